@@ -7,15 +7,21 @@
 #include <cstring>
 #include <string>
 
+#include "banded/RLModules.h"
 #include "interchange/RLBRemessaRetorno.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LibraryStart.h"
 #include "platform/rtl/SysStrings.h"
+#include "slips/RLBTitulo.h"
 #include "slips/RLBTitulo_Pacote.h"
-#include "startup/Startup.h"
 
 namespace {
+
+// The tool starts only the libraries it links, in building order: no window's library, so that it
+// runs without the window system's libraries.
+constexpr TLibraryStart Bibliotecas[] = {BandedStart, SlipsStart, InterchangeStart};
 
 constexpr const char* Uso =
     "Uso: cnab gerar BANCO 240|400 PACOTE.xml ARQUIVO [--numero N]\n"
@@ -152,7 +158,7 @@ int Relatando(F f) {
 
 int main(int argc, char** argv) {
   if (Relatando([] {
-        StartUp();
+        StartLibraries(Bibliotecas);
         return 0;
       }) != 0)
     return 1;
@@ -161,6 +167,6 @@ int main(int argc, char** argv) {
     std::fputs(Uso, stderr);
     return 2;
   });
-  ShutDown();
+  StopLibraries(Bibliotecas);
   return status;
 }

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "banded/RLConsts.h"
-#include "banded/RLFeedBack.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLUtils.h"
+#include "banded/RLWindows.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -143,7 +143,9 @@ void TRLCustomFilter::CreateProgressForm() {
   const TRLMessageTable& messages = RLMessages();
   bool printing = dynamic_cast<TRLCustomPrintFilter*>(this) != nullptr;
   FProgressForm =
-      new TfrmRLFeedBack(printing ? messages.MsgPrintingReport : messages.MsgSavingReport, 1);
+      RLWindows()
+          .NewProgressWindow(printing ? messages.MsgPrintingReport : messages.MsgSavingReport, 1)
+          .release();
   FProgressForm->Show();
   FProgressForm->SetMax(rlfilters_detail::ProgressMax(FRunFirstPage, FRunLastPage, FRunCopies));
 }

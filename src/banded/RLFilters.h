@@ -16,7 +16,7 @@
 
 class TRLGraphicStorage;
 class TRLGraphicSurface;
-class TfrmRLFeedBack;
+class TRLProgressWindow;
 
 // Texts of the filter framework, used exactly as they stand.
 namespace rlfiltertext {
@@ -64,7 +64,7 @@ public:
   void SetPages(TRLGraphicStorage* value);
 
   // The progress window of the run in progress on the main thread; null otherwise.
-  TfrmRLFeedBack* ProgressForm() const { return FProgressForm; }
+  TRLProgressWindow* ProgressForm() const { return FProgressForm; }
   bool ShowProgress() const { return FShowProgress; }
   void SetShowProgress(bool value) { FShowProgress = value; }
   // A stop request, honoured after the page being output; any thread may set it. Cleared when
@@ -115,7 +115,7 @@ private:
 
   std::string FDisplayName;
   TRLGraphicStorage* FPages = nullptr;
-  TfrmRLFeedBack* FProgressForm = nullptr;
+  TRLProgressWindow* FProgressForm = nullptr;
   bool FShowProgress = true;
   std::atomic<bool> FCancelled{false};
   TRLFilterOptions FFilterOptions;

@@ -10,7 +10,6 @@
 #include "banded/RLConsts.h"
 #include "banded/RLTypes.h"
 #include "banded/RLUtils.h"
-#include "platform/gui/PrinterOptionsDialog.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/UiService.h"
 

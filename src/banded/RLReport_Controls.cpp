@@ -12,10 +12,9 @@
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLUtils.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
@@ -256,13 +255,13 @@ TRLCustomControl::~TRLCustomControl() {
   DetachHolder(0);
   DetachHolder(1);
   for (TRLCustomControl* child : FControls) child->FParent = nullptr;
-  for (TControl* foreign : FForeignControls) foreign->RemoveFreeNotification(this);
+  for (TComponent* foreign : FForeignControls) foreign->RemoveFreeNotification(this);
   if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
   if (FParentWindow) FParentWindow->RemoveFreeNotification(this);
   if (FParent) FParent->RemoveChild(this);
 }
 
-void TRLCustomControl::InsertForeignControl(TControl* control) {
+void TRLCustomControl::InsertForeignControl(TComponent* control) {
   if (!control || std::find(FForeignControls.begin(), FForeignControls.end(), control) !=
                       FForeignControls.end())
     return;
@@ -271,14 +270,24 @@ void TRLCustomControl::InsertForeignControl(TControl* control) {
   RealignControls();
 }
 
-void TRLCustomControl::RemoveForeignControl(TControl* control) {
+void TRLCustomControl::RemoveForeignControl(TComponent* control) {
   const auto at = std::find(FForeignControls.begin(), FForeignControls.end(), control);
   if (at == FForeignControls.end()) return;
   FForeignControls.erase(at);
   control->RemoveFreeNotification(this);
 }
 
-void TRLCustomControl::SetParentFrame(TFrame* frame) {
+void TRLCustomControl::SetParentWindow(TComponent* window) {
+  if (window == FParentWindow) return;
+  if (FParentWindow) FParentWindow->RemoveFreeNotification(this);
+  FWindowHook.reset();
+  FParentWindow = window;
+  if (!window) return;
+  window->FreeNotification(this);
+  FWindowHook = RLPlatformControls().AttachWindow(*this, *window);
+}
+
+void TRLCustomControl::SetParentFrame(TComponent* frame) {
   if (frame == FParentFrame) return;
   if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
   FParentFrame = frame;
@@ -287,34 +296,33 @@ void TRLCustomControl::SetParentFrame(TFrame* frame) {
 }
 
 bool TRLCustomControl::InHiddenFrame() const {
-  for (const TControl* frame = FParentFrame; frame;
-       frame = dynamic_cast<const TFrame*>(frame->Parent()))
-    if (!frame->Visible()) return true;
+  const TRLPlatformControls& platform = RLPlatformControls();
+  for (const TComponent* frame = FParentFrame; frame; frame = platform.ParentFrame(*frame))
+    if (!platform.Visible(*frame)) return true;
   return false;
 }
 
-TRLCustomControl* TRLCustomControl::InnermostControl(const TControl& control) const {
-  const auto* frame = dynamic_cast<const TFrame*>(&control);
-  if (!frame) return nullptr;
-  const std::vector<TPassChild> held = FrameContents(frame, {});
+TRLCustomControl* TRLCustomControl::InnermostControl(const TComponent& control) const {
+  if (!RLPlatformControls().IsFrame(control)) return nullptr;
+  const std::vector<TPassChild> held = FrameContents(&control, {});
   if (held.empty()) return nullptr;
   if (held.front().Library) return held.front().Library;
   return InnermostControl(*held.front().Foreign);
 }
 
-std::vector<TRLCustomControl::TPassChild> TRLCustomControl::FrameContents(const TFrame* frame,
+std::vector<TRLCustomControl::TPassChild> TRLCustomControl::FrameContents(const TComponent* frame,
                                                                           TPoint offset) const {
   std::vector<std::pair<int, TPassChild>> indexed;
   for (TRLCustomControl* child : FControls)
     if (child->FParentFrame == frame)
       indexed.push_back({child->ComponentIndex(), TPassChild{child, nullptr, offset}});
-  const auto addForeign = [&](TControl* control) {
+  const auto addForeign = [&](TComponent* control) {
     indexed.push_back({control->ComponentIndex(), TPassChild{nullptr, control, offset}});
   };
   if (frame)
-    for (int k = 0; k < frame->ControlCount(); ++k) addForeign(frame->Controls(k));
+    for (TComponent* control : RLPlatformControls().FrameControls(*frame)) addForeign(control);
   else
-    for (TControl* control : FForeignControls) addForeign(control);
+    for (TComponent* control : FForeignControls) addForeign(control);
   std::stable_sort(indexed.begin(), indexed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<TPassChild> children;
@@ -340,14 +348,17 @@ void TRLCustomControl::ForEachPassChild(Visit visit) const {
   for (const TPassChild& child : children) visit(child);
 }
 
-void TRLCustomControl::AppendPassChildren(const TFrame* frame, TPoint offset,
+void TRLCustomControl::AppendPassChildren(const TComponent* frame, TPoint offset,
                                           std::vector<TPassChild>& children) const {
+  const TRLPlatformControls& platform = RLPlatformControls();
   for (const TPassChild& child : FrameContents(frame, offset)) {
-    const auto* inner = dynamic_cast<const TFrame*>(child.Foreign);
-    if (!inner)
+    const TComponent* inner = child.Foreign;
+    if (!inner || !platform.IsFrame(*inner)) {
       children.push_back(child);
-    else if (inner->Visible())
-      AppendPassChildren(inner, Point(offset.X + inner->Left(), offset.Y + inner->Top()), children);
+    } else if (platform.Visible(*inner)) {
+      const TRLPlatformControls::TBounds place = platform.Bounds(*inner);
+      AppendPassChildren(inner, Point(offset.X + place.Left, offset.Y + place.Top), children);
+    }
   }
 }
 
@@ -357,11 +368,10 @@ void TRLCustomControl::Notification(TComponent* component, TOperation operation)
   if (component == FParentFrame) FParentFrame = nullptr;
   if (component == FParentWindow) {
     FParentWindow = nullptr;
-    FWindowMouse.reset();
+    FWindowHook.reset();
   }
-  // The control is already down to its TComponent part: compared as that.
   std::erase_if(FForeignControls,
-                [component](const TControl* control) { return control == component; });
+                [component](const TComponent* control) { return control == component; });
 }
 
 TClass TRLCustomControl::StaticClass() {
@@ -446,10 +456,13 @@ void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
   }
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (TFrame* frame = FParentFrame) {
-    const int64_t frameLeft = int64_t(frame->Left()) + left, frameTop = int64_t(frame->Top()) + top;
-    RunOnMainThread(
-        [&] { frame->SetBounds(ClampToInt(frameLeft), ClampToInt(frameTop), width, height); });
+  if (TComponent* frame = FParentFrame) {
+    const TRLPlatformControls& platform = RLPlatformControls();
+    const TRLPlatformControls::TBounds place = platform.Bounds(*frame);
+    const int64_t frameLeft = int64_t(place.Left) + left, frameTop = int64_t(place.Top) + top;
+    RunOnMainThread([&] {
+      platform.SetBounds(*frame, ClampToInt(frameLeft), ClampToInt(frameTop), width, height);
+    });
     left = top = 0;
   }
   for (const THolderLink& link : FHolder)
@@ -929,10 +942,27 @@ void TRLCustomControl::PrintControls() {
       if (!IsNonSiteControl(child) || !child->FPrintIt) return;
       child->Print();
       if (child->AfterPrint) child->AfterPrint(child);
-    } else if (entry.Foreign->Visible()) {
+    } else if (RLPlatformControls().Visible(*entry.Foreign)) {
       CopyToSurface(*entry.Foreign, entry.Offset);
     }
   });
+}
+
+void TRLCustomControl::CopyToSurface(TComponent& control, TPoint offset) {
+  const TRLPlatformControls& platform = RLPlatformControls();
+  const TRLPlatformControls::TBounds bounds = platform.Bounds(control);
+  if (bounds.Width <= 0 || bounds.Height <= 0) return;
+  const std::unique_ptr<TBitmap> bitmap = platform.PaintControl(control);
+  if (!bitmap) return;
+  // A site holds its foreign controls on its own surface; a plain control's sit on its site's
+  // surface, moved by the plain control's place in it.
+  TRLGraphicSurface* surface = AsSite() ? SiteSurface() : FindParentSurface();
+  if (!surface) return;
+  const TRect place = AsSite() ? TRect{} : CalcPrintBoundsRect();
+  surface->SetGeneratorId(this);
+  NewGroupId();
+  surface->AddImage(place.Left + offset.X + bounds.Left, place.Top + offset.Y + bounds.Top,
+                    bitmap.get(), false);
 }
 
 void TRLCustomControl::PrintSites() {
@@ -1054,11 +1084,12 @@ TRect TRLCustomControl::CalcPrintBoundsRect() {
 }
 
 TPoint TRLCustomControl::FrameOffset() const {
+  const TRLPlatformControls& platform = RLPlatformControls();
   int64_t x = 0, y = 0;
-  for (const TControl* frame = FParentFrame; frame;
-       frame = dynamic_cast<const TFrame*>(frame->Parent())) {
-    x += frame->Left();
-    y += frame->Top();
+  for (const TComponent* frame = FParentFrame; frame; frame = platform.ParentFrame(*frame)) {
+    const TRLPlatformControls::TBounds place = platform.Bounds(*frame);
+    x += place.Left;
+    y += place.Top;
   }
   return Point(ClampToInt(x), ClampToInt(y));
 }
@@ -1156,24 +1187,41 @@ TRLControlAnchors ControlAnchors(const TRLCustomControl* control) {
   return control ? control->Anchors() : TRLControlAnchors{};
 }
 
-TRLControlAlign ControlAlign(const TControl& control) {
-  static constexpr std::pair<TAlign, TRLControlAlign> aligns[] = {{alTop, faTop},
-                                                                  {alBottom, faBottom},
-                                                                  {alLeft, faLeft},
-                                                                  {alRight, faRight},
-                                                                  {alClient, faClient}};
-  for (const auto& [platform, library] : aligns)
-    if (control.Align() == platform) return library;
-  return faNone;
+// ---------------------------------------------------------------------------------------------
+// Platform controls: without the windows' library none exist.
+
+namespace {
+
+TRLPlatformControls*& InstalledPlatformControls() {
+  static TRLPlatformControls* controls = nullptr;
+  return controls;
 }
 
-TRLControlAnchors ControlAnchors(const TControl& control) {
-  static constexpr std::pair<TAnchorKind, TRLControlAnchorsType> kinds[] = {
-      {akLeft, fkLeft}, {akTop, fkTop}, {akRight, fkRight}, {akBottom, fkBottom}};
-  TRLControlAnchors anchors;
-  for (const auto& [platform, library] : kinds)
-    if (control.Anchors().Contains(platform)) anchors.Include(library);
-  return anchors;
+}  // namespace
+
+TRLPlatformControls::TBounds TRLPlatformControls::Bounds(const TComponent&) const { return {}; }
+bool TRLPlatformControls::Visible(const TComponent&) const { return false; }
+void TRLPlatformControls::SetBounds(TComponent&, int, int, int, int) const {}
+TRLControlAlign TRLPlatformControls::Align(const TComponent&) const { return faNone; }
+TRLControlAnchors TRLPlatformControls::Anchors(const TComponent&) const { return {}; }
+bool TRLPlatformControls::IsFrame(const TComponent&) const { return false; }
+TComponent* TRLPlatformControls::ParentFrame(const TComponent&) const { return nullptr; }
+
+std::vector<TComponent*> TRLPlatformControls::FrameControls(const TComponent&) const { return {}; }
+
+std::unique_ptr<TBitmap> TRLPlatformControls::PaintControl(TComponent&) const { return nullptr; }
+
+std::shared_ptr<void> TRLPlatformControls::AttachWindow(TRLCustomControl&, TComponent&) const {
+  return nullptr;
+}
+
+TRLPlatformControls& RLPlatformControls() {
+  static TRLPlatformControls defaults;
+  return InstalledPlatformControls() ? *InstalledPlatformControls() : defaults;
+}
+
+TRLPlatformControls* SetRLPlatformControls(TRLPlatformControls* controls) {
+  return std::exchange(InstalledPlatformControls(), controls);
 }
 
 int AbsoluteLeft(const TRLCustomControl& control) {

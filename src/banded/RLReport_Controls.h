@@ -25,10 +25,8 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/ui/Mouse.h"
 
-class QObject;
+class TBitmap;
 class TCanvas;
-class TControl;
-class TFrame;
 class TPicture;
 class TRLGraphicSurface;
 class TRLCustomControl;
@@ -36,7 +34,6 @@ class TRLCustomSite;
 class TRLCustomPager;
 class TRLCustomGroup;
 class TRLCustomSkipper;
-class TWinControl;
 template <typename T>
 class TClassBuilder;
 
@@ -236,21 +233,22 @@ public:
   int ControlCount() const { return int(FControls.size()); }
   // Raises EListError "List index out of bounds (%d)" outside the list.
   TRLCustomControl* Controls(int index) const;
-  // Controls of the platform placed on this one (foreign controls; not owned, they leave when
-  // freed), at their Left and Top inside it; a site places them by their Align and Anchors
-  // as it places its own children, at once and at every realignment. PrintControls copies
-  // each visible one into the page as its picture.
-  void InsertForeignControl(TControl* control);
-  void RemoveForeignControl(TControl* control);
+  // Controls of the platform (TControl of platform/gui, read through RLPlatformControls)
+  // placed on this one (foreign controls; not owned, they leave when freed), at their Left and
+  // Top inside it; a site places them by their Align and Anchors as it places its own children,
+  // at once and at every realignment. PrintControls copies each visible one into the page as
+  // its picture.
+  void InsertForeignControl(TComponent* control);
+  void RemoveForeignControl(TComponent* control);
   int ForeignControlCount() const { return int(FForeignControls.size()); }
-  TControl* ForeignControls(int index) const { return FForeignControls.at(std::size_t(index)); }
-  // The platform frame this control sits in (null for none; not owned, dropped when freed),
-  // one of its parent's foreign controls: the control's Left and Top are then inside the
-  // frame, its SetBounds moves and sizes the frame (the control staying at 0, 0 in it), and it
-  // prints only while the frame is visible. The parent's layout places the frame by the
+  TComponent* ForeignControls(int index) const { return FForeignControls.at(std::size_t(index)); }
+  // The platform frame (TFrame) this control sits in (null for none; not owned, dropped when
+  // freed), one of its parent's foreign controls: the control's Left and Top are then inside
+  // the frame, its SetBounds moves and sizes the frame (the control staying at 0, 0 in it), and
+  // it prints only while the frame is visible. The parent's layout places the frame by the
   // alignment of the first control in it.
-  TFrame* ParentFrame() const { return FParentFrame; }
-  void SetParentFrame(TFrame* frame);
+  TComponent* ParentFrame() const { return FParentFrame; }
+  void SetParentFrame(TComponent* frame);
   // The frame, or a frame it sits in, is hidden.
   bool InHiddenFrame() const;
   // Where the frame lies in the parent (a frame inside frames: the sum of their places), (0, 0)
@@ -261,7 +259,7 @@ public:
   // control is the answer, a frame is asked in turn; null for an empty frame, a frame whose
   // first control is a plain platform control and any other platform control (each of which
   // stands for itself).
-  TRLCustomControl* InnermostControl(const TControl& control) const;
+  TRLCustomControl* InnermostControl(const TComponent& control) const;
 
   // Roles in the tree, each answered (with the object itself) by the classes that take it, so
   // that this base finds sites, pagers, skippers, groups, bands and the report without knowing
@@ -420,7 +418,7 @@ public:
   // surface at the control's place, moved by offset (where the control's parent lies: a
   // frame's place for the frame's own controls); nothing when it cannot be painted (no
   // graphical application object, or painting raised).
-  void CopyToSurface(TControl& control, TPoint offset = {});
+  void CopyToSurface(TComponent& control, TPoint offset = {});
   // Bounds of every control in this control's tree, recorded and set back.
   void SaveChildBounds();
   void RestoreChildBounds();
@@ -450,14 +448,15 @@ public:
   // control follows the mouse on its form, the point it was taken by staying under the mouse; a
   // move without the button lets it go.
   void MouseMove(TShiftState shift, int x, int y);
-  // The platform window this control, the top of its tree (a report), is placed on, at its Left
-  // and Top (null: none; not owned, dropped when freed). Library controls have no windows of
-  // their own: the window's left press over the tree (not over a platform control on the window)
-  // takes the innermost control under the pointer, whose MouseMove then gets every move of the
-  // window until the release, which lets it go; moves without a press go to the control under
-  // the pointer. So a control is dragged on its form. Only with a graphical application object.
-  TWinControl* ParentWindow() const { return FParentWindow; }
-  void SetParentWindow(TWinControl* window);
+  // The platform window (TWinControl) this control, the top of its tree (a report), is placed
+  // on, at its Left and Top (null: none; not owned, dropped when freed). Library controls have
+  // no windows of their own: the window paints the tree (see RLPlatformControls' AttachWindow),
+  // and the window's left press over the tree (not over a platform control on the window) takes
+  // the innermost control under the pointer, whose MouseMove then gets every move of the window
+  // until the release, which lets it go; moves without a press go to the control under the
+  // pointer. So a control is dragged on its form. Only with a graphical application object.
+  TComponent* ParentWindow() const { return FParentWindow; }
+  void SetParentWindow(TComponent* window);
   // The innermost visible control of this control's tree at a point given in absolute positions
   // (those of AbsolutePosition), children after the control that holds them and later children
   // before earlier ones, as they lie on top; controls in hidden frames are left out. Null when
@@ -548,28 +547,29 @@ private:
   // frames it sits in.
   struct TPassChild {
     TRLCustomControl* Library;
-    TControl* Foreign;
+    TComponent* Foreign;
     TPoint Offset;
   };
   // The children of the passes in component order, a visible frame standing for what it holds
   // (in the same order, frames inside it likewise), a hidden one for nothing.
   template <typename Visit>
   void ForEachPassChild(Visit visit) const;
-  void AppendPassChildren(const TFrame* frame, TPoint offset,
+  void AppendPassChildren(const TComponent* frame, TPoint offset,
                           std::vector<TPassChild>& children) const;
   // What frame holds (null: what sits on this control outside frames), in component order.
-  std::vector<TPassChild> FrameContents(const TFrame* frame, TPoint offset) const;
+  std::vector<TPassChild> FrameContents(const TComponent* frame, TPoint offset) const;
   TRLBorders* BordersProperty() const { return FBorders.get(); }
   TFont* FontProperty() const { return FFont.get(); }
   TRLRealBounds* RealBoundsProperty() const { return FRealBounds.get(); }
 
   TRLCustomControl* FParent = nullptr;
-  TFrame* FParentFrame = nullptr;
-  TWinControl* FParentWindow = nullptr;
-  // What hands the window's mouse events on (see SetParentWindow), while there is a window.
-  std::shared_ptr<QObject> FWindowMouse;
+  TComponent* FParentFrame = nullptr;
+  TComponent* FParentWindow = nullptr;
+  // What paints the tree on the window and hands the window's mouse events on (see
+  // SetParentWindow), while there is a window.
+  std::shared_ptr<void> FWindowHook;
   std::vector<TRLCustomControl*> FControls;
-  std::vector<TControl*> FForeignControls;
+  std::vector<TComponent*> FForeignControls;
   // FControls in component order, valid while FOrderedOwner (the owner of every child) has
   // the list version FOrderedVersion; FOrderedOwner is null when nothing is known.
   mutable std::shared_ptr<const std::vector<TRLCustomControl*>> FOrderedChildren;
@@ -642,9 +642,48 @@ TRLControlAlign ControlAlign(const TRLCustomControl* control);
 // report of the process: what a site learnt of its children's alignments holds while it stays.
 uint64_t AlignmentGeneration();
 TRLControlAnchors ControlAnchors(const TRLCustomControl* control);
-// A foreign control's platform Align and Anchors in the library's terms, one to one.
-TRLControlAlign ControlAlign(const TControl& control);
-TRLControlAnchors ControlAnchors(const TControl& control);
+// The platform's controls as the control base sees them: foreign controls, the platform frames
+// library controls sit in and the platform window a tree lies on are components of
+// platform/gui, which banded/gui reads and drives for the core. Installed at start-up by the
+// programs that link banded/gui; without it no platform control exists in the process, and the
+// default answers as for a hidden control of no size that holds nothing.
+class TRLPlatformControls {
+public:
+  virtual ~TRLPlatformControls() = default;
+  // Where control lies in its parent, and its size.
+  struct TBounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+  };
+  virtual TBounds Bounds(const TComponent& control) const;
+  virtual bool Visible(const TComponent& control) const;
+  virtual void SetBounds(TComponent& control, int left, int top, int width, int height) const;
+  // The control's platform Align and Anchors in the library's terms, one to one.
+  virtual TRLControlAlign Align(const TComponent& control) const;
+  virtual TRLControlAnchors Anchors(const TComponent& control) const;
+  // Whether control is a platform frame, which holds platform controls of its own.
+  virtual bool IsFrame(const TComponent& control) const;
+  // The frame control lies in; null when its parent is no frame.
+  virtual TComponent* ParentFrame(const TComponent& control) const;
+  // The platform controls frame holds, in its order.
+  virtual std::vector<TComponent*> FrameControls(const TComponent& frame) const;
+  // The picture control's widget paints, of the control's size; null when it cannot be painted
+  // (no graphical application object).
+  virtual std::unique_ptr<TBitmap> PaintControl(TComponent& control) const;
+  // Lets window (a platform window) paint root's tree at the tree's place on it, the parents
+  // below their children, and hands it the window's mouse events (see SetParentWindow), for
+  // as long as the answer lives; null without a graphical application object.
+  virtual std::shared_ptr<void> AttachWindow(TRLCustomControl& root, TComponent& window) const;
+};
+
+// The platform controls installed, else the default ones.
+TRLPlatformControls& RLPlatformControls();
+// Installs controls (null: back to the default) and returns the ones installed before; the
+// caller keeps ownership and uninstalls them before freeing them.
+TRLPlatformControls* SetRLPlatformControls(TRLPlatformControls* controls);
+
 // Positions summed over the control and all its parents, and a new absolute position turned
 // back into the control's own Left and Top.
 int AbsoluteLeft(const TRLCustomControl& control);

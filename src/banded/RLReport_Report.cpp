@@ -9,15 +9,14 @@
 #include <utility>
 
 #include "banded/RLConsts.h"
-#include "banded/RLFeedBack.h"
 #include "banded/RLFilters.h"
 #include "banded/RLMetaFile.h"
-#include "banded/RLParser.h"
-#include "banded/RLPrintDialog.h"
-#include "banded/RLSaveDialog.h"
 #include "banded/RLModules.h"
+#include "banded/RLParser.h"
+#include "banded/RLPrintParams.h"
 #include "banded/RLSpoolFilter.h"
 #include "banded/RLUtils.h"
+#include "banded/RLWindows.h"
 #include "platform/data/DataSource.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Exceptions.h"
@@ -399,7 +398,7 @@ void TRLCustomReport::OpenProgress(TRLCustomReport& master) {
   }
   int bars = 0;
   for (TRLCustomReport* report = this; report; report = report->FNextReport) ++bars;
-  FProgress = std::make_unique<TfrmRLFeedBack>(RLMessages().MsgPreparingReport, bars);
+  FProgress = RLWindows().NewProgressWindow(RLMessages().MsgPreparingReport, bars);
   FProgress->Show();
 }
 
@@ -460,13 +459,13 @@ void TRLCustomReport::EndPagerRun() {
 
 void TRLCustomReport::MoveToFirstRecord() {
   FRecordCount = CountRecords();
-  if (TfrmRLFeedBack* progress = Master().FProgress.get()) progress->SetMax(FRecordCount);
+  if (TRLProgressWindow* progress = Master().FProgress.get()) progress->SetMax(FRecordCount);
   TRLCustomSkipper::MoveToFirstRecord();
 }
 
 void TRLCustomReport::MoveToNextRecord() {
   TRLCustomReport& master = Master();
-  if (TfrmRLFeedBack* progress = master.FProgress.get()) {
+  if (TRLProgressWindow* progress = master.FProgress.get()) {
     progress->SetPhase(RLMessages().MsgPage + " " +
                        IntToStr(int64_t(master.FFirstPageNumber) + master.FPagesStored));
     progress->Step();
@@ -588,8 +587,7 @@ void TRLCustomReport::PrintReport() {
   if (FDefaultFilter && !params.Filter()) params.SetFilter(FDefaultFilter);
   SetupPrintParams();
   if (FPrintDialog) {
-    TRLPrintDialog dialog;
-    if (!dialog.Execute()) {
+    if (!RLWindows().ExecutePrintDialog()) {
       FCanceled = true;
       Abort();
     }
@@ -619,7 +617,7 @@ void TRLCustomReport::PreviewReport() {
   const TRLPreviewWindowOptions options = FPreviewOptions->Defaults == pdIgnoreDefaults
                                               ? FPreviewOptions->WindowOptions()
                                               : TRLPreviewWindowOptions(RLPreviewDefaults());
-  PreviewPageStore(*FPages, true, options);
+  RLWindows().PreviewPages(*FPages, options);
   // Closing the window stopped a background run; the page setup changes only once it ended.
   WaitForBackgroundRun();
   TakePageParams(shown);

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "banded/RLPreviewForm.h"
+#include "banded/RLPreviewSetup.h"
 #include "banded/RLPrinters.h"
 #include "banded/RLReport_Pagers.h"
-#include "banded/RLSaveDialog.h"
+#include "banded/RLSaveParams.h"
 #include "banded/RLTypes.h"
 #include "platform/rtti/Enumerations.h"
 
@@ -23,7 +23,7 @@ class TRLCustomPrintFilter;
 class TRLExpressionParser;
 class TRLGraphicStorage;
 class TRLGraphicSurface;
-class TfrmRLFeedBack;
+class TRLProgressWindow;
 
 PUBLISHED_ENUM(TRLPreviewOptionsDefaults, pdUseDefaults, pdIgnoreDefaults);
 
@@ -245,7 +245,7 @@ private:
   TRLCustomControl* FExpressionControl = nullptr;
   TRLPrinterMetrics FPrinterMetrics;
   // The master's progress window while a run on the main thread shows one.
-  std::unique_ptr<TfrmRLFeedBack> FProgress;
+  std::unique_ptr<TRLProgressWindow> FProgress;
 
   bool FAdjustableMargins = false;
   bool FBackgroundMode = false;

@@ -16,8 +16,6 @@
 #include "banded/RLReport_Bands.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
@@ -45,40 +43,43 @@ private:
 class TSiteChild {
 public:
   TSiteChild(TRLCustomControl* control) : FLibrary(control) {}
-  TSiteChild(TControl* control, TRLCustomControl* first) : FForeign(control), FFirst(first) {}
+  TSiteChild(TComponent* control, TRLCustomControl* first)
+      : FForeign(control), FFirst(first), FPlatform(&RLPlatformControls()) {}
 
   TRLCustomControl* Library() const { return FLibrary ? FLibrary : FFirst; }
-  int Left() const { return FLibrary ? FLibrary->Left() : FForeign->Left(); }
-  int Top() const { return FLibrary ? FLibrary->Top() : FForeign->Top(); }
-  int Width() const { return FLibrary ? FLibrary->Width() : FForeign->Width(); }
-  int Height() const { return FLibrary ? FLibrary->Height() : FForeign->Height(); }
-  bool Visible() const { return FLibrary ? FLibrary->Visible() : FForeign->Visible(); }
+  int Left() const { return FLibrary ? FLibrary->Left() : FPlatform->Bounds(*FForeign).Left; }
+  int Top() const { return FLibrary ? FLibrary->Top() : FPlatform->Bounds(*FForeign).Top; }
+  int Width() const { return FLibrary ? FLibrary->Width() : FPlatform->Bounds(*FForeign).Width; }
+  int Height() const { return FLibrary ? FLibrary->Height() : FPlatform->Bounds(*FForeign).Height; }
+  bool Visible() const { return FLibrary ? FLibrary->Visible() : FPlatform->Visible(*FForeign); }
   TRLControlAlign Align() const {
-    return Library() ? ControlAlign(Library()) : ControlAlign(*FForeign);
+    return Library() ? ControlAlign(Library()) : FPlatform->Align(*FForeign);
   }
   TRLControlAnchors Anchors() const {
-    return Library() ? ControlAnchors(Library()) : ControlAnchors(*FForeign);
+    return Library() ? ControlAnchors(Library()) : FPlatform->Anchors(*FForeign);
   }
   void SetBounds(int left, int top, int width, int height) const {
     if (FLibrary) {
       FLibrary->SetBounds(left, top, width, height);
     } else if (!FFirst) {
-      FForeign->SetBounds(left, top, width, height);
-    } else if (static_cast<TControl*>(FFirst->ParentFrame()) == FForeign) {
-      FFirst->SetBounds(ClampSitePixel(int64_t(left) - FForeign->Left()),
-                        ClampSitePixel(int64_t(top) - FForeign->Top()), width, height);
+      FPlatform->SetBounds(*FForeign, left, top, width, height);
+    } else if (FFirst->ParentFrame() == FForeign) {
+      const TRLPlatformControls::TBounds frame = FPlatform->Bounds(*FForeign);
+      FFirst->SetBounds(ClampSitePixel(int64_t(left) - frame.Left),
+                        ClampSitePixel(int64_t(top) - frame.Top), width, height);
     } else {
       // A control in a frame inside this one: the outer frame takes the place, the control (and
       // with it its own frame) the size.
-      FForeign->SetBounds(left, top, width, height);
+      FPlatform->SetBounds(*FForeign, left, top, width, height);
       FFirst->SetBounds(0, 0, width, height);
     }
   }
 
 private:
   TRLCustomControl* FLibrary = nullptr;
-  TControl* FForeign = nullptr;
+  TComponent* FForeign = nullptr;
   TRLCustomControl* FFirst = nullptr;
+  const TRLPlatformControls* FPlatform = nullptr;
 };
 
 // Visits the library children in their order, then the foreign ones; the controls in frames
@@ -88,7 +89,7 @@ void ForEachSiteChild(const TRLCustomControl& site, Visit visit) {
   for (int i = 0; i < site.ControlCount(); ++i)
     if (!site.Controls(i)->ParentFrame()) visit(TSiteChild(site.Controls(i)));
   for (int i = 0; i < site.ForeignControlCount(); ++i) {
-    TControl* foreign = site.ForeignControls(i);
+    TComponent* foreign = site.ForeignControls(i);
     visit(TSiteChild(foreign, site.InnermostControl(*foreign)));
   }
 }

@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "banded/RLPreviewForm.h"
-#include "banded/RLPrintDialog.h"
+#include "banded/RLPreviewSetup.h"
+#include "banded/RLPrintParams.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/printing/Printers.h"

@@ -4,6 +4,7 @@
 #include "startup/Startup.h"
 
 #include "banded/RLModules.h"
+#include "banded/gui/RLGuiModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
 #include "report/designer/gui/vdxDesignerGuiLibrary.h"
@@ -30,6 +31,7 @@ namespace {
 // their place in the module list by rank, whatever their library's place here.
 constexpr TLibraryStart Libraries[] = {
     BandedStart,
+    BandedGuiStart,
     SlipsStart,
     DBaseStart,
     ScriptStart,

@@ -4,24 +4,16 @@
 // and prints onto a surface of the test's own.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QWidget>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "GuiTestSupport.h"
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLReport_Controls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StdCtrls.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
-#include "support/TestTools.h"
 
 namespace controls_test {
 
@@ -451,159 +443,6 @@ TEST(ControlBase, LeftButtonMovesTheControlOnItsForm) {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     control.MouseMove(steps[i].Shift, steps[i].X, steps[i].Y);
     EXPECT_EQ(control.BoundsRect(), steps[i].Expected) << "step " << i;
-  }
-}
-
-// A form of 300 x 200 pixels with a tree of library controls placed on it.
-struct TTreeOnWindow {
-  TForm Form{nullptr};
-  TRLCustomControl Report{nullptr};
-
-  explicit TTreeOnWindow(const TRect& bounds) {
-    Form.SetClientSize(300, 200);
-    Report.SetBoundsRect(bounds);
-    Report.SetParentWindow(&Form);
-  }
-  TRLCustomControl* Add(TRLCustomControl* parent, const TRect& bounds) {
-    auto* control = new TRLCustomControl(&Report);
-    control->SetParent(parent);
-    control->SetBoundsRect(bounds);
-    return control;
-  }
-};
-
-// A tree of library controls on a platform window: a left press takes the innermost control
-// under the pointer, which follows the mouse until the release; a press on a platform control of
-// the window, or moves without a press, move nothing. A control in a frame moves its frame.
-TEST(ControlBase, WindowMouseDragsTheInnermostControlUnderThePointer) {
-  TTreeOnWindow tree(Rect(10, 10, 290, 190));
-  TForm& form = tree.Form;
-  TRLCustomControl& report = tree.Report;
-  TRLCustomControl* band = tree.Add(&report, Rect(0, 20, 280, 120));
-  TRLCustomControl* label = tree.Add(band, Rect(50, 10, 90, 30));
-  TRLCustomControl* hidden = tree.Add(band, Rect(50, 10, 90, 30));
-  hidden->SetVisible(false);
-  TFrame frame(nullptr);
-  frame.SetBounds(150, 40, 30, 20);
-  band->InsertForeignControl(&frame);
-  TRLCustomControl* framed = tree.Add(band, Rect(0, 0, 30, 20));
-  framed->SetParentFrame(&frame);
-  auto* button = new TButton(&form);
-  button->SetParent(&form);
-  button->SetBounds(250, 160, 40, 30);
-  form.Show();
-  ASSERT_TRUE(WaitExposed(form.Widget()));
-  EXPECT_EQ(report.ControlAtPos(Point(65, 45)), label);
-  EXPECT_EQ(report.ControlAtPos(Point(165, 75)), framed);
-  EXPECT_EQ(report.ControlAtPos(Point(5, 5)), nullptr);
-
-  const auto drag = [&](QPoint from, QPoint to) {
-    for (const auto& [type, at] : {std::pair{QEvent::MouseButtonPress, from},
-                                   {QEvent::MouseMove, (from + to) / 2},
-                                   {QEvent::MouseMove, to},
-                                   {QEvent::MouseButtonRelease, to}})
-      SendLeftMouse(form.Widget(), type, at);
-    SendLeftMouse(form.Widget(), QEvent::MouseMove, to + QPoint(7, 9), false);
-  };
-  const auto place = [](const TRLCustomControl* c) { return c->BoundsRect(); };
-  const auto framePlace = [&] {
-    return Rect(frame.Left(), frame.Top(), frame.Left() + frame.Width(),
-                frame.Top() + frame.Height());
-  };
-  const struct {
-    QPoint From, To;
-    TRect Band, Label, Frame;
-  } cases[] = {
-      // The label, at (60, 40) in the window, by (10, 5).
-      {{65, 45}, {75, 50}, Rect(0, 20, 280, 120), Rect(60, 15, 100, 35), Rect(150, 40, 180, 60)},
-      // The band beside the label: the label goes with it.
-      {{20, 100},
-       {10, 110},
-       Rect(-10, 30, 270, 130),
-       Rect(60, 15, 100, 35),
-       Rect(150, 40, 180, 60)},
-      // The control in the frame, now at (150, 80) in the window, moves the frame.
-      {{155, 85},
-       {175, 80},
-       Rect(-10, 30, 270, 130),
-       Rect(60, 15, 100, 35),
-       Rect(170, 35, 200, 55)},
-      // On the platform button: nothing.
-      {{260, 170},
-       {200, 120},
-       Rect(-10, 30, 270, 130),
-       Rect(60, 15, 100, 35),
-       Rect(170, 35, 200, 55)},
-  };
-  for (const auto& c : cases) {
-    drag(c.From, c.To);
-    EXPECT_EQ(place(band), c.Band) << c.From.x() << "," << c.From.y();
-    EXPECT_EQ(place(label), c.Label) << c.From.x() << "," << c.From.y();
-    EXPECT_EQ(framePlace(), c.Frame) << c.From.x() << "," << c.From.y();
-    EXPECT_EQ(place(framed), Rect(0, 0, 30, 20));
-    EXPECT_EQ(place(hidden), Rect(50, 10, 90, 30)) << "a hidden control takes no mouse";
-  }
-
-  // Moves without a press over the label leave it where it is.
-  for (QPoint at : {QPoint(65, 55), QPoint(80, 60)})
-    SendLeftMouse(form.Widget(), QEvent::MouseMove, at, false);
-  EXPECT_EQ(place(label), Rect(60, 15, 100, 35));
-  // A control freed while it is held: the rest of the drag moves nothing.
-  TRLCustomControl* freed = tree.Add(band, Rect(0, 0, 10, 10));
-  SendLeftMouse(form.Widget(), QEvent::MouseButtonPress, QPoint(5, 45));
-  delete freed;
-  SendLeftMouse(form.Widget(), QEvent::MouseMove, QPoint(20, 60));
-  SendLeftMouse(form.Widget(), QEvent::MouseButtonRelease, QPoint(20, 60));
-  EXPECT_EQ(place(band), Rect(-10, 30, 270, 130));
-  report.SetParentWindow(nullptr);
-  drag({65, 55}, {95, 75});
-  EXPECT_EQ(place(label), Rect(60, 15, 100, 35)) << "no window, no mouse";
-}
-
-// The same with the real mouse on the private desktop: the X server's press, moves and release
-// reach the window, and the label follows them.
-TEST(BandedDesktop, ALabelFollowsTheMouseDraggedOnItsWindow) {
-  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by banded_desktop_tests";
-  TTreeOnWindow tree(Rect(0, 0, 300, 200));
-  TForm& form = tree.Form;
-  TRLCustomControl* label = tree.Add(&tree.Report, Rect(40, 40, 100, 70));
-  form.Show();
-  ASSERT_TRUE(WaitActive(form.Widget()));
-  const QPoint from = form.Widget()->mapToGlobal(QPoint(50, 50));
-  const QPoint to = from + QPoint(90, 60);
-  const std::string command = "xdotool mousemove " + std::to_string(from.x()) + " " +
-                              std::to_string(from.y()) + " mousedown 1 mousemove " +
-                              std::to_string(from.x() + 30) + " " + std::to_string(from.y() + 20) +
-                              " sleep 0.1 mousemove " + std::to_string(to.x()) + " " +
-                              std::to_string(to.y()) + " sleep 0.1 mouseup 1";
-  int status = 0;
-  RunTool(command, status);
-  ASSERT_EQ(status, 0) << command;
-  EXPECT_TRUE(PumpUntil([&] { return label->BoundsRect() == Rect(130, 100, 190, 130); }))
-      << label->Left() << "," << label->Top();
-}
-
-TEST(ControlBase, ForeignControlsAlignAndAnchorAsTheirPlatformSettingsSay) {
-  const struct {
-    TAlign Align;
-    TAnchors Anchors;
-    TRLControlAlign ExpectedAlign;
-    TRLControlAnchors ExpectedAnchors;
-  } cases[] = {
-      {alNone, {akLeft, akTop}, faNone, {fkLeft, fkTop}},
-      {alTop, {}, faTop, {}},
-      {alBottom, {}, faBottom, {}},
-      {alLeft, {}, faLeft, {}},
-      {alRight, {}, faRight, {}},
-      {alClient, {}, faClient, {}},
-      {alNone, {akRight, akBottom}, faNone, {fkRight, fkBottom}},
-  };
-  for (const auto& c : cases) {
-    TEdit edit(nullptr);
-    edit.SetAlign(c.Align);
-    edit.SetAnchors(c.Anchors);
-    EXPECT_EQ(ControlAlign(edit), c.ExpectedAlign) << int(c.Align);
-    EXPECT_EQ(ControlAnchors(edit), c.ExpectedAnchors) << int(c.Align);
   }
 }
 

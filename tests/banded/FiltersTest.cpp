@@ -3,7 +3,6 @@
 // and the worker thread, and the search of a save filter by extension.
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,14 +11,46 @@
 #include <vector>
 
 #include "banded/RLConsts.h"
-#include "banded/RLFeedBack.h"
 #include "banded/RLFilters.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLUtils.h"
-#include "platform/gui/QtBridge.h"
+#include "banded/RLWindows.h"
 #include "platform/rtl/SysStrings.h"
 
 namespace filters_test {
+
+// A progress window that shows nothing: it keeps the phase it was given last, and a test
+// cancels through it.
+class TRecordedProgress : public TRLProgressWindow {
+public:
+  void Show() override {}
+  void SetMax(int) override {}
+  void SetPhase(std::string_view text) override { Phase = text; }
+  void Step() override {}
+  void NextBar() override {}
+  bool Cancelled() const override { return Cancel; }
+
+  std::string Phase;
+  bool Cancel = false;
+};
+
+// Windows that can always be made, their progress recorded; installed for the object's life.
+class TRecordedWindows : public TRLWindows {
+public:
+  TRecordedWindows() : FBefore(SetRLWindows(this)) {}
+  ~TRecordedWindows() override { SetRLWindows(FBefore); }
+  bool Available() const override { return true; }
+  std::unique_ptr<TRLProgressWindow> NewProgressWindow(std::string_view, int) override {
+    return std::make_unique<TRecordedProgress>();
+  }
+
+private:
+  TRLWindows* FBefore;
+};
+
+TRecordedProgress* Progress(const TRLCustomFilter& filter) {
+  return static_cast<TRecordedProgress*>(filter.ProgressForm());
+}
 
 // Logs the protocol: "B", "N", "E" and "D" + the page's width, which the fixture makes its
 // number. Hooks let a test fail or cancel at a given page.
@@ -35,12 +66,12 @@ public:
   }
   void EndDoc() override {
     Log.push_back("E");
-    if (ProgressForm()) Phases.push_back(QStringToAnsi(ProgressForm()->LabelPhase()->text()));
+    if (ProgressForm()) Phases.push_back(Progress(*this)->Phase);
     if (FailEndDoc) throw Exception("end failed");
   }
   void NewPage() override {
     Log.push_back("N");
-    if (ProgressForm()) Phases.push_back(QStringToAnsi(ProgressForm()->LabelPhase()->text()));
+    if (ProgressForm()) Phases.push_back(Progress(*this)->Phase);
   }
   void DrawPage(TRLGraphicSurface& page) override {
     Log.push_back("D" + IntToStr(page.Width()));
@@ -99,6 +130,7 @@ protected:
     return Filter.Calls();
   }
 
+  TRecordedWindows Windows;
   TComponent Owner{nullptr};
   TRLGraphicStorage* Store = nullptr;
   TLogFilter Filter;
@@ -202,7 +234,7 @@ TEST_F(FilterLoop, TheProgressWindowCountsPagesOfEachCopyAndItsCancelStopsTheRun
   Filter.Log.clear();
   Filter.Phases.clear();
   Filter.OnDraw = [this](int page) {
-    if (page == 3) Filter.ProgressForm()->BitBtnCancelClick();
+    if (page == 3) Progress(Filter)->Cancel = true;
   };
   EXPECT_THROW(Run(2, 5), EAbort);
   EXPECT_EQ(Filter.Calls(), "B D2 N D3 E");

@@ -8,8 +8,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <QImage>
-#include <QWidget>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -26,17 +24,14 @@
 #include <vector>
 
 #include "BandedTestReport.h"
-#include "GuiTestSupport.h"
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLPDFFilter.h"
 #include "banded/RLPDFFilter_Emitter.h"
-#include "banded/RLPreviewForm.h"
 #include "banded/RLReport.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Icon.h"
-#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -1138,85 +1133,6 @@ TPnmPicture ReadPnm(const std::string& fileName) {
       }
     }
   return picture;
-}
-
-// A control of the platform on a band prints as the picture its own widget paints: in the page
-// store at its place on the band, in the preview, and in the PDF a viewer shows it there. With
-// QUELVIMO_SCREENSHOT_DIR set, the preview and the rendered PDF page are kept there as pictures.
-TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
-  TComponent forms(nullptr);
-  auto* edit = new TEdit(&forms);
-  edit->SetBounds(30, 8, 160, 40);
-  edit->SetColor(clYellow);
-  edit->SetText("Foreign");
-  auto* hidden = new TEdit(&forms);
-  hidden->SetBounds(200, 8, 50, 20);
-  hidden->SetVisible(false);
-
-  TBandedTestReport report(nullptr, 794, 1123);
-  ServeRecords(report, 1);
-  auto* band = new TRLBand(&report);
-  band->SetParent(&report);
-  band->SetHeight(60);  // the first band of the page, at its top
-  band->InsertForeignControl(edit);
-  band->InsertForeignControl(hidden);
-  report.Generate();
-  ASSERT_EQ(report.Store.PageCount(), 1);
-
-  const TRLGraphicSurface& page = *report.Store.GetPage(0);
-  std::vector<const TRLImageObject*> images;
-  for (int i = 0; i < page.ObjectCount(); ++i)
-    if (auto* image = dynamic_cast<const TRLImageObject*>(&page.Objects(i)))
-      images.push_back(image);
-  ASSERT_EQ(images.size(), 1u) << "the hidden control prints nothing";
-  EXPECT_EQ(images[0]->BoundsRect, (TRect{30, 8, 190, 48}));
-
-  const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
-  // A store without owner goes with its last user: the preview must not be that one.
-  report.Store.AttachUser(&forms);
-  {
-    TRLPreviewForm preview;
-    preview.Window()->resize(815, 375);
-    preview.Window()->show();
-    ASSERT_TRUE(WaitExposed(preview.Window()));
-    preview.SetPages(&report.Store);
-    const auto yellowShown = [&] {
-      const QImage shot = preview.Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-      int yellow = 0;
-      for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) yellow += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
-      return yellow;
-    };
-    EXPECT_TRUE(PumpUntil([&] { return yellowShown() > 100; })) << "the edit's face in the preview";
-    if (folder)
-      preview.Window()->grab().save(QString::fromLocal8Bit(folder) +
-                                    "/foreign-control-preview.png");
-  }
-
-  report.Store.SetOrientation(1);
-  report.Store.SetPaperWidth(210);
-  report.Store.SetPaperHeight(297);
-  Filter->SetPages(&report.Store);
-  Write();
-  int status = 0;
-  RunTool("pdftoppm -r 96 -singlefile '" + Filter->FileName() + "' '" + Path("page") + "'", status);
-  ASSERT_EQ(status, 0);
-  const TPnmPicture shown = ReadPnm(Path("page.ppm"));
-  ASSERT_GE(shown.Width, 794);
-  const auto at = [&](int x, int y) {
-    return shown.Colors.at(size_t(y) * size_t(shown.Width) + x);
-  };
-  EXPECT_EQ(at(180, 40), 0xFFFF00u) << "the edit's yellow face inside the band";
-  EXPECT_EQ(at(180, 70), 0xFFFFFFu) << "below the band the page is blank";
-  int dark = 0;
-  for (int y = 12; y < 44; ++y)
-    for (int x = 34; x < 120; ++x) dark += (at(x, y) & 0xFF) < 0x60;
-  EXPECT_GT(dark, 20) << "the edit's text is in the picture";
-  if (folder)
-    QImage(QString::fromStdString(Path("page.ppm")))
-        .save(QString::fromLocal8Bit(folder) + "/foreign-control-pdf.png");
-  delete edit;
-  EXPECT_EQ(band->ForeignControlCount(), 1) << "a freed control leaves the band";
 }
 
 // What a viewer decodes is the picture, pixel for pixel, in each form, inline and as an image

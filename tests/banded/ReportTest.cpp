@@ -1,15 +1,10 @@
 // The report component: pages of a run over events and over a dataset, the order of its events,
-// chains through NextReport, the progress window, saving through a filter or as the store's
-// document, a PDF that qpdf accepts, a run on a worker thread, expressions for controls, the
-// preview round trip and (suite BandedPrintingReport, against the test print server) printing.
+// chains through NextReport, saving through a filter or as the store's document, a PDF that qpdf
+// accepts, a run on a worker thread, expressions for controls and (suite BandedPrintingReport,
+// against the test print server) printing. Its windows are tested in gui/ReportWindowsTest.cpp.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -20,18 +15,14 @@
 #include <vector>
 
 #include "BandedTestReport.h"
-#include "GuiTestSupport.h"
+#include "ReportFixture.h"
 #include "banded/RLConsts.h"
 #include "banded/RLFilters.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLParser.h"
-#include "banded/RLPrintDialog.h"
 #include "banded/RLPrinters.h"
 #include "banded/RLReport.h"
-#include "banded/RLSaveDialog.h"
 #include "platform/data/DataSource.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/RowsDataSet.h"
 #include "support/TestPrintServer.h"
@@ -48,54 +39,6 @@ std::vector<std::string> PageTexts(TRLGraphicStorage& store, int page) {
     if (auto* text = dynamic_cast<const TRLTextObject*>(&surface->Objects(i)))
       texts.push_back(text->DisplayText());
   return texts;
-}
-
-// Reports and their controls owned by one owner; runs show no progress window unless a test
-// turns it on. A private folder takes the files written.
-class Report : public testing::Test {
-protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "report-XXXXXX").string();
-    Folder = mkdtemp(pattern.data());
-  }
-  void TearDown() override { std::filesystem::remove_all(Folder); }
-
-  TRLReport& NewReport() {
-    auto* report = new TRLReport(&Owner);
-    report->SetShowProgress(false);
-    return *report;
-  }
-
-  // A band of that type on report, below the bands already there, with a label showing text
-  // (none for an empty text).
-  TRLBand& AddBand(TRLCustomReport& report, TRLBandType type, int height,
-                   const std::string& text = "") {
-    auto* band = new TRLBand(&Owner);
-    band->SetTop(report.ControlCount() * 1000);
-    band->SetBandType(type);
-    band->SetParent(&report);
-    band->SetHeight(height);
-    if (!text.empty()) AddLabel(*band, text);
-    return *band;
-  }
-
-  TRLLabel& AddLabel(TRLCustomControl& parent, const std::string& text) {
-    auto* label = new TRLLabel(&Owner);
-    label->SetParent(&parent);
-    label->SetCaption(text);
-    return *label;
-  }
-
-  std::string Path(const std::string& name) const { return Folder + "/" + name; }
-
-  std::string Folder;
-  TComponent Owner{nullptr};
-};
-
-// Records served through OnNeedData: count records, numbered from 1 in RecNo.
-void ServeRecords(TRLCustomReport& report, int count) {
-  auto served = std::make_shared<int>(0);
-  report.OnNeedData = [served, count](TObject*, bool& more) { more = ++*served <= count; };
 }
 
 using ReportPages = Report;
@@ -359,32 +302,6 @@ TEST_F(ReportChain, LinksKeepBothEndsAndRefuseALoop) {
   EXPECT_EQ(c.PriorReport(), nullptr);
 }
 
-TEST_F(ReportChain, TheProgressWindowCountsPagesFromTheFirstNumberWithABarPerReport) {
-  TRLReport& a = NewReport();
-  TRLReport& b = NewReport();
-  TRLReport& c = NewReport();
-  a.SetNextReport(&b);
-  b.SetNextReport(&c);
-  a.SetShowProgress(true);
-  a.SetFirstPageNumber(5);
-  AddBand(a, btDetail, 20, "A");
-  ServeRecords(a, 2);
-  QString phase;
-  int bars = 0;
-  a.OnDataRecord = [&](TObject*, int recNo, int, bool&, TRLRecordAction&) {
-    if (recNo != 2) return;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      auto* label = window->findChild<QLabel*>("LabelPhase");
-      if (!label || !window->isVisible()) continue;
-      phase = label->text();
-      bars = int(window->findChildren<QProgressBar*>().size());
-    }
-  };
-  a.PrepareReport();
-  EXPECT_EQ(phase, AnsiToQString(RLMessages().MsgPage + " 5"));
-  EXPECT_EQ(bars, 3);
-}
-
 using ReportOutput = Report;
 
 TEST_F(ReportOutput, SavesWithTheFilterOfTheExtensionElseAsTheStoresDocument) {
@@ -474,56 +391,6 @@ TEST_F(ReportOutput, ABackgroundRunThatFailsRaisesItsErrorToTheCallerThatWaits) 
   EXPECT_EQ(report.Pages().PageCount(), 3);
 }
 
-// Escape closes the modal preview once it is up.
-void CloseTheNextPreview() {
-  WhenModalAppears([](QWidget* window) {
-    QCoreApplication::postEvent(window,
-                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-  });
-}
-
-TEST_F(ReportOutput, APreviewPrintsEachPageOnceAndRunsAgainOnlyWithForcePrepare) {
-  Application->OnException = [](TObject*, const Exception& e) { ADD_FAILURE() << e.Message(); };
-  for (bool forcePrepare : {true, false}) {
-    TRLReport& report = NewReport();
-    report.SetForcePrepare(forcePrepare);
-    AddBand(report, btSummary, 20, "Resumo");
-    int runs = 0, statics = 0, pageStarts = 0;
-    report.BeforePrint = [&runs](TObject*, bool&) { ++runs; };
-    report.OnPageStarting = [&pageStarts](TObject*) { ++pageStarts; };
-    AddLabel(report, "Marca").BeforePrint = [&statics](TObject*, bool&) { ++statics; };
-    for (int i = 0; i < 2; ++i) {
-      CloseTheNextPreview();
-      report.PreviewReport();
-    }
-    EXPECT_EQ(runs, forcePrepare ? 2 : 1);
-    EXPECT_EQ(statics, runs);
-    EXPECT_EQ(pageStarts, runs);
-    EXPECT_EQ(report.Pages().PageCount(), 1);
-    delete &report;
-  }
-  Application->OnException = nullptr;
-}
-
-TEST_F(ReportOutput, APreviewGivesBackOnlyThePageSettingsChangedInIt) {
-  TRLReport& report = NewReport();
-  report.Margins().SetLeftMargin(10.4);
-  report.Margins().SetTopMargin(12.5);
-  WhenModalAppears([](QWidget* window) {
-    EXPECT_EQ(PageParams().Margins.Left, 10);
-    EXPECT_EQ(PageParams().Margins.Top, 12);
-    PageParams().Margins.Left = 25;
-    PageParams().SetPageOrientation(TRLPageOrientation::poLandscape);
-    window->close();
-  });
-  report.PreviewReport();
-  EXPECT_EQ(report.Margins().LeftMargin(), 25);
-  EXPECT_EQ(report.Margins().TopMargin(), 12.5);
-  EXPECT_EQ(report.PageSetup().Orientation(), TRLPageOrientation::poLandscape);
-  EXPECT_EQ(report.Width(), 1123);
-  PageParams().SetPageOrientation(TRLPageOrientation::poPortrait);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Printing, against the private print server (CTest entry banded_printing_tests)
 
@@ -545,7 +412,7 @@ protected:
   }
 };
 
-TEST_F(BandedPrintingReport, PrintsWithoutTheDialogAndACancelledDialogPrintsNothing) {
+TEST_F(BandedPrintingReport, PrintsWithoutTheDialog) {
   TRLReport& report = NewReport();
   report.SetTitle("Relatorio impresso");
   report.SetPrintDialog(false);
@@ -554,16 +421,6 @@ TEST_F(BandedPrintingReport, PrintsWithoutTheDialogAndACancelledDialogPrintsNoth
   report.Print();
   EXPECT_EQ(report.Pages().PageCount(), 3);
   EXPECT_EQ(JobsTitled("Relatorio impresso"), 1);
-
-  report.SetTitle("Relatorio cancelado");
-  report.SetPrintDialog(true);
-  WhenModalAppears(
-      [](QWidget* dialog) { dialog->findChild<QPushButton*>("ButtonCancel")->click(); });
-  EXPECT_THROW(report.Print(), EAbort);
-  EXPECT_TRUE(report.Canceled());
-  EXPECT_EQ(JobsTitled("Relatorio cancelado"), 0);
-  report.PrepareReport();
-  EXPECT_FALSE(report.Canceled());
 }
 
 }  // namespace report_test

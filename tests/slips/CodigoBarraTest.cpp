@@ -1,11 +1,12 @@
 // The payment code: the 44 digits of every bank's typical slip, the typed line and its way
 // back to the barcode, the bar pattern and picture, and the codes that are refused.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <QColor>
-#include <QImage>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "SlipTestSupport.h"
 #include "platform/graphics/Bitmap.h"
@@ -242,18 +243,22 @@ TEST(ImagemCodigoBarra, DecodesWithZbar) {
   slipstest::TRelogioFixo relogio;
   auto codigo = TituloTipico("341")->GetCodigoBarra();
   auto picture = codigo->GetImagemCodigoBarra();
-  const int margin = 20;
-  QImage image(picture->Width() + 2 * margin, picture->Height() + 2 * margin, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  for (int y = 0; y < picture->Height(); ++y)
-    for (int x = 0; x < picture->Width(); ++x)
-      if (picture->GetPixel(x, y) == clBlack) image.setPixel(x + margin, y + margin, 0xFF000000);
-  QImage scaled = image.scaled(image.width() * 3, image.height() * 3, Qt::IgnoreAspectRatio,
-                               Qt::FastTransformation);
+  // A binary PGM: every pixel of the picture and of the white margin 3 x 3 samples.
+  const int margin = 20, scale = 3;
+  const int width = (picture->Width() + 2 * margin) * scale;
+  const int height = (picture->Height() + 2 * margin) * scale;
+  std::string pgm = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int px = x / scale - margin, py = y / scale - margin;
+      const bool bar = px >= 0 && py >= 0 && px < picture->Width() && py < picture->Height() &&
+                       picture->GetPixel(px, py) == clBlack;
+      pgm += char(bar ? 0 : 255);
+    }
   std::string file =
-      (std::filesystem::temp_directory_path() / ("slips_zbar_" + std::to_string(getpid()) + ".png"))
+      (std::filesystem::temp_directory_path() / ("slips_zbar_" + std::to_string(getpid()) + ".pgm"))
           .string();
-  ASSERT_TRUE(scaled.save(QString::fromStdString(file), "PNG"));
+  ASSERT_TRUE(std::ofstream(file, std::ios::binary).write(pgm.data(), std::streamsize(pgm.size())));
   std::string decoded = RunZbar(file);
   std::filesystem::remove(file);
   EXPECT_EQ(decoded, codigo->Codigo());

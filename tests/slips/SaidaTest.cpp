@@ -1,22 +1,22 @@
-// The title's outputs: the preview batch chained into one modal preview, one slip written as
+// The title's outputs: the preview batch chained into one preview, one slip written as
 // PDF and checked by outside readers, a batch of the twelve banks whose barcodes a real reader
 // decodes from the rendered pages, and (suite SlipsPrinting, against the test print server of
 // tests/platform/printing) one slip printed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QImage>
-#include <QLabel>
-#include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 
-#include "GuiTestSupport.h"
 #include "SaidaTestSupport.h"
 #include "banded/RLPrinters.h"
 #include "banded/RLReport.h"
+#include "banded/RLWindows.h"
 #include "platform/rtl/CodePages.h"
 #include "slips/BoletoLayout.h"
 #include "support/TestPrintServer.h"
@@ -32,10 +32,23 @@ bool Inclui(const std::string& texto, const std::string& parte) {
   return texto.find(parte) != std::string::npos;
 }
 
-std::string ContagemDePaginas(QWidget* janela) {
-  auto* rotulo = janela->findChild<QLabel*>("PanelPageCount");
-  return rotulo ? rotulo->text().toStdString() : "(sem contagem)";
-}
+// Previews that show nothing: each is kept as the texts of its pages, as a person would see
+// them; installed for the object's life.
+class TVisualizacoes : public TRLWindows {
+public:
+  TVisualizacoes() : FAntes(SetRLWindows(this)) {}
+  ~TVisualizacoes() override { SetRLWindows(FAntes); }
+  void PreviewPages(TRLGraphicStorage& paginas, const TRLPreviewWindowOptions&) override {
+    std::vector<std::vector<std::string>> textos;
+    for (int i = 0; i < paginas.PageCount(); ++i) textos.push_back(TextosDaPagina(paginas, i));
+    Mostradas.push_back(textos);
+  }
+
+  std::vector<std::vector<std::vector<std::string>>> Mostradas;
+
+private:
+  TRLWindows* FAntes;
+};
 
 // A private folder for the files written and a fixed clock; PDF files go through the standard
 // PDF filter of the start-up.
@@ -65,16 +78,10 @@ TEST_F(SaidaVisualizacao, ThreeSlipsMakeOnePreviewAndOnlyTheFirstHidesPartOneByT
   ASSERT_EQ(titulo->QuantidadeVisualizacao(), 3);
   EXPECT_EQ(titulo->Visualizacao(0).LayoutBoleto->NextReport(),
             titulo->Visualizacao(1).LayoutBoleto);
-  std::string contagem;
-  std::vector<std::vector<std::string>> paginas;
-  WhenModalAppears([&](QWidget* janela) {
-    contagem = ContagemDePaginas(janela);
-    for (int i = 0; i < 3; ++i)
-      paginas.push_back(TextosDaPagina(titulo->Visualizacao(0).LayoutBoleto->Pages(), i));
-    janela->close();
-  });
+  TVisualizacoes visualizacoes;
   titulo->MostrarVisualizacao();
-  EXPECT_EQ(contagem, "3");
+  ASSERT_EQ(visualizacoes.Mostradas.size(), 1u);
+  const std::vector<std::vector<std::string>>& paginas = visualizacoes.Mostradas[0];
   ASSERT_EQ(paginas.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Contem(paginas[i], "Comprovante de Entrega "), i > 0) << i;
@@ -83,12 +90,9 @@ TEST_F(SaidaVisualizacao, ThreeSlipsMakeOnePreviewAndOnlyTheFirstHidesPartOneByT
   EXPECT_EQ(titulo->QuantidadeVisualizacao(), 0);
 
   // The batch is gone: the next preview shows the current title alone.
-  WhenModalAppears([&](QWidget* janela) {
-    contagem = ContagemDePaginas(janela);
-    janela->close();
-  });
   titulo->MostrarVisualizacao();
-  EXPECT_EQ(contagem, "1");
+  ASSERT_EQ(visualizacoes.Mostradas.size(), 2u);
+  EXPECT_EQ(visualizacoes.Mostradas[1].size(), 1u);
 }
 
 TEST_F(SaidaVisualizacao, ASlipThatCannotBeFilledDropsTheWholeBatch) {
@@ -183,14 +187,28 @@ TEST_F(SaidaArquivo, ABatchOfTheTwelveBanksGivesEachBarcodeBackFromTheRenderedPa
   }
 }
 
-// Pixels of a page rendered at 300 dpi, addressed in the page's own 96-dpi pixels.
+// Pixels of a page pdftoppm rendered in grey at 300 dpi (a binary PGM of 8-bit samples),
+// addressed in the page's own 96-dpi pixels.
 class TPaginaRenderizada {
 public:
-  explicit TPaginaRenderizada(const std::string& arquivo)
-      : Imagem(QString::fromStdString(arquivo)) {}
+  explicit TPaginaRenderizada(const std::string& arquivo) {
+    std::istringstream pgm(ReadFileBytes(arquivo));
+    std::string magica;
+    int maximo = 0;
+    pgm >> magica >> Largura >> Altura >> maximo;
+    pgm.get();
+    Cinzas.assign(std::istreambuf_iterator<char>(pgm), {});
+    if (magica != "P5" || maximo != 255 || Largura <= 0 || Altura <= 0 ||
+        Cinzas.size() < size_t(Largura) * size_t(Altura))
+      Largura = Altura = 0;
+  }
 
+  bool Vazia() const { return Largura == 0; }
   static int Px(double pixels96) { return int(std::lround(pixels96 * 300 / 96)); }
-  bool Tinta(int x, int y) const { return Imagem.valid(x, y) && qGray(Imagem.pixel(x, y)) < 128; }
+  bool Tinta(int x, int y) const {
+    return x >= 0 && y >= 0 && x < Largura && y < Altura &&
+           uint8_t(Cinzas[size_t(y) * size_t(Largura) + size_t(x)]) < 128;
+  }
 
   // The ink of a text's rectangle: its horizontal spread, and the spread of its lowest inked row
   // (none of it in rows a ruling line crosses from side to side).
@@ -244,7 +262,9 @@ public:
     return lacunas;
   }
 
-  QImage Imagem;
+  int Largura = 0;
+  int Altura = 0;
+  std::string Cinzas;
 };
 
 // Amounts and names whose only marks below the baseline are commas and cedillas.
@@ -281,7 +301,7 @@ TEST_F(SaidaArquivo, ThePacketRenderedShowsCommasCedillasCutLinesAndScissors) {
     char nome[32];
     std::snprintf(nome, sizeof nome, "pacote-%02zu.pgm", i + 1);
     const TPaginaRenderizada pagina(Caminho(nome));
-    ASSERT_FALSE(pagina.Imagem.isNull());
+    ASSERT_FALSE(pagina.Vazia());
     std::shared_ptr<TRLGraphicSurface> origem = layouts[i]->LayoutBoleto->Pages().GetPage(0);
     for (int n = 0; n < origem->ObjectCount(); ++n) {
       const TRLGraphicObject& objeto = origem->Objects(n);

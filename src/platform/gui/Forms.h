@@ -18,6 +18,7 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowStates.h"
 
 class QWidget;
 
@@ -99,13 +100,6 @@ extern TApplication* Application;
 // sizeable. Numbered as scripts number them.
 PUBLISHED_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow,
                bsSizeToolWin);
-// How a form's window comes up, where and above what.
-PUBLISHED_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
-PUBLISHED_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
-PUBLISHED_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
-               poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
-PUBLISHED_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
-using TBorderIcons = TSet<TBorderIcon>;
 // What closing a form does, as OnClose leaves it: nothing (the form stays open), hide it, the
 // same for a form its owner frees (caFree: freeing it here would leave the owner's pointer
 // dangling), or minimise it (a modal form hides instead).

@@ -40,11 +40,6 @@ void Take(const QComboBox* box, int& value) {
 }  // namespace printeroptions_detail
 }  // namespace
 
-bool HasPrinterOptions(const TPrinterCapabilities& printer) {
-  return !printer.Papers.empty() || !printer.Bins.empty() || printer.CanDuplex ||
-         printer.CanColor || printer.Resolutions.size() > 1;
-}
-
 TPrinterOptionsDialog::TPrinterOptionsDialog(const TPrinterCapabilities& printer, QWidget* owner)
     : FPrinter(printer), FWindow(std::make_unique<QDialog>(DialogOwner(owner))) {
   using namespace printeroptions_detail;

@@ -12,10 +12,6 @@ class QComboBox;
 class QDialog;
 class QWidget;
 
-// True when the printer offers a choice the dialog shows: a paper or a source, duplex, colour
-// against monochrome, or more than one resolution.
-bool HasPrinterOptions(const TPrinterCapabilities& printer);
-
 class TPrinterOptionsDialog {
 public:
   // Builds the hidden dialog titled with the printer's name, owned by DialogOwner(owner). A row

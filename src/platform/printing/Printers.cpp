@@ -265,6 +265,11 @@ std::string GetDefaultPrinter() {
   return dest.Dest ? Utf8ToAnsi(dest.Dest->name) : std::string();
 }
 
+bool HasPrinterOptions(const TPrinterCapabilities& printer) {
+  return !printer.Papers.empty() || !printer.Bins.empty() || printer.CanDuplex ||
+         printer.CanColor || printer.Resolutions.size() > 1;
+}
+
 TPrinterCapabilities GetPrinterCapabilities(const std::string& printerName) {
   // An empty name would ask for the default printer.
   TCupsDest dest;

@@ -137,6 +137,9 @@ std::string GetDefaultPrinter();
 // "Printer '%s' not found". A printer whose driver states nothing (a raw queue) has no papers
 // and no bins, and A4 as its default paper.
 TPrinterCapabilities GetPrinterCapabilities(const std::string& printerName);
+// True when the printer offers a choice a printer options dialog shows: a paper or a source,
+// duplex, colour against monochrome, or more than one resolution.
+bool HasPrinterOptions(const TPrinterCapabilities& printer);
 
 // The page that mode describes on printer: its paper (a size of the printer, a standard size
 // by its code, or the custom size; a code or custom size it cannot resolve means the

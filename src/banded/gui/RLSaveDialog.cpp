@@ -1,7 +1,7 @@
 // The save and page-setup parameters and their dialogs, built in code on Qt widgets. Both
 // dialogs read every box before they change anything, so that a value they refuse leaves the
 // parameters (and the shared paper table) as they were and the dialog open with a message.
-#include "banded/RLSaveDialog.h"
+#include "banded/gui/RLSaveDialog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -22,7 +22,7 @@
 #include "banded/RLConsts.h"
 #include "banded/RLFilters.h"
 #include "banded/RLUtils.h"
-#include "banded/RLWidgets.h"
+#include "banded/gui/RLWidgets.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -31,7 +31,6 @@
 
 namespace rlsavedialog_detail {
 
-constexpr int UnboundedPage = 99999999;
 constexpr double MaxPaperSize = 10000;
 
 static_assert(int(rsrAllPages) == int(rlwidgets::TRLRangeChoice::AllPages) &&
@@ -64,76 +63,6 @@ double ParsePaperSize(const std::string& text) {
 }
 
 }  // namespace rlsavedialog_detail
-
-// ---------------------------------------------------------------------------------------------
-// Parameters
-
-TClass TRLSaveParams::StaticClass() {
-  using P = TRLSaveParams;
-  return DefineClass<P, TComponent>("TRLSaveParams", [](TClassBuilder<P>& c) {
-    c.Prop("Options", &P::Options, &P::SetOptions);
-    c.Prop("FileName", &P::FileName, &P::SetFileName);
-    c.Prop("MaxPage", &P::MaxPage, &P::SetMaxPage).Default(0);
-    c.Prop("MinPage", &P::MinPage, &P::SetMinPage).Default(0);
-    c.Prop("FromPage", &P::FromPage, &P::SetFromPage).Default(0);
-    c.Prop("ToPage", &P::ToPage, &P::SetToPage).Default(0);
-    c.Prop("SaveRange", &P::SaveRange, &P::SetSaveRange).Default(rsrAllPages);
-    c.Prop("BackgroundMode", &P::BackgroundMode, &P::SetBackgroundMode).Default(false);
-    c.Prop("Filter", &P::Filter, &P::SetFilter);
-    c.Prop("HelpContext", &P::HelpContext, &P::SetHelpContext).Default(0);
-  });
-}
-
-TRLSaveParams::TRLSaveParams(TComponent* owner) : TComponent(owner) {}
-
-void TRLSaveParams::Reset() {
-  FFileName.clear();
-  FMinPage = 1;
-  FMaxPage = rlsavedialog_detail::UnboundedPage;
-  FFromPage = 1;
-  FToPage = rlsavedialog_detail::UnboundedPage;
-  FSaveRange = rsrAllPages;
-  FHelpContext = 0;
-}
-
-void TRLSaveParams::SetMaxPage(int value) {
-  if (FToPage == FMaxPage) FToPage = value;
-  FMaxPage = value;
-}
-
-void TRLSaveParams::SetFilter(TRLCustomSaveFilter* value) {
-  if (value == FFilter) return;
-  if (FFilter) FFilter->RemoveFreeNotification(this);
-  FFilter = value;
-  if (FFilter) FFilter->FreeNotification(this);
-}
-
-void TRLSaveParams::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
-  if (operation == opRemove && component == FFilter) FFilter = nullptr;
-}
-
-TRLSaveParams& SaveParams() {
-  static const std::unique_ptr<TRLSaveParams> params = std::make_unique<TRLSaveParams>(nullptr);
-  return *params;
-}
-
-TClass TRLPageParams::StaticClass() {
-  using P = TRLPageParams;
-  return DefineClass<P, TComponent>("TRLPageParams", [](TClassBuilder<P>& c) {
-    c.Prop("PageOrientation", &P::PageOrientation, &P::SetPageOrientation)
-        .Default(TRLPageOrientation::poPortrait);
-    c.Prop("PaperSize", &P::PaperSize, &P::SetPaperSize).Default(fpA4);
-    c.Prop("HelpContext", &P::HelpContext, &P::SetHelpContext).Default(0);
-  });
-}
-
-TRLPageParams::TRLPageParams(TComponent* owner) : TComponent(owner) {}
-
-TRLPageParams& PageParams() {
-  static const std::unique_ptr<TRLPageParams> params = std::make_unique<TRLPageParams>(nullptr);
-  return *params;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Save dialog

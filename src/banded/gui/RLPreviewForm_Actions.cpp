@@ -10,12 +10,12 @@
 
 #include "banded/RLFilters.h"
 #include "banded/RLMetaFile.h"
-#include "banded/RLPreview.h"
-#include "banded/RLPreviewForm.h"
-#include "banded/RLPrintDialog.h"
-#include "banded/RLSaveDialog.h"
 #include "banded/RLModules.h"
 #include "banded/RLSpoolFilter.h"
+#include "banded/gui/RLPreview.h"
+#include "banded/gui/RLPreviewForm.h"
+#include "banded/gui/RLPrintDialog.h"
+#include "banded/gui/RLSaveDialog.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 

@@ -2,7 +2,7 @@
 // by our own layout rather than a Qt layout, so that centring, scrolling and the fit modes follow
 // the page sizes exactly. Pages are painted through the platform canvas; the control never
 // changes the store and leaves every window-level decision to its owner.
-#include "banded/RLPreview.h"
+#include "banded/gui/RLPreview.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -24,8 +24,8 @@
 #include "GuiTestSupport.h"
 #include "PreviewTestPages.h"
 #include "banded/RLMetaFile.h"
-#include "banded/RLPreview.h"
 #include "banded/RLUtils.h"
+#include "banded/gui/RLPreview.h"
 #include "platform/graphics/Colors.h"
 #include "platform/gui/Forms.h"
 

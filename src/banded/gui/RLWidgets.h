@@ -69,7 +69,7 @@ public:
 // A hidden dialog titled caption (ANSI), in the library's font, owned by DialogOwner(owner)
 // (QtBridge.h),
 // whose vertical layout sizes it from what it holds, so that no caption is cut in any language.
-// Raises Exception "A window cannot be shown without a display" when RLWindowsAvailable() is
+// Raises Exception "A window cannot be shown without a display" when RLDisplayAvailable() is
 // false.
 std::unique_ptr<QDialog> NewDialogWindow(std::function<void()> onAccept, std::string_view caption,
                                          QWidget* owner);

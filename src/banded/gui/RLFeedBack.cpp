@@ -1,7 +1,7 @@
 // The progress window built in code on Qt widgets, at the pixel positions of the library's
 // other windows. It stays on top and answers Escape as Cancel; it does not stop anything by
 // itself and never blocks: Step lets the event loop run for a moment.
-#include "banded/RLFeedBack.h"
+#include "banded/gui/RLFeedBack.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "banded/RLConsts.h"
-#include "banded/RLWidgets.h"
+#include "banded/gui/RLWidgets.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -47,14 +47,14 @@ private:
 
 }  // namespace rlfeedback_detail
 
-bool RLWindowsAvailable() {
+bool RLDisplayAvailable() {
   return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 TfrmRLFeedBack::TfrmRLFeedBack(std::string_view caption, int barCount) {
   using namespace rlfeedback_detail;
   using rlwidgets::SetWindowFont;
-  if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
+  if (!RLDisplayAvailable()) throw Exception(rlwindowstext::NoDisplay);
   const TRLMessageTable& messages = RLMessages();
   FWindow = std::make_unique<TRLFeedBackWindow>(*this);
   FWindow->setWindowTitle(AnsiToQString(caption));

@@ -12,9 +12,9 @@
 #include <QRadioButton>
 
 #include "banded/RLConsts.h"
-#include "banded/RLFeedBack.h"
-#include "banded/RLPreviewForm.h"
-#include "banded/RLWidgets.h"
+#include "banded/gui/RLFeedBack.h"
+#include "banded/gui/RLPreviewForm.h"
+#include "banded/gui/RLWidgets.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 
@@ -43,7 +43,7 @@ public:
 }  // namespace rlfinddialog_detail
 
 TfrmRLFindDialog::TfrmRLFindDialog(QWidget* owner) {
-  if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
+  if (!RLDisplayAvailable()) throw Exception(rlwindowstext::NoDisplay);
   FWindow = std::make_unique<rlfinddialog_detail::TRLFindWindow>(DialogOwner(owner));
   FWindow->setObjectName("frmRLFindDialog");
   FWindow->setWindowTitle(AnsiToQString(RLMessages().MsgFind));

@@ -1,9 +1,9 @@
 // The library-wide preview defaults and the component that publishes them. The defaults live
 // for the whole process, so a window state the user left carries over to the next preview; the
 // component adds what belongs to one form (buttons, edit options, events).
-#include <memory>
+#include "banded/RLPreviewSetup.h"
 
-#include "banded/RLPreviewForm.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtti/Published.h"
 
@@ -48,7 +48,7 @@ TClass TRLPreviewSetup::StaticClass() {
 TRLPreviewSetup::TRLPreviewSetup(TComponent* owner) : TComponent(owner) {
   using rlpreviewsetup_detail::RegisteredSetup;
   if (ComponentState().Contains(csDesigning)) return;
-  if (RegisteredSetup) throw Exception(Format(rlpreviewformtext::OnlyOneInstance, {ClassName()}));
+  if (RegisteredSetup) throw Exception(Format(rlpreviewsetuptext::OnlyOneInstance, {ClassName()}));
   RegisteredSetup = this;
 }
 

@@ -1,6 +1,6 @@
 // The shared pieces of the banded library's windows. Each window keeps its own layout and texts;
 // what lives here is only what two or more of them do the same way.
-#include "banded/RLWidgets.h"
+#include "banded/gui/RLWidgets.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "banded/RLFeedBack.h"
 #include "banded/RLFilters.h"
+#include "banded/gui/RLFeedBack.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
@@ -41,7 +41,7 @@ void TRLDialogWindow::accept() { RunEventHandler(OnAccept); }
 
 std::unique_ptr<QDialog> NewDialogWindow(std::function<void()> onAccept, std::string_view caption,
                                          QWidget* owner) {
-  if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
+  if (!RLDisplayAvailable()) throw Exception(rlwindowstext::NoDisplay);
   auto window = std::make_unique<TRLDialogWindow>(DialogOwner(owner));
   window->OnAccept = std::move(onAccept);
   window->setWindowTitle(Text(caption));

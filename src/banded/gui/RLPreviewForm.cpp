@@ -2,7 +2,7 @@
 // always had: the toolbar, the page and zoom boxes, the views in a splitter, the keyboard, and
 // opening and closing the window. The print, save and find actions live in
 // RLPreviewForm_Actions.cpp. The window never changes the pages it shows.
-#include "banded/RLPreviewForm.h"
+#include "banded/gui/RLPreviewForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,13 +21,13 @@
 #include <algorithm>
 
 #include "banded/RLConsts.h"
-#include "banded/RLFeedBack.h"
 #include "banded/RLMetaFile.h"
-#include "banded/RLPreview.h"
-#include "banded/RLPreviewForm_Glyphs.h"
 #include "banded/RLPrinters.h"
-#include "banded/RLSaveDialog.h"
-#include "banded/RLWidgets.h"
+#include "banded/gui/RLFeedBack.h"
+#include "banded/gui/RLPreview.h"
+#include "banded/gui/RLPreviewForm_Glyphs.h"
+#include "banded/gui/RLSaveDialog.h"
+#include "banded/gui/RLWidgets.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
@@ -138,7 +138,7 @@ QString ZoomText(double zoom) { return AnsiToQString(FloatToStr(zoom) + "%"); }
 
 TRLPreviewForm::TRLPreviewForm() : TComponent(nullptr) {
   using namespace rlpreviewform_detail;
-  if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
+  if (!RLDisplayAvailable()) throw Exception(rlwindowstext::NoDisplay);
   FWindow = std::make_unique<TRLPreviewWindow>(*this);
   FWindow->setObjectName("RLPreviewForm");
   FWindow->setWindowTitle(AnsiToQString(RLMessages().MsgPreview));

@@ -1,6 +1,6 @@
 // The preview toolbar's own pictures: simple shapes painted with Qt on a transparent pixmap, so
 // that the program carries no picture files. They do not follow the desktop's icon theme.
-#include "banded/RLPreviewForm_Glyphs.h"
+#include "banded/gui/RLPreviewForm_Glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,51 +1,41 @@
 // The small stay-on-top window that shows how far a long operation of the banded library has
-// gone (a filter run, a report generation) and offers a Cancel button. It cancels nothing
-// itself: the operation reads Cancelled() each time it steps the bar. Qt classes are only named
-// here; the window is built in code in the .cpp.
+// gone (a filter run, a report generation) and offers a Cancel button: the progress window of
+// banded/RLWindows.h. Qt classes are only named here; the window is built in code in the .cpp.
 #pragma once
 
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "banded/RLWindows.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
 
-// Text of the error raised when a window is asked for where none can be made.
-namespace rlfeedbacktext {
-inline constexpr const char* NoDisplay = "A window cannot be shown without a display";
-}  // namespace rlfeedbacktext
-
 // True when the process has a graphical application object, without which no window can be
-// made (a service without a display); the banded library then works without its windows.
-bool RLWindowsAvailable();
+// made (a service without a display).
+bool RLDisplayAvailable();
 
-class TfrmRLFeedBack {
+class TfrmRLFeedBack : public TRLProgressWindow {
 public:
   // Builds the hidden window titled caption with barCount bars (at least one), driving the
   // first. Main thread only; raises Exception "A window cannot be shown without a display"
-  // when RLWindowsAvailable() is false.
+  // when RLDisplayAvailable() is false.
   TfrmRLFeedBack(std::string_view caption, int barCount);
-  ~TfrmRLFeedBack();
+  ~TfrmRLFeedBack() override;
   TfrmRLFeedBack(const TfrmRLFeedBack&) = delete;
   TfrmRLFeedBack& operator=(const TfrmRLFeedBack&) = delete;
 
-  // Shows the window without waiting and gives it the focus.
-  void Show();
-  // The current bar counts from 0 to n.
-  void SetMax(int n);
-  // The phase text above the bars, painted at once.
-  void SetPhase(std::string_view text);
-  // Advances the current bar by one, then handles the pending window messages, which is where a
-  // click on Cancel is seen.
-  void Step();
-  // The next bar becomes the current one (the last stays current).
-  void NextBar();
+  void Show() override;
+  void SetMax(int n) override;
+  void SetPhase(std::string_view text) override;
+  void Step() override;
+  void NextBar() override;
   // What the Cancel button (and the Escape key) does.
   void BitBtnCancelClick() { FCancelled = true; }
-  bool Cancelled() const { return FCancelled; }
+  bool Cancelled() const override { return FCancelled; }
 
   QWidget* Window() const { return FWindow.get(); }
   QLabel* LabelPhase() const { return FLabelPhase; }

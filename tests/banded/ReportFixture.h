@@ -1,0 +1,64 @@
+// The report tests' fixture: reports and their controls owned by one owner, bands with labels,
+// and records served through OnNeedData.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "banded/RLReport.h"
+
+namespace report_test {
+
+// Reports and their controls owned by one owner; runs show no progress window unless a test
+// turns it on. A private folder takes the files written.
+class Report : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "report-XXXXXX").string();
+    Folder = mkdtemp(pattern.data());
+  }
+  void TearDown() override { std::filesystem::remove_all(Folder); }
+
+  TRLReport& NewReport() {
+    auto* report = new TRLReport(&Owner);
+    report->SetShowProgress(false);
+    return *report;
+  }
+
+  // A band of that type on report, below the bands already there, with a label showing text
+  // (none for an empty text).
+  TRLBand& AddBand(TRLCustomReport& report, TRLBandType type, int height,
+                   const std::string& text = "") {
+    auto* band = new TRLBand(&Owner);
+    band->SetTop(report.ControlCount() * 1000);
+    band->SetBandType(type);
+    band->SetParent(&report);
+    band->SetHeight(height);
+    if (!text.empty()) AddLabel(*band, text);
+    return *band;
+  }
+
+  TRLLabel& AddLabel(TRLCustomControl& parent, const std::string& text) {
+    auto* label = new TRLLabel(&Owner);
+    label->SetParent(&parent);
+    label->SetCaption(text);
+    return *label;
+  }
+
+  std::string Path(const std::string& name) const { return Folder + "/" + name; }
+
+  std::string Folder;
+  TComponent Owner{nullptr};
+};
+
+// Records served through OnNeedData: count records, numbered from 1 in RecNo.
+inline void ServeRecords(TRLCustomReport& report, int count) {
+  auto served = std::make_shared<int>(0);
+  report.OnNeedData = [served, count](TObject*, bool& more) { more = ++*served <= count; };
+}
+
+}  // namespace report_test

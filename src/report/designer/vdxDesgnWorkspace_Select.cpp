@@ -3,7 +3,6 @@
 // the workspace widget's.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -80,18 +79,22 @@ void DeleteSelected(std::vector<TvdxComponent*>& objects, std::vector<TvdxCompon
   // The report's objects link with those they hold, so one deleted tells those alone instead of
   // the report telling every object of each; and the last goes first, which leaves its lists
   // from their ends. Those deleted with one selected before them are not deleted again.
-  std::optional<TLinkedRemovals> linked;
-  if (const TvdxComponent* report = page->GetReport()) linked.emplace(*report);
   std::unordered_set<const TvdxComponent*> deleted;
-  const std::vector<TvdxComponent*> doomed = selection;
-  for (auto at = doomed.rbegin(); at != doomed.rend(); ++at) {
-    TvdxComponent* object = *at;
-    if (deleted.contains(object) || object->Restrictions.Contains(rfDontDelete)) continue;
-    deleted.insert(object);
-    for (const TvdxComponent* child : object->AllObjects()) deleted.insert(child);
-    delete object;
+  const auto deleteAll = [&deleted, doomed = selection] {
+    for (auto at = doomed.rbegin(); at != doomed.rend(); ++at) {
+      TvdxComponent* object = *at;
+      if (deleted.contains(object) || object->Restrictions.Contains(rfDontDelete)) continue;
+      deleted.insert(object);
+      for (const TvdxComponent* child : object->AllObjects()) deleted.insert(child);
+      delete object;
+    }
+  };
+  if (const TvdxComponent* report = page->GetReport()) {
+    const TLinkedRemovals linked(*report);
+    deleteAll();
+  } else {
+    deleteAll();
   }
-  linked.reset();
   const auto gone = [&deleted](const TvdxComponent* object) { return deleted.contains(object); };
   std::erase_if(selection, gone);
   std::erase_if(objects, gone);

@@ -30,9 +30,11 @@ public:
     Detach(FBand);
     for (TvdxComponent* object : FAll) object->SetParent(&FBand);
   }
+  // From the last: each leaves the band's list from its end instead of moving all after it.
   static void Detach(TvdxBand& band) {
     const std::vector<TvdxComponent*> objects = band.Objects();
-    for (TvdxComponent* object : objects) object->SetParent(nullptr);
+    for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+      (*object)->SetParent(nullptr);
   }
   const std::vector<TvdxComponent*>& All() const { return FAll; }
 
@@ -99,7 +101,10 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
       pending.clear();
       left = true;
     }
-    for (size_t i = 0; i < pending.size();) {
+    // Objects that go into this part are marked and leave pending at the end of the step, in
+    // one pass: erasing each at once moved all after it.
+    std::vector<char> placed(pending.size());
+    for (size_t i = 0; i < pending.size(); ++i) {
       TvdxComponent* object = pending[i];
       auto* stretching = ClassCast<TvdxStretcheable>(object);
       const bool stuck = fresh && object->Top() < SplitTolerance;
@@ -127,7 +132,7 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
           stretching->SplitPart();
           object->SetHeight(free - object->Top());
         } else {
-          MoveBelow(object, spare, pending, moved);
+          MoveBelow(object, spare, pending, placed, moved);
           if (nothingFits) {
             object->SetTop(free);
             object->SetHeight(state.Remaining);
@@ -136,22 +141,24 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
             state.Remaining = state.Remaining - object->Height() + spare;
             cut = true;
           }
-          ++i;
           continue;
         }
       } else if (stretching ||
                  (object->Height() <= GetPageHeight() - FooterHeight() && !(blocked && stuck))) {
         if (!stretching && blocked) {
-          MoveBelow(object, free - object->Top(), pending, moved);
+          MoveBelow(object, free - object->Top(), pending, placed, moved);
           object->SetTop(free);
         }
-        ++i;
         continue;
       }
       part.push_back(object);
-      pending.erase(pending.begin() + long(i));
+      placed[i] = true;
       left = true;
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < pending.size(); ++i)
+      if (!placed[i]) pending[kept++] = pending[i];
+    pending.resize(kept);
 
     band->SetHeight(0);
     for (const TvdxComponent* object : part)
@@ -187,11 +194,13 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
 
 void TvdxEngine::MoveBelow(TvdxComponent* object, double amount,
                            const std::vector<TvdxComponent*>& pending,
+                           const std::vector<char>& placed,
                            std::unordered_set<TvdxComponent*>& moved) {
   const double bottom = object->Top() + object->Height();
-  for (TvdxComponent* other : pending) {
-    if (other == object || moved.count(other) || other->Top() < bottom ||
-        !OverlapsHorizontally(object, other))
+  for (size_t i = 0; i < pending.size(); ++i) {
+    TvdxComponent* other = pending[i];
+    if (placed[i] || other == object || other->Top() < bottom ||
+        !OverlapsHorizontally(object, other) || moved.count(other))
       continue;
     other->SetTop(other->Top() + amount);
     moved.insert(other);

@@ -13,8 +13,9 @@
 // freed, beside its XML document alone read and freed, the floor of both; target: seconds, at
 // most 10x the document, as the work grows with the objects and not with their square. Last,
 // 20,000 and 200,000 views on one page bound to one dataset, created and then freed with their
-// report: per view the same time at both sizes, as each view costs its dataset one link. Run by
-// hand (bench_designer, offscreen); it asserts nothing.
+// report: per view the same time at both sizes, as each view costs its dataset one link; and
+// 4,000 and 40,000 memos of one band selected and deleted at once: per object the same time at
+// both sizes. Run by hand (bench_designer, offscreen); it asserts nothing.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/QtCanvas.h"
@@ -34,6 +36,7 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxInsp.h"
+#include "report/designer/vdxDesgnWorkspace.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -135,6 +138,21 @@ void ViewsOnOneDataSet(int views) {
   std::printf("%7d views on one dataset: created %8.2f ms (%.2f us a view), freed %8.2f ms "
               "(%.2f us a view)\n",
               views, create * 1e3, create * 1e6 / views, free * 1e3, free * 1e6 / views);
+}
+
+// That many memos on one band, all selected and deleted as the designer's Delete does, per
+// object in microseconds.
+void DeleteAllOfOneBand(int objects) {
+  TvdxReport report(nullptr);
+  auto* page = new TvdxReportPage(&report);
+  auto* band = new TvdxMasterData(page);
+  for (int i = 0; i < objects; ++i)
+    (new TvdxMemoView(band))->SetBounds(i % 200 * 3.5, i / 200 * 5, 3.5, 5);
+  std::vector<TvdxComponent*> all = page->AllObjects();
+  std::vector<TvdxComponent*> selection = band->Objects();
+  const double deleted = Seconds([&] { DeleteSelected(all, selection, page); });
+  std::printf("%7d objects of one band deleted: %8.2f ms (%.2f us an object)\n", objects,
+              deleted * 1e3, deleted * 1e6 / objects);
 }
 
 void Line(const char* what, double ours, double peer, const char* peerName, double target) {
@@ -292,6 +310,7 @@ int main(int argc, char** argv) {
     Line("load of 40,000 objects", load, read, "its XML document read", 10);
     Line("that report freed", free, freeDocument, "its XML document freed", 10);
     for (const int views : {20000, 200000}) ViewsOnOneDataSet(views);
+    for (const int objects : {4000, 40000}) DeleteAllOfOneBand(objects);
   }
   ShutDown();
   return 0;

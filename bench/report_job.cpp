@@ -13,7 +13,9 @@
 // band, and the clearing of that template which the next job starts with, beside the same with
 // 4,000: no outside program does this work, so the peer is our own smaller run, and the time per
 // object of both shows whether the work grows with the objects or with their square; "objects N"
-// runs N objects alone. Run by hand; no test asserts on it.
+// runs N objects alone. The job's time holds the polling pass's wait for the tables to settle,
+// the same at both sizes; its processor time, printed beside it, holds only the work. Run by hand;
+// no test asserts on it.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,6 +229,14 @@ bool WriteTables(const fs::path& inbox, int rows, const fs::path& pdf) {
   return true;
 }
 
+// The processor time of this process so far, all threads, user and system.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // One job of the given number of item rows, over the orders report or, with objects, the template
 // of that many memos; prints its figures as one line of key=value pairs.
 int RunJob(int rows, int objects, char* program, const fs::path& root) {
@@ -238,6 +248,7 @@ int RunJob(int rows, int objects, char* program, const fs::path& root) {
   if (!WriteTables(root / "inbox", rows, pdf)) return 1;
   int failed = 0;
   double seconds = 0;
+  double cpuSeconds = 0;
   double clearSeconds = 0;
   {
     TDM dm(nullptr);
@@ -248,8 +259,10 @@ int RunJob(int rows, int objects, char* program, const fs::path& root) {
     else
       TModelo(form).Save(root / "inbox" / "modelo.vd3");
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     failed = form.RunOnce();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = CpuSeconds() - cpuStart;
     // The next job's template clears this one first.
     const auto clearStart = std::chrono::steady_clock::now();
     form.vdxReport->Clear();
@@ -260,8 +273,9 @@ int RunJob(int rows, int objects, char* program, const fs::path& root) {
   getrusage(RUSAGE_SELF, &usage);
   const long long bytes = fs::exists(pdf) ? static_cast<long long>(fs::file_size(pdf)) : 0;
   std::printf(
-      "rows=%d objects=%d seconds=%.3f clear_seconds=%.3f pdf=%lld peak_kib=%ld failed=%d\n", rows,
-      objects, seconds, clearSeconds, bytes, usage.ru_maxrss, failed);
+      "rows=%d objects=%d seconds=%.3f cpu_seconds=%.3f clear_seconds=%.3f pdf=%lld peak_kib=%ld "
+      "failed=%d\n",
+      rows, objects, seconds, cpuSeconds, clearSeconds, bytes, usage.ru_maxrss, failed);
   std::fflush(stdout);
   return failed == 0 && bytes > 0 ? 0 : 1;
 }
@@ -331,8 +345,8 @@ int Compare(const char* program, const std::vector<int>& counts, int times) {
 // best runs are compared per object.
 int CompareObjects(const char* program) {
   std::map<int, TFigures> best;
-  std::printf("%-8s %10s %12s %10s %10s %9s\n", "objects", "seconds", "us/object", "cleared s",
-              "PDF KiB", "peak MiB");
+  std::printf("%-8s %10s %12s %10s %12s %10s %10s %9s\n", "objects", "seconds", "us/object",
+              "CPU s", "CPU us/obj", "cleared s", "PDF KiB", "peak MiB");
   for (int run = 0; run < 2; ++run)
     for (int objects : {4000, 40000}) {
       const fs::path folder = NewFolder("bench-report-job");
@@ -345,17 +359,19 @@ int CompareObjects(const char* program) {
         std::printf("%-8d failed\n", objects);
         return 1;
       }
-      std::printf("%-8d %10.3f %12.1f %10.3f %10.1f %9.1f\n", objects, our->at("seconds"),
-                  our->at("seconds") / objects * 1e6, our->at("clear_seconds"),
+      std::printf("%-8d %10.3f %12.1f %10.3f %12.1f %10.3f %10.1f %9.1f\n", objects,
+                  our->at("seconds"), our->at("seconds") / objects * 1e6, our->at("cpu_seconds"),
+                  our->at("cpu_seconds") / objects * 1e6, our->at("clear_seconds"),
                   our->at("pdf") / 1024, PeakMiB(*our));
       if (!best.count(objects) || our->at("seconds") < best[objects].at("seconds"))
         best[objects] = *our;
     }
   std::printf(
       "no outside program prints such a template: 40,000 objects beside our 4,000 (best "
-      "runs): %.1f x the job's time and %.1f x the clearing's for 10 x the objects "
-      "(linear: about 10)\n",
+      "runs): %.1f x the job's time, %.1f x its processor time and %.1f x the clearing's for "
+      "10 x the objects (linear: about 10)\n",
       best[40000].at("seconds") / best[4000].at("seconds"),
+      best[40000].at("cpu_seconds") / best[4000].at("cpu_seconds"),
       best[40000].at("clear_seconds") / std::max(best[4000].at("clear_seconds"), 1e-6));
   return 0;
 }

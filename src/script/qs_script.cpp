@@ -523,14 +523,17 @@ bool TqsScript::IsExecutableLine(int line, const std::string& unitName) const {
 void TqsScript::Clear() {
   EntriesChanged();
   FEventAdapters.clear();
-  for (size_t i = 0; i < FEntries.size();) {
-    if (FEntries[i]->OwnerTag == qsModuleTag) {
-      ++i;
-      continue;
-    }
-    std::unique_ptr<TqsCustomVariable> entry = std::move(FEntries[i]);
-    FEntries.erase(FEntries.begin() + std::ptrdiff_t(i));
-  }
+  // The module's entries close up in one pass, and the others are freed first to last once
+  // they are out of the list: erasing each from the list in turn moved all after it.
+  std::vector<std::unique_ptr<TqsCustomVariable>> freed;
+  size_t kept = 0;
+  for (std::unique_ptr<TqsCustomVariable>& entry : FEntries)
+    if (entry->OwnerTag != qsModuleTag)
+      freed.push_back(std::move(entry));
+    else
+      FEntries[kept++].swap(entry);
+  FEntries.resize(kept);
+  for (std::unique_ptr<TqsCustomVariable>& entry : freed) entry.reset();
   FMainStatement->Clear();
   FreeOwnedObjects();
   FCodeLines.clear();

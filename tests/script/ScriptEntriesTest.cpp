@@ -131,9 +131,14 @@ TEST_F(ScriptEntries, ClearKeepsModuleEntriesAndClearItemsTakesOneOwner) {
   EXPECT_FALSE(Script.IsExecutableLine(3, ""));
   EXPECT_EQ(Script.ErrorMessage, "old");
 
+  // Entries of the script between the module's, by name: those of the module close up in order.
+  for (const char* name : {"Jot", "Strand", "Value"}) Script.AddVariable(name, "Variant", 3);
   Script.Clear();
   EXPECT_EQ(Script.Find("Own"), nullptr);
-  EXPECT_NE(Script.Find("Integer"), nullptr);
+  EXPECT_EQ(Script.Find("Strand"), nullptr);
+  EXPECT_EQ(Script.Count(), 3);
+  for (const char* name : {"Integer", "String", "Variant"})
+    EXPECT_NE(Script.FindLocal(name), nullptr) << name;
   EXPECT_EQ(Script.ErrorMessage, "");
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/LinkedRemovals.h"
 #include "report/designer/vdxDesgnWorkspace.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxReport.h"
@@ -16,10 +18,6 @@ namespace {
 bool OnlyPageOrReport(const std::vector<TvdxComponent*>& selection) {
   return selection.size() == 1 &&
          (ClassCast<TvdxPage>(selection[0]) || ClassCast<TvdxReport>(selection[0]));
-}
-
-void Erase(std::vector<TvdxComponent*>& list, const TvdxComponent* object) {
-  list.erase(std::remove(list.begin(), list.end(), object), list.end());
 }
 
 double ScaleRatio(double length, double startLength) {
@@ -78,17 +76,28 @@ void DeleteSelected(std::vector<TvdxComponent*>& objects, std::vector<TvdxCompon
     if (object->IsAncestor() && !object->Restrictions.Contains(rfDontDelete))
       throw Exception("Could not delete " + object->Name() +
                       ", it was introduced in the ancestor report");
-  const std::vector<TvdxComponent*> doomed = selection;
-  for (TvdxComponent* object : doomed) {
-    if (object->Restrictions.Contains(rfDontDelete)) continue;
-    Erase(selection, object);
-    Erase(objects, object);
-    for (const TvdxComponent* child : object->AllObjects()) {
-      Erase(selection, child);
-      Erase(objects, child);
+  // The report's objects link with those they hold, so one deleted tells those alone instead of
+  // the report telling every object of each; and the last goes first, which leaves its lists
+  // from their ends. Those deleted with one selected before them are not deleted again.
+  std::unordered_set<const TvdxComponent*> deleted;
+  const auto deleteAll = [&deleted, doomed = selection] {
+    for (auto at = doomed.rbegin(); at != doomed.rend(); ++at) {
+      TvdxComponent* object = *at;
+      if (deleted.contains(object) || object->Restrictions.Contains(rfDontDelete)) continue;
+      deleted.insert(object);
+      for (const TvdxComponent* child : object->AllObjects()) deleted.insert(child);
+      delete object;
     }
-    delete object;
+  };
+  if (const TvdxComponent* report = page->GetReport()) {
+    const TLinkedRemovals linked(*report);
+    deleteAll();
+  } else {
+    deleteAll();
   }
+  const auto gone = [&deleted](const TvdxComponent* object) { return deleted.contains(object); };
+  std::erase_if(selection, gone);
+  std::erase_if(objects, gone);
   if (selection.empty()) selection.push_back(page);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/UiService.h"
 #include "report/model/vdxClass_Bands.h"
@@ -22,13 +24,168 @@ struct TBox {
   double Left, Top, Right, Bottom;
 };
 
+// How far sides must pass each other to overlap.
+constexpr double Tolerance = 0.0001;
+
 bool OverlapsHorizontally(const TBox& a, const TBox& b) {
-  return a.Left < b.Right - 0.0001 && a.Right > b.Left + 0.0001;
+  return a.Left < b.Right - Tolerance && a.Right > b.Left + Tolerance;
 }
 
 bool OverlapsVertically(const TBox& a, const TBox& b) {
-  return a.Top < b.Bottom - 0.0001 && a.Bottom > b.Top + 0.0001;
+  return a.Top < b.Bottom - Tolerance && a.Bottom > b.Top + Tolerance;
 }
+
+// Prefix maxima of the right sides of the objects that block from a given row on, indexed by
+// their rank in left-side order: "is there one whose left lies before x and whose right lies
+// past y" costs a logarithm. Only the nodes touched are reset, so that each object above starts
+// from an empty tree in time of its own blockers.
+class TRightsByLeft {
+public:
+  explicit TRightsByLeft(size_t size) : FMax(size + 1, -HUGE_VAL) {}
+
+  void Insert(size_t rank, double right) {
+    for (size_t at = rank + 1; at < FMax.size(); at += at & -at) {
+      if (FMax[at] == -HUGE_VAL) FTouched.push_back(at);
+      FMax[at] = std::max(FMax[at], right);
+    }
+  }
+  // The largest right of those among the first count ranks.
+  double MaxRight(size_t count) const {
+    double right = -HUGE_VAL;
+    for (size_t at = count; at > 0; at -= at & -at) right = std::max(right, FMax[at]);
+    return right;
+  }
+  void Reset() {
+    for (size_t at : FTouched) FMax[at] = -HUGE_VAL;
+    FTouched.clear();
+  }
+
+private:
+  std::vector<double> FMax;
+  std::vector<size_t> FTouched;
+};
+
+// Entries [Begin, End) of the shift list's list: objects of one Top as positions are told apart.
+struct TRow {
+  size_t Begin, End;
+};
+
+// Which entries after a given one of the list (the band's strip first, then the objects by Top)
+// lie directly below it: overlapping it horizontally, below it without overlapping it
+// vertically, with no entry between the two in the list that overlaps neither vertically and
+// reaches into the columns the two share. That is every pair with a scan between them; here the
+// rows after the entry are swept, each asked only for the entries that reach into its columns,
+// and the sweep ends once one entry below covers all of its width and no later Top lies above
+// that entry's bottom, since that entry stands between it and all the rest.
+class TShiftSweep {
+public:
+  TShiftSweep(const std::vector<TBox>& rects, std::vector<TRow> rows)
+      : FRects(rects),
+        FRows(std::move(rows)),
+        FRowOf(rects.size()),
+        FByLeft(rects.size()),
+        FReach(FRows.size()),
+        FTopFrom(FRows.size()),
+        FBlockers(rects.size()) {
+    for (size_t r = FRows.size(); r-- > 0;) {
+      const auto [begin, end] = FRows[r];
+      FTopFrom[r] = r + 1 < FRows.size() ? FTopFrom[r + 1] : HUGE_VAL;
+      FReach[r] = 0;
+      for (size_t k = begin; k < end; ++k) {
+        FRowOf[k] = r;
+        FByLeft[k] = k;
+        FTopFrom[r] = std::min(FTopFrom[r], FRects[k].Top);
+        FReach[r] = std::max(FReach[r], FRects[k].Right - FRects[k].Left);
+      }
+      std::sort(FByLeft.begin() + std::ptrdiff_t(begin), FByLeft.begin() + std::ptrdiff_t(end),
+                [this](size_t x, size_t y) { return FRects[x].Left < FRects[y].Left; });
+    }
+    std::vector<size_t> byLeft(rects.size());
+    for (size_t k = 0; k < byLeft.size(); ++k) byLeft[k] = k;
+    std::sort(byLeft.begin(), byLeft.end(),
+              [this](size_t x, size_t y) { return FRects[x].Left < FRects[y].Left; });
+    FRank.resize(rects.size());
+    for (size_t k = 0; k < byLeft.size(); ++k) {
+      FRank[byLeft[k]] = k;
+      FLefts.push_back(FRects[byLeft[k]].Left);
+    }
+  }
+
+  // The entries below entry i in list order.
+  const std::vector<size_t>& Below(size_t i) {
+    const TBox& a = FRects[i];
+    FBelow.clear();
+    FPending.clear();
+    FBlockers.Reset();
+    // Whether one entry as wide as this one stands between it and every entry further down.
+    const bool coverable = OverlapsHorizontally(a, a);
+    for (size_t r = i == 0 ? 0 : FRowOf[i]; r < FRows.size(); ++r) {
+      // An entry between whose bottom no Top from this row on lies above overlaps none of
+      // them vertically: it stands between for any of them it reaches into the columns of.
+      std::erase_if(FPending, [&](size_t k) {
+        if (FRects[k].Bottom > FTopFrom[r] + Tolerance) return false;
+        FBlockers.Insert(FRank[k], FRects[k].Right);
+        return true;
+      });
+      if (coverable && FBlockers.MaxRight(LeftsUpTo(a.Left)) >= a.Right) break;
+      for (size_t j : Reaching(r, a, i)) {
+        const TBox& b = FRects[j];
+        if (!(OverlapsVertically(a, b) || a.Top >= b.Top || !OverlapsHorizontally(a, b))) {
+          const TBox strip{std::max(a.Left, b.Left), 0, std::min(a.Right, b.Right), 0};
+          bool between =
+              FBlockers.MaxRight(LeftsBefore(strip.Right - Tolerance)) > strip.Left + Tolerance;
+          for (size_t k : FPending)
+            between = between ||
+                      (!OverlapsVertically(FRects[k], b) && OverlapsHorizontally(FRects[k], strip));
+          if (!between) FBelow.push_back(j);
+        }
+        if (!OverlapsVertically(b, a)) FPending.push_back(j);
+      }
+    }
+    return FBelow;
+  }
+
+private:
+  size_t LeftsBefore(double x) const {
+    return size_t(std::lower_bound(FLefts.begin(), FLefts.end(), x) - FLefts.begin());
+  }
+  size_t LeftsUpTo(double x) const {
+    return size_t(std::upper_bound(FLefts.begin(), FLefts.end(), x) - FLefts.begin());
+  }
+
+  // The entries of row r after entry i that reach into a's columns at all, in list order:
+  // every entry below a or between it and one below reaches into them.
+  const std::vector<size_t>& Reaching(size_t r, const TBox& a, size_t i) {
+    FReaching.clear();
+    const auto begin = FByLeft.begin() + std::ptrdiff_t(FRows[r].Begin);
+    const auto end = FByLeft.begin() + std::ptrdiff_t(FRows[r].End);
+    // No entry of the row is wider than its reach: those further left end before a begins.
+    auto at = std::lower_bound(begin, end, a.Left - FReach[r] - 1,
+                               [this](size_t k, double x) { return FRects[k].Left < x; });
+    for (; at != end && FRects[*at].Left < a.Right; ++at)
+      if (*at > i && FRects[*at].Right > a.Left) FReaching.push_back(*at);
+    std::sort(FReaching.begin(), FReaching.end());
+    return FReaching;
+  }
+
+  const std::vector<TBox>& FRects;
+  const std::vector<TRow> FRows;
+  std::vector<size_t> FRowOf;
+  // Each row's entries by Left, at the places of the row's entries.
+  std::vector<size_t> FByLeft;
+  // The largest width of each row's entries.
+  std::vector<double> FReach;
+  // The lowest Top of each row and those after it.
+  std::vector<double> FTopFrom;
+  // Every entry's Left in order, and each entry's place in that order.
+  std::vector<double> FLefts;
+  std::vector<size_t> FRank;
+  // Entries between that overlap no later Top's entry vertically, and those that still may.
+  TRightsByLeft FBlockers;
+  std::vector<size_t> FPending;
+  std::vector<size_t> FReaching;
+  std::vector<size_t> FBelow;
+};
 
 }  // namespace
 
@@ -76,17 +233,13 @@ void BuildShiftLists(TvdxBand& band) {
                             band.AbsTop() - 1}};
   for (const TvdxReportComponent* o : objects)
     rects.push_back({o->AbsLeft(), o->AbsTop(), o->AbsLeft() + o->Width(), o->AbsTop() + o->Height()});
-
+  std::vector<TRow> rows;
+  for (size_t i = 1; i < list.size(); ++i)
+    if (rows.empty() || PositionKey(list[i]->Top()) != PositionKey(list[i - 1]->Top()))
+      rows.push_back({i, i + 1});
+    else
+      rows.back().End = i + 1;
+  TShiftSweep sweep(rects, std::move(rows));
   for (size_t i = 0; i < list.size(); ++i)
-    for (size_t j = i + 1; j < list.size(); ++j) {
-      const TBox& a = rects[i];
-      const TBox& b = rects[j];
-      if (OverlapsVertically(a, b) || a.Top >= b.Top || !OverlapsHorizontally(a, b)) continue;
-      const TBox strip{std::max(a.Left, b.Left), 0, std::min(a.Right, b.Right), 0};
-      bool between = false;
-      for (size_t k = i + 1; k < j && !between; ++k)
-        between = !OverlapsVertically(rects[k], a) && !OverlapsVertically(rects[k], b) &&
-                  OverlapsHorizontally(rects[k], strip);
-      if (!between) list[i]->MoveChildren.push_back(list[j]);
-    }
+    for (size_t j : sweep.Below(i)) list[i]->MoveChildren.push_back(list[j]);
 }

@@ -30,9 +30,11 @@ public:
     Detach(FBand);
     for (TvdxComponent* object : FAll) object->SetParent(&FBand);
   }
+  // From the last: each leaves the band's list from its end instead of moving all after it.
   static void Detach(TvdxBand& band) {
     const std::vector<TvdxComponent*> objects = band.Objects();
-    for (TvdxComponent* object : objects) object->SetParent(nullptr);
+    for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+      (*object)->SetParent(nullptr);
   }
   const std::vector<TvdxComponent*>& All() const { return FAll; }
 
@@ -70,6 +72,9 @@ bool TvdxEngine::SplitsInstead(TvdxBand* band) {
 // whether the step begins a new one.
 struct TvdxEngine::TSplitRun {
   std::vector<TvdxComponent*> Pending;
+  // Which of Pending went into the step's part: they leave Pending at the step's end, in one
+  // pass, since erasing each at once moved all after it.
+  std::vector<char> Placed;
   std::unordered_map<TvdxComponent*, TSplitObject> Split;
   std::unordered_set<TvdxComponent*> Moved;
   double Free = 0;
@@ -127,16 +132,18 @@ TvdxEngine::TSplitPart TvdxEngine::NextSplitPart(TSplitRun& run) {
     run.Pending.clear();
     part.Left = true;
   }
-  for (size_t i = 0; i < run.Pending.size();) {
+  run.Placed.assign(run.Pending.size(), false);
+  for (size_t i = 0; i < run.Pending.size(); ++i) {
     TvdxComponent* object = run.Pending[i];
-    if (StaysPending(run, object, part)) {
-      ++i;
-      continue;
-    }
+    if (StaysPending(run, object, part)) continue;
     part.Objects.push_back(object);
-    run.Pending.erase(run.Pending.begin() + long(i));
+    run.Placed[i] = true;
     part.Left = true;
   }
+  size_t kept = 0;
+  for (size_t i = 0; i < run.Pending.size(); ++i)
+    if (!run.Placed[i]) run.Pending[kept++] = run.Pending[i];
+  run.Pending.resize(kept);
   return part;
 }
 
@@ -168,7 +175,7 @@ bool TvdxEngine::StaysPending(TSplitRun& run, TvdxComponent* object, TSplitPart&
       object->Height() <= GetPageHeight() - FooterHeight() && !(blocked && stuck);
   if (!stretching && !fitsAPage) return false;
   if (!stretching && blocked) {
-    MoveBelow(object, run.Free - object->Top(), run.Pending, run.Moved);
+    MoveBelow(object, run.Free - object->Top(), run.Pending, run.Placed, run.Moved);
     object->SetTop(run.Free);
   }
   return true;
@@ -188,7 +195,7 @@ bool TvdxEngine::CutStretching(TSplitRun& run, TvdxStretcheable& object, double 
     object.SetHeight(run.Free - object.Top());
     return false;
   }
-  MoveBelow(&object, spare, run.Pending, run.Moved);
+  MoveBelow(&object, spare, run.Pending, run.Placed, run.Moved);
   if (nothingFits) {
     object.SetTop(run.Free);
     object.SetHeight(state.Remaining);
@@ -242,11 +249,13 @@ void TvdxEngine::CarryOverSplit(TSplitRun& run, const TSplitPart& part, bool ste
 
 void TvdxEngine::MoveBelow(TvdxComponent* object, double amount,
                            const std::vector<TvdxComponent*>& pending,
+                           const std::vector<char>& placed,
                            std::unordered_set<TvdxComponent*>& moved) {
   const double bottom = object->Top() + object->Height();
-  for (TvdxComponent* other : pending) {
-    if (other == object || moved.count(other) || other->Top() < bottom ||
-        !OverlapsHorizontally(object, other))
+  for (size_t i = 0; i < pending.size(); ++i) {
+    TvdxComponent* other = pending[i];
+    if (placed[i] || other == object || other->Top() < bottom ||
+        !OverlapsHorizontally(object, other) || moved.count(other))
       continue;
     other->SetTop(other->Top() + amount);
     moved.insert(other);

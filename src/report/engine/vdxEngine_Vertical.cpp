@@ -2,8 +2,8 @@
 // The objects of a horizontal band that lie within a vertical band move into it for the run;
 // showing the horizontal band (the cross band) walks the vertical bands and copies their cells
 // into it at the current X, and the filled band goes out over pages side by side.
-#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "report/engine/vdxEngine.h"
@@ -39,13 +39,13 @@ void TvdxEngine::MoveIntoVerticalBands(TvdxReportPage* page) {
     auto* band = ClassCast<TvdxBand>(object);
     if (!band || band->Vertical || Is<TvdxOverlay>(band)) continue;
     for (TvdxBand* vertical : verticals) {
+      // Cells leave the band in its order, so each stands where it stood less those gone before.
       const std::vector<TvdxComponent*> objects = band->Objects();
+      int moved = 0;
       for (size_t i = 0; i < objects.size(); ++i) {
         TvdxComponent* cell = objects[i];
         if (!LiesWithin(cell, vertical)) continue;
-        const int index = int(std::find(band->Objects().begin(), band->Objects().end(), cell) -
-                              band->Objects().begin());
-        FMovedObjects.push_back({cell, band, index, cell->Left()});
+        FMovedObjects.push_back({cell, band, int(i) - moved++, cell->Left()});
         FCameFrom[cell] = band;
         cell->SetParent(vertical);
         cell->SetLeft(cell->Left() - vertical->Left());
@@ -69,11 +69,14 @@ void TvdxEngine::RestoreCrossBandObjects() {
 // A cell of a vertical data band is printed by the horizontal band it fills; one of a vertical
 // footer by that footer.
 void TvdxEngine::SetCellPrintingBands() {
+  std::unordered_map<std::string, std::vector<TvdxBand*>> from;
+  for (const TMovedObject& moved : FMovedObjects) from[moved.Object->Name()].push_back(moved.From);
   for (int i = 0; i < AggregateList.Count(); ++i) {
     TvdxAggregateItem* item = AggregateList.Items(i);
-    for (const TMovedObject& moved : FMovedObjects)
-      if (moved.Object->Name() == item->SourceMemoName && !IsFooter(item->PrintingBand))
-        item->PrintingBand = moved.From;
+    const auto cells = from.find(item->SourceMemoName);
+    if (cells == from.end()) continue;
+    for (TvdxBand* band : cells->second)
+      if (!IsFooter(item->PrintingBand)) item->PrintingBand = band;
   }
 }
 
@@ -221,14 +224,18 @@ void TvdxEngine::OutputCrossBand() {
   TvdxBand* band = CrossBand;
   const std::vector<TvdxComponent*> all = band->Objects();
   const std::vector<int> starts = CrossPageStarts;
+  // Each object leaving the band leaves its list: the list is walked as it was.
+  const auto empty = [band] {
+    for (TvdxComponent* object : std::vector<TvdxComponent*>(band->Objects()))
+      object->SetParent(nullptr);
+  };
   const auto restore = [&] {
-    for (TvdxComponent* object : band->Objects()) object->SetParent(nullptr);
+    empty();
     for (TvdxComponent* object : all) object->SetParent(band);
   };
   try {
     for (size_t k = 0; k + 1 < starts.size(); ++k) {
-      for (TvdxComponent* object : std::vector<TvdxComponent*>(band->Objects()))
-        object->SetParent(nullptr);
+      empty();
       for (int i = starts[k]; i < starts[k + 1]; ++i) all[size_t(i)]->SetParent(band);
       store.AddObject(band);
       // A single page goes on with the rows below; the last of several gets its footers now.

@@ -92,6 +92,17 @@ TEST(WorkspaceSelectionTest, DeletingKeepsProtectedObjectsAndRefusesInheritedOne
   w.Selection = {w.C};
   DeleteSelected(w.Objects, w.Selection, w.Page);
   EXPECT_EQ(w.Selection, std::vector<TvdxComponent*>{w.Page});
+
+  // An object selected with the band it lies on goes with the band, once; one that held a
+  // deleted object no longer does.
+  TSelectionPage v;
+  v.C->SetFlowTo(v.B);
+  v.Selection = {v.A, v.Band, v.B};
+  DeleteSelected(v.Objects, v.Selection, v.Page);
+  EXPECT_EQ(v.Selection, std::vector<TvdxComponent*>{v.Page});
+  EXPECT_EQ(v.Objects, (std::vector<TvdxComponent*>{v.C, &v.Report, v.Page}));
+  EXPECT_EQ(v.C->FlowTo(), nullptr);
+  EXPECT_EQ(v.Report.FindObject("B"), nullptr);
 }
 
 TEST(WorkspaceSelectionTest, GroupsTakeTheFirstFreeNumberAndAreSelectedWhole) {

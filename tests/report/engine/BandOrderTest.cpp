@@ -2,6 +2,10 @@
 // a band that move down when an object above them grows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,94 @@ TEST(BandOrderTest, ShiftListsFollowWhatLiesDirectlyBelow) {
   f->SetTop(80);
   BuildShiftLists(*band);
   EXPECT_EQ(Names(band->MoveChildren), "A F C");
+}
+
+// The rule BuildShiftLists keeps, in its plainest form: every pair of the list (the band's strip
+// just above it, then the objects by Top to the hundredth) with a scan of the entries between.
+std::map<const TvdxComponent*, std::string> AllPairsShiftLists(TvdxBand& band) {
+  struct TBox {
+    double Left, Top, Right, Bottom;
+  };
+  const auto across = [](const TBox& a, const TBox& b) {
+    return a.Left < b.Right - 0.0001 && a.Right > b.Left + 0.0001;
+  };
+  const auto down = [](const TBox& a, const TBox& b) {
+    return a.Top < b.Bottom - 0.0001 && a.Bottom > b.Top + 0.0001;
+  };
+  std::vector<TvdxComponent*> list;
+  for (TvdxComponent* object : band.Objects()) list.push_back(object);
+  std::stable_sort(list.begin(), list.end(), [](const auto* a, const auto* b) {
+    return std::llround(a->Top() * 100) < std::llround(b->Top() * 100);
+  });
+  list.insert(list.begin(), &band);
+  std::vector<TBox> rects;
+  for (const TvdxComponent* o : list)
+    rects.push_back(
+        {o->AbsLeft(), o->AbsTop(), o->AbsLeft() + o->Width(), o->AbsTop() + o->Height()});
+  rects[0] = {band.AbsLeft(), band.AbsTop() - 2, band.AbsLeft() + band.Width(), band.AbsTop() - 1};
+  std::map<const TvdxComponent*, std::string> lists;
+  for (size_t i = 0; i < list.size(); ++i)
+    for (size_t j = i + 1; j < list.size(); ++j) {
+      const TBox& a = rects[i];
+      const TBox& b = rects[j];
+      if (down(a, b) || a.Top >= b.Top || !across(a, b)) continue;
+      const TBox strip{std::max(a.Left, b.Left), 0, std::min(a.Right, b.Right), 0};
+      bool between = false;
+      for (size_t k = i + 1; k < j; ++k)
+        between = between || (!down(rects[k], a) && !down(rects[k], b) && across(rects[k], strip));
+      if (!between) lists[list[i]] += (lists[list[i]].empty() ? "" : " ") + list[j]->Name();
+    }
+  return lists;
+}
+
+// Layouts of every kind the sweep must not tell from the all-pairs rule: a grid of touching
+// cells with wide lines over and under it, stacked and side by side objects, tops apart by less
+// than a hundredth (one position, yet one above the other), objects of no width or height, ones
+// overlapping by less than the tolerance, tall ones beside rows, and ones above the band.
+TEST(BandOrderTest, ShiftListsAreThoseOfEveryPairWithTheObjectsBetween) {
+  std::mt19937 random(20261215);
+  const auto pick = [&random](std::initializer_list<double> values) {
+    return *(values.begin() + std::uniform_int_distribution<size_t>(0, values.size() - 1)(random));
+  };
+  const auto cells = [&random](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  for (int layout = 0; layout < 400; ++layout) {
+    TvdxReportPage page(nullptr);
+    auto* band = Make<TvdxMasterData>(&page, "Band", pick({0, 7.25}), pick({40, 100.5}),
+                                      pick({400, 200}), 300);
+    const int count = cells(1, layout < 40 ? 12 : 70);
+    const double grid = pick({10, 5, 0.5});
+    for (int n = 0; n < count; ++n) {
+      double left = cells(0, 30) * grid, top = cells(0, 20) * grid;
+      double width = cells(0, 8) * grid, height = cells(0, 4) * grid;
+      switch (cells(0, 9)) {
+        case 0:  // a line across
+          left = cells(-2, 2) * grid, width = pick({400, 200, 150}), height = pick({0, 1});
+          break;
+        case 1:  // a tall one
+          height = cells(5, 25) * grid;
+          break;
+        case 2:  // less than a hundredth, or less than the tolerance, off the grid
+          top += pick({0.004, -0.004, 0.00005, 0.00015, 0.006});
+          left += pick({0.00005, -0.00005, 0.0002});
+          break;
+        case 3:  // above the band
+          top = -cells(1, 3) * grid;
+          break;
+        default:
+          break;
+      }
+      Make<TvdxMemoView>(band, "M" + std::to_string(n), left, top, width, height);
+    }
+    std::map<const TvdxComponent*, std::string> expected = AllPairsShiftLists(*band);
+    BuildShiftLists(*band);
+    EXPECT_EQ(Names(band->MoveChildren), expected[band]) << "layout " << layout;
+    for (TvdxComponent* object : band->Objects())
+      EXPECT_EQ(Names(static_cast<TvdxReportComponent*>(object)->MoveChildren), expected[object])
+          << "layout " << layout << ", " << object->Name();
+    if (HasFailure()) return;
+  }
 }
 
 TEST(BandOrderTest, HeaderListKeepsInsertionOrderAndRemovesTheFirstOfABand) {

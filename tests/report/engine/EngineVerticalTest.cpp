@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "EngineTestTools.h"
 #include "platform/rtl/CodePages.h"
@@ -100,6 +101,20 @@ TEST(EngineVerticalTest, ObjectOutsideEveryVerticalBandPrintsOnTheFirstPageOnly)
   r.AddMemo(r.Row, u"out", 0, 20, 90, 30);
   ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
   EXPECT_EQ(Cells(r), "1 Row: out@90 1@0 2@100\n2 Row: 3@0\n");
+}
+
+// Cells between objects outside the vertical band go back to their places in the row, and those
+// objects stay in the template instead of copies of the cells.
+TEST(EngineVerticalTest, CellsReturnToTheirPlacesAmongTheRowsObjects) {
+  TCrossReport r(2);
+  r.AddMemo(r.Row, u"out", 0, 20, 100, 40);
+  r.AddMemo(r.Row, u"[Line]b", 0, 20, 0, 50);
+  r.AddMemo(r.Row, u"[Line]c", 0, 20, 50, 50);
+  r.AddMemo(r.Row, u"far", 0, 20, 150, 40);
+  const std::vector<TvdxComponent*> row = r.Row->Objects();
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(Cells(r), "1 Row: out@100 far@150 1@0 1b@0 1c@50 2@100 2b@100 2c@150\n");
+  EXPECT_EQ(r.Row->Objects(), row);
 }
 
 // A row hidden by its event leaves no cells behind for the next row.

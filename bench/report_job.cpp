@@ -14,8 +14,14 @@
 // 4,000: no outside program does this work, so the peer is our own smaller run, and the time per
 // object of both shows whether the work grows with the objects or with their square; "objects N"
 // runs N objects alone. The job's time holds the polling pass's wait for the tables to settle,
-// the same at both sizes; its processor time, printed beside it, holds only the work. Run by hand;
-// no test asserts on it.
+// the same at both sizes; its processor time, printed beside it, holds only the work. "memo" runs
+// jobs of a template whose one memo, in a band split over pages,
+// holds a text of 1, 5 and 15 MB beside peers/memo_job.py (python3-reportlab wrapping the same
+// text, read from the same template, to pages of the same width and writing them as a PDF), and
+// a job of a memo of 1 KB, whose peak stands for the process's baseline; it prints the time, the
+// pages, and the peak memory over the baseline as a multiple of the text; "memo BYTES" runs one
+// size alone. "memo-box" does the same with the memo kept at its height of one line, the text
+// overflowing it (the peer still writes every line). Run by hand; no test asserts on it.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +206,43 @@ private:
   TvdxReport FReport{nullptr};
 };
 
+// A memo text of bytes characters of ASCII: numbered lines of 40 to 300 characters in words, so
+// that the longer ones wrap, CR LF between them.
+std::u16string LongText(size_t bytes) {
+  std::string text;
+  text.reserve(bytes + 320);
+  for (int line = 1; text.size() < bytes; ++line) {
+    if (line > 1) text += "\r\n";
+    const size_t end = text.size() + 40 + size_t(line) * 37 % 260;
+    text += "Line " + std::to_string(line) + ":";
+    for (int j = 0; text.size() < end; ++j) text += std::string(" ") + Words[(line + 5 * j) % 12];
+  }
+  text.resize(bytes);
+  return AnsiToWide(text);
+}
+
+// One data row whose band splits over pages, holding a memo that stretches to that text; with box,
+// the memo keeps its height of one line, as a title's text box does, and its text overflows it.
+void SaveMemoTemplate(const fs::path& file, size_t bytes, bool box) {
+  TvdxReport report(nullptr);
+  auto* page = new TvdxReportPage(&report);
+  page->CreateUniqueName();
+  page->LeftMargin = page->RightMargin = page->TopMargin = page->BottomMargin = 10;
+  page->UpdateDimensions();
+  auto* band = new TvdxMasterData(page);
+  band->CreateUniqueName();
+  band->SetBounds(0, 20, page->Width(), 20);
+  band->SetRowCount(1);
+  band->AllowSplit = !box;
+  band->Stretched = !box;
+  auto* memo = new TvdxMemoView(band);
+  memo->CreateUniqueName();
+  memo->SetBounds(0, 0, 700, 20);
+  if (!box) memo->StretchMode = smActualHeight;
+  memo->SetText(LongText(bytes));
+  report.SaveToFile(file.string());
+}
+
 // app/ beside a link to this program stands for the executable's folder with its settings.
 fs::path PrepareFolders(const fs::path& root) {
   for (const char* folder : {"app", "inbox", "pdf"}) fs::create_directories(root / folder);
@@ -278,6 +321,45 @@ int RunJob(int rows, int objects, char* program, const fs::path& root) {
       rows, objects, seconds, cpuSeconds, clearSeconds, bytes, usage.ru_maxrss, failed);
   std::fflush(stdout);
   return failed == 0 && bytes > 0 ? 0 : 1;
+}
+
+// One job of the memo template with a text of that many bytes; prints its figures as one line of
+// key=value pairs. The template and the job's table are written by a process of its own, so that
+// the text in memory there does not count in the job's peak.
+int RunMemoJob(size_t bytes, bool box, char* program, const fs::path& root) {
+  int qtArgc = 1;
+  char* qtArgv[] = {program, nullptr};
+  TApplication application(qtArgc, qtArgv, true);
+  const fs::path exe = PrepareFolders(root);
+  const fs::path inbox = root / "inbox";
+  const fs::path pdf = root / "pdf" / "memo.pdf";
+  const pid_t child = fork();
+  if (child == 0) {
+    SaveMemoTemplate(inbox / "modelo.vd3", bytes, box);
+    _exit(WriteHeader(inbox / "_rel1.dbf", "", inbox / "modelo.vd3", pdf) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  fs::last_write_time(inbox / "_rel1.dbf",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  int failed = 0;
+  double seconds = 0;
+  {
+    TDM dm(nullptr);
+    TFPrincipal form(nullptr, exe.string());
+    form.LigaDados(dm);
+    const auto start = std::chrono::steady_clock::now();
+    failed = form.RunOnce();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const long long pdfBytes = fs::exists(pdf) ? static_cast<long long>(fs::file_size(pdf)) : 0;
+  std::printf("bytes=%zu seconds=%.3f pdf=%lld peak_kib=%ld failed=%d\n", bytes, seconds, pdfBytes,
+              usage.ru_maxrss, failed);
+  std::fflush(stdout);
+  return failed == 0 && pdfBytes > 0 ? 0 : 1;
 }
 
 double Rate(const TFigures& f) { return f.at("rows") / f.at("seconds"); }
@@ -376,22 +458,85 @@ int CompareObjects(const char* program) {
   return 0;
 }
 
+// The pages of a PDF by pdfinfo; 0 when it cannot tell.
+int PdfPages(const fs::path& pdf) {
+  FILE* output = popen(("pdfinfo '" + pdf.string() + "' 2>/dev/null").c_str(), "r");
+  if (!output) return 0;
+  int pages = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, output))
+    if (std::string_view(line).starts_with("Pages:")) pages = std::atoi(line + 6);
+  pclose(output);
+  return pages;
+}
+
+// Ours, then the peer, on the same template for each size, each in a process of its own; the
+// job of a 1 KB text gives the baseline the peaks are measured over.
+int CompareMemo(const char* program, const char* mode, const std::vector<size_t>& sizes) {
+  constexpr double MiB = 1024 * 1024;
+  int status = 0;
+  std::optional<double> baseKib;
+  std::printf("%-9s %-5s %9s %7s %9s %10s %14s\n", "text MB", "who", "seconds", "pages", "PDF KiB",
+              "peak MiB", "over base/text");
+  for (size_t bytes : sizes) {
+    const fs::path folder = NewFolder("bench-report-job");
+    const std::optional<TFigures> our =
+        ChildFigures("'" + std::string(program) + "' " + mode + " " + std::to_string(bytes) + " '" +
+                         folder.string() + "'",
+                     "bytes");
+    const fs::path ourPdf = folder / "pdf" / "memo.pdf";
+    const fs::path template_ = folder / "inbox" / "modelo.vd3";
+    const fs::path peerPdf = folder / "peer.pdf";
+    std::optional<TFigures> peer;
+    if (our) {
+      peer = ChildFigures("/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR "/memo_job.py '" +
+                              template_.string() + "' '" + peerPdf.string() + "'",
+                          "bytes");
+      if (!baseKib) baseKib = our->at("peak_kib");
+    }
+    const auto row = [&](const char* who, const std::optional<TFigures>& f, const fs::path& pdf) {
+      if (!f) {
+        std::printf("%-9.3f %-5s failed\n", double(bytes) / MiB, who);
+        return;
+      }
+      const double over = (f->at("peak_kib") - *baseKib) * 1024 / double(bytes);
+      std::printf("%-9.3f %-5s %9.3f %7d %9.1f %10.1f %14.1f\n", double(bytes) / MiB, who,
+                  f->at("seconds"), PdfPages(pdf), f->at("pdf") / 1024, f->at("peak_kib") / 1024,
+                  who[0] == 'o' ? over : 0.0);
+    };
+    row("ours", our, ourPdf);
+    row("peer", peer, peerPdf);
+    if (!our) status = 1;
+    if (our && peer)
+      std::printf("ours/peer: time %.2f x, peak memory %.2f x\n",
+                  our->at("seconds") / peer->at("seconds"),
+                  our->at("peak_kib") / peer->at("peak_kib"));
+    fs::remove_all(folder);
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 1) return Compare(argv[0], {10000, 100000, 1000000}, 1);
-  if (std::string_view(argv[1]) == "objects" && argc == 2) return CompareObjects(argv[0]);
-  if (std::string_view(argv[1]) == "compare" && argc > 2)
+  const std::string_view mode = argv[1];
+  if (mode == "objects" && argc == 2) return CompareObjects(argv[0]);
+  const bool memo = mode == "memo" || mode == "memo-box";
+  if (memo && argc == 2) return CompareMemo(argv[0], argv[1], {1024, 1 << 20, 5 << 20, 15 << 20});
+  if (mode == "compare" && argc > 2)
     return Compare(argv[0], {std::max(1, std::atoi(argv[2]))},
                    argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
-  const bool objects = std::string_view(argv[1]) == "objects";
-  const int first = objects ? 2 : 1;
+  const bool objects = mode == "objects";
+  const int first = objects || memo ? 2 : 1;
   const fs::path root =
       argc > first + 1 ? fs::path(argv[first + 1]) : NewFolder("bench-report-job");
   // The run itself lies between the start-up list and its teardown, as the service's does.
   StartUp();
   const int count = std::max(1, std::atoi(argv[first]));
-  const int status = objects ? RunJob(1, count, argv[0], root) : RunJob(count, 0, argv[0], root);
+  const int status = memo      ? RunMemoJob(size_t(count), mode == "memo-box", argv[0], root)
+                     : objects ? RunJob(1, count, argv[0], root)
+                               : RunJob(count, 0, argv[0], root);
   ShutDown();
   if (argc <= first + 1) fs::remove_all(root);
   return status;

@@ -130,8 +130,9 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   TvdxPDFMemoDraft& draft = FDraft.Memos.emplace_back();
   draft.MaySpill = MemoMaySpill(memo, draft.Clip);
   TPdfMemoLocks locks;
-  // The memo lays itself out as for the preview; an active highlight's colour stays in it.
-  memo.PrepareLayout(nullptr, 1, 1, 0, 0);
+  // The memo lays itself out as for the preview; an active highlight's colour stays in it. Each
+  // line is drawn in the memo's font, so the formatting records are not kept.
+  memo.PrepareLayout(nullptr, 1, 1, 0, 0, false);
   const TFont& font = memo.Highlight()->Active ? *memo.Highlight()->Font() : *memo.Font();
   const double lh = SharedDrawText().GetLineHeight();
   RecordMemoLines(memo, font, lh, draft);

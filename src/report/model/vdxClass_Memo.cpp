@@ -233,10 +233,11 @@ void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
   const auto endsLine = [](char16_t c) {
     return c == u'\0' || c == u'\r' || c == u'\n' || c == 0x2028;
   };
-  if (!text.empty() && endsLine(text.back()))
-    SetText(text + u"\r\n");
-  else
-    SetText(text);
+  SetText(text);
+  // The break appended would be read after the text's last line, unless a NUL ended the reading
+  // before; as an empty line it is added without copying the text.
+  if (!text.empty() && endsLine(text.back()) && text.find(u'\0') == std::u16string::npos)
+    FMemo->Add(u"");
 }
 std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
 
@@ -307,7 +308,7 @@ void TvdxCustomMemoView::UseLayoutFont(bool forDrawing) {
 }
 
 void TvdxCustomMemoView::PrepareLayout(TCanvas* canvas, double scaleX, double scaleY,
-                                       double offsetX, double offsetY) {
+                                       double offsetX, double offsetY, bool records) {
   TvdxDrawText& text = SharedDrawText();
   UseLayoutFont(true);
   if (AutoWidth && !IsDesigning) {
@@ -324,7 +325,10 @@ void TvdxCustomMemoView::PrepareLayout(TCanvas* canvas, double scaleX, double sc
   BeginDraw(canvas, 1, 1, 0, 0);
   const double printScale = canvas && canvas->IsPrinter() ? PrintScale : 1;
   text.SetScaleAndRects(scaleX, scaleY, printScale, TextRect, deviceRect);
-  text.LayoutText(*FMemo);
+  if (records)
+    text.LayoutText(*FMemo);
+  else
+    text.LayoutLinesOnly(*FMemo);
   text.ClearParagraphMarks(FirstParaBreak, LastParaBreak);
 }
 
@@ -372,8 +376,7 @@ double TvdxCustomMemoView::CalcHeight() {
     BeginDraw(nullptr, 1, 1, 0, 0);
     text.SetScaleAndRects(1, 1, 1, TextRect, TextRect);
   }
-  text.LayoutText(*FMemo);
-  return Rnd(ExtraHeight() + text.GetTextHeight());
+  return Rnd(ExtraHeight() + text.MeasureTextHeight(*FMemo));
 }
 
 double TvdxCustomMemoView::CalcWidth() {
@@ -385,8 +388,14 @@ double TvdxCustomMemoView::CalcWidth() {
   return Rnd(ExtraWidth() + text.GetTextWidth());
 }
 
+// A text as BeforePrint kept it is split from that copy rather than from another.
 void TvdxCustomMemoView::StartSplit() {
-  FPartToPrint = GetText();
+  FPartShared = !IsDataField() && FMemo->TextEquals(FSavedText);
+  if (FPartShared)
+    FPartToPrint = std::u16string();
+  else
+    FPartToPrint = GetText();
+  FPartFrom = 0;
   FirstParaBreak = false;
   LastParaBreak = false;
 }
@@ -395,14 +404,58 @@ double TvdxCustomMemoView::SplitPart() {
   TColorKeeper keep(Color);
   TLayoutUse use;
   TvdxDrawText& text = use.Text();
-  SetText(FPartToPrint);
+  const size_t windowEnd = PartWindowEnd(text);
+  SetText(std::u16string_view(PartText()).substr(FPartFrom, windowEnd - FPartFrom));
   PrepareLayout(nullptr, 1, 1, 0, 0);
   bool paraBreak = false;
-  FPartToPrint = text.CutOverflow(paraBreak);
+  size_t restAt = 0;
+  std::u16string reopen;
+  if (text.CutOverflowAt(paraBreak, restAt, reopen)) {
+    FollowPart(FPartFrom + restAt, paraBreak, reopen);
+  } else {
+    FPartToPrint = std::u16string();
+    FPartShared = false;
+    FPartFrom = 0;
+  }
   SetText(text.GetFittingText());
   LastParaBreak = paraBreak;
   const double spare = text.GetSpareHeight();
   return spare == 0 ? Height() : spare;
+}
+
+// A source line gives one wrapped line at least, so the part is cut within as many lines as fit
+// and one more; laying out only those keeps a text of many pages linear in its length. A memo whose
+// width follows its text takes it all, as that width depends on every line.
+size_t TvdxCustomMemoView::PartWindowEnd(TvdxDrawText& text) {
+  const std::u16string& part = PartText();
+  if (AutoWidth) return part.size();
+  UseLayoutFont(false);
+  BeginDraw(nullptr, 1, 1, 0, 0);
+  text.SetScaleAndRects(1, 1, 1, TextRect, TextRect);
+  const int fitting = text.FittingLineCount();
+  if (fitting < 0) return part.size();
+  size_t end = FPartFrom;
+  for (int line = 0; line <= fitting && end < part.size(); ++line) {
+    const size_t lineEnd = part.find(u"\r\n", end);
+    end = lineEnd == std::u16string::npos ? part.size() : lineEnd + 2;
+  }
+  return end;
+}
+
+// What went before from is no longer needed, so reopen goes there when it has room in a text of
+// the memo's own; the saved text is copied, from there on, to take it.
+void TvdxCustomMemoView::FollowPart(size_t from, bool paraBreak, const std::u16string& reopen) {
+  const std::u16string& part = PartText();
+  if (paraBreak && from < part.size() && part[from] == u' ') ++from;
+  if (!reopen.empty() && !FPartShared && from - FPartFrom >= reopen.size()) {
+    from -= reopen.size();
+    FPartToPrint.replace(from, reopen.size(), reopen);
+  } else if (!reopen.empty()) {
+    FPartToPrint = reopen + part.substr(from);
+    FPartShared = false;
+    from = 0;
+  }
+  FPartFrom = from;
 }
 
 std::u16string TvdxCustomMemoView::FormatValue(const Variant& value,
@@ -440,8 +493,10 @@ void TvdxCustomMemoView::ExpandExpressions() {
   const std::u16string open = AnsiToWide(ExpressionDelimiters.substr(0, comma));
   const std::u16string close =
       comma == std::string::npos ? u"" : AnsiToWide(ExpressionDelimiters.substr(comma + 1, 255));
+  // A text without the delimiter's first character, which no break holds, is not copied.
+  if (open.empty() || (open[0] != u'\r' && open[0] != u'\n' && !FMemo->Holds(open[0]))) return;
   const std::u16string text = WithoutFinalBreak(GetText());
-  if (open.empty() || text.find(open) == std::u16string::npos) return;
+  if (text.find(open) == std::u16string::npos) return;
   std::u16string expanded;
   size_t from = 0;
   while (true) {
@@ -500,7 +555,7 @@ void TvdxCustomMemoView::EvaluateData() {
   if (FFlowTo) {
     StartSplit();
     SplitPart();
-    FFlowTo->SetText(FPartToPrint);
+    FFlowTo->SetText(std::u16string_view(PartText()).substr(FPartFrom));
     FFlowTo->AllowExpressions = false;
   }
 }

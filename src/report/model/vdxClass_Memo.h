@@ -73,14 +73,16 @@ public:
   double SplitPart() override;
   void StartSplit() override;
   // Text is left over for the next part.
-  bool HasMoreParts() override { return !FPartToPrint.empty(); }
+  bool HasMoreParts() override { return FPartFrom < PartText().size(); }
   virtual double CalcWidth();
 
   // Pixels at 96 dpi: the gaps, the frame's inner halves and the shadow.
   double ExtraHeight() const;
   double ExtraWidth() const;
-  // Sets the layout object up for drawing on canvas (null: layout only) and lays the text out.
-  void PrepareLayout(TCanvas* canvas, double scaleX, double scaleY, double offsetX, double offsetY);
+  // Sets the layout object up for drawing on canvas (null: layout only) and lays the text out;
+  // without records, only the wrapped lines and their marks (TvdxDrawText::LayoutLinesOnly).
+  void PrepareLayout(TCanvas* canvas, double scaleX, double scaleY, double offsetX, double offsetY,
+                     bool records = true);
   // The display text of one bracketed expression, with an optional " #" format code.
   std::u16string CalcExpression(std::u16string_view expression);
   std::u16string FormatValue(const Variant& value, const TvdxFormat* format = nullptr) const;
@@ -134,6 +136,10 @@ private:
   void ExpandExpressions();
   void DrawUnderlines(TCanvas& canvas);
   void UseLayoutFont(bool forDrawing);
+  // Where the lines of the text left over end that the next part may take.
+  size_t PartWindowEnd(TvdxDrawText& text);
+  // The text left over starts at from, behind reopen.
+  void FollowPart(size_t from, bool paraBreak, const std::u16string& reopen);
 
   std::unique_ptr<TWideStrings> FMemo;
   std::unique_ptr<TvdxFormat> FDisplayFormat;
@@ -142,7 +148,13 @@ private:
   int32_t FRotation = 0;
   std::string FStyle;
   Variant FLastValue;
+  // The text being split, its lines each followed by CR LF: FSavedText when that is the text
+  // (FPartShared), else FPartToPrint; FPartFrom on is left over. A part cut off moves FPartFrom,
+  // so that a text of many pages is not copied again for each.
+  const std::u16string& PartText() const { return FPartShared ? FSavedText : FPartToPrint; }
   std::u16string FPartToPrint;
+  bool FPartShared = false;
+  size_t FPartFrom = 0;
   std::u16string FSavedText;
 };
 

@@ -58,6 +58,9 @@ public:
   void ResetToDefaults(TColor color, int size, TFontStyles style);
   // Starts a new line list once one exists (the first record creates the first).
   void NewLine();
+  // Forgets the line lists, keeping the formatting in force and the last record, so that the
+  // next line is parsed as if they were still there.
+  void DropLines() { FCount = 0; }
   // Removes the recognised tags from text and records one formatting record per remaining
   // character in the last line list. A line of tags only becomes one blank.
   void ParseLine(std::u16string& text);
@@ -152,6 +155,14 @@ public:
   // Pixels at 96 dpi.
   void SetSpacings(double paragraphGap, double charSpacing, double lineSpacing);
   void LayoutText(const TWideStrings& lines);
+  // LayoutText keeping only the wrapped lines and their marks, without the formatting records
+  // and the plain text, which cost several times a long text: for a writer that draws each line
+  // in the memo's font. Render, the cuts and the width are not to be asked of it.
+  void LayoutLinesOnly(const TWideStrings& lines);
+  // GetTextHeight of the layout LayoutText would make, each source line's wrapped lines counted
+  // and dropped, so that a long text costs no more memory than its longest line; leaves no
+  // layout behind.
+  double MeasureTextHeight(const TWideStrings& lines);
   void Render(TCanvas& canvas, TvdxHAlign hAlign, TvdxVAlign vAlign);
 
   // Pixels at 96 dpi.
@@ -159,11 +170,17 @@ public:
   double GetTextHeight();
   double GetSpareHeight();
   double GetTextWidth();
+  // The wrapped lines LayoutRect's height has room for; -1 when the line pitch sets no bound.
+  int FittingLineCount();
 
   // Drops the wrapped lines that do not fit LayoutRect's height and returns their source text
   // (reopening the formatting in force with tags); paraBreak tells whether the cut fell inside
   // a paragraph. PlainText keeps what fits.
   std::u16string CutOverflow(bool& paraBreak);
+  // CutOverflow without the rest's copy: false when nothing is left over; else the rest starts at
+  // restAt of the source lines laid out joined by CR LF, an empty line empty, and is to follow
+  // reopen. The blank after a cut inside a paragraph is the caller's to skip.
+  bool CutOverflowAt(bool& paraBreak, size_t& restAt, std::u16string& reopen);
   const std::u16string& GetFittingText() const { return FPlainText; }
   // The wrapped lines, each followed by CR LF.
   std::u16string GetWrappedText() const;
@@ -181,6 +198,15 @@ public:
 
 private:
   struct TDevice;
+  enum class TKeep { Everything, Lines, Count };
+  // LayoutText, keeping what keep says; with Count, the lines' count in FDroppedLines.
+  void LayoutLines(const TWideStrings& lines, TKeep keep);
+  void RecycleLines();
+  double HeightOfLines(size_t count);
+  // The lines that fit and the tags reopening the rest's formatting; npos when nothing is left
+  // over, else where the rest starts in FPlainText, which is not cut yet.
+  size_t CutLines(bool& paraBreak, std::u16string& reopen);
+  void KeepFittingText(size_t cut);
   void WrapLine(std::u16string line, int maxWidth, int firstWidth, int spacing);
   void AddLine(std::u16string_view text);
   int LayoutFontHeight();
@@ -191,6 +217,9 @@ private:
   std::unique_ptr<TCanvas> FCanvas;
   TvdxHTMLTagsList FTags;
   std::u16string FPlainText;
+  // Where FPlainText holds a blank for an empty source line, ascending.
+  std::vector<size_t> FBlankLines;
+  size_t FDroppedLines = 0;
   std::vector<std::u16string> FLines;
   // Strings of earlier layouts' lines, reused for new ones.
   std::vector<std::u16string> FSpareLines;

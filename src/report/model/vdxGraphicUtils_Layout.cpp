@@ -197,15 +197,32 @@ void TvdxDrawText::AddLine(std::u16string_view text) {
   FMarks.push_back(0);
 }
 
-void TvdxDrawText::LayoutText(const TWideStrings& lines) {
-  TCanvasLock lock(*FCanvas);
-  FPlainText.clear();
-  // The wrapped lines' memory serves the next layout's lines.
+// The wrapped lines' memory serves the next lines laid out.
+void TvdxDrawText::RecycleLines() {
   constexpr size_t MostSpareLines = 256;
   for (std::u16string& line : FLines)
     if (FSpareLines.size() < MostSpareLines) FSpareLines.push_back(std::move(line));
   FLines.clear();
   FMarks.clear();
+}
+
+void TvdxDrawText::LayoutText(const TWideStrings& lines) { LayoutLines(lines, TKeep::Everything); }
+
+void TvdxDrawText::LayoutLinesOnly(const TWideStrings& lines) { LayoutLines(lines, TKeep::Lines); }
+
+double TvdxDrawText::MeasureTextHeight(const TWideStrings& lines) {
+  LayoutLines(lines, TKeep::Count);
+  return HeightOfLines(FDroppedLines);
+}
+
+// A line's records serve its wrapping only, which carries over to the next line the formatting in
+// force and the measuring font's style, not the records: dropping them keeps the breaks.
+void TvdxDrawText::LayoutLines(const TWideStrings& lines, TKeep keep) {
+  TCanvasLock lock(*FCanvas);
+  FPlainText.clear();
+  FBlankLines.clear();
+  FDroppedLines = 0;
+  RecycleLines();
   if (lines.Count() == 0) return;
   TFont& font = FCanvas->Font();
   const TFontStyles style = font.Style();
@@ -216,14 +233,25 @@ void TvdxDrawText::LayoutText(const TWideStrings& lines) {
       sideways ? FLayoutRect.Bottom - FLayoutRect.Top : FLayoutRect.Right - FLayoutRect.Left;
   for (int i = 0; i < lines.Count(); ++i) {
     std::u16string line = lines.Strings(i);
-    if (line.empty()) line = u" ";
-    FPlainText += line;
-    FPlainText += u"\r\n";
+    const bool everything = keep == TKeep::Everything;
+    if (line.empty()) {
+      line = u" ";
+      if (everything) FBlankLines.push_back(FPlainText.size());
+    }
+    if (everything) {
+      FPlainText += line;
+      FPlainText += u"\r\n";
+    }
     const size_t first = FLines.size();
     WrapLine(std::move(line), Rnd(w * UnitsPerPixel), Rnd((w - FParagraphGap) * UnitsPerPixel),
              Rnd(FCharSpacing * UnitsPerPixel));
     FMarks[first] |= 1;
     FMarks.back() |= 2;
+    if (keep == TKeep::Count) {
+      FDroppedLines += FLines.size();
+      RecycleLines();
+    }
+    if (!everything) FTags.DropLines();
   }
   font.SetStyle(style);
 }
@@ -317,9 +345,11 @@ double TvdxDrawText::GetLineHeight() {
   return LayoutFontHeight() / UnitsPerPixel + FLineSpacing;
 }
 
-double TvdxDrawText::GetTextHeight() {
-  if (FLines.empty()) return 0;
-  double height = double(FLines.size()) * GetLineHeight();
+double TvdxDrawText::GetTextHeight() { return HeightOfLines(FLines.size()); }
+
+double TvdxDrawText::HeightOfLines(size_t count) {
+  if (count == 0) return 0;
+  double height = double(count) * GetLineHeight();
   if (FLineSpacing < 0) height += std::fabs(FLineSpacing);
   return height;
 }
@@ -361,19 +391,23 @@ double TvdxDrawText::GetTextWidth() {
   return widest / UnitsPerPixel;
 }
 
-std::u16string TvdxDrawText::CutOverflow(bool& paraBreak) {
-  paraBreak = false;
-  if (FLines.empty()) return u"";
+int TvdxDrawText::FittingLineCount() {
   const double pitch = GetLineHeight();
   const double room = FLayoutRect.Bottom - FLayoutRect.Top + 1;
-  const int fitting =
-      std::min(int(FLines.size()), pitch > 0 ? int(std::trunc(room / pitch)) : int(FLines.size()));
-  if (fitting >= FTags.GetCount()) return u"";
+  return pitch > 0 ? int(std::trunc(room / pitch)) : -1;
+}
+
+size_t TvdxDrawText::CutLines(bool& paraBreak, std::u16string& reopen) {
+  paraBreak = false;
+  if (FLines.empty()) return std::u16string::npos;
+  const int room = FittingLineCount();
+  const int fitting = std::min(int(FLines.size()), room < 0 ? int(FLines.size()) : room);
+  if (fitting >= FTags.GetCount()) return std::u16string::npos;
   FLines.resize(size_t(fitting));
   FMarks.resize(size_t(fitting));
   paraBreak = fitting > 0 && FMarks.back() < 2;
   TvdxHTMLTags& cutLine = FTags.GetItems(fitting);
-  if (cutLine.GetCount() == 0) return u"";
+  if (cutLine.GetCount() == 0) return std::u16string::npos;
   const TvdxHTMLTag first = cutLine.GetItems(0);
   // The cut follows the last kept character (and its line break), so the tags that open the
   // rest go with it, where the prefix below reopens them anyway.
@@ -382,20 +416,40 @@ std::u16string TvdxDrawText::CutOverflow(bool& paraBreak) {
     TvdxHTMLTags& kept = FTags.GetItems(fitting - 1);
     cut = size_t(kept.GetItems(kept.GetCount() - 1).CharPos) + (paraBreak ? 0 : 2);
   }
-  cut = std::min(cut, FPlainText.size());
+  reopen.clear();
+  if (FHTMLTags) {
+    reopen = HexColorTag(first.FontColor);
+    if (first.FontStyle.Contains(fsUnderline)) reopen += u"<u>";
+    if (first.FontStyle.Contains(fsItalic)) reopen += u"<i>";
+    if (first.FontStyle.Contains(fsBold)) reopen += u"<b>";
+  }
+  return std::min(cut, FPlainText.size());
+}
+
+void TvdxDrawText::KeepFittingText(size_t cut) {
+  FPlainText.resize(cut);
+  if (FWordBreak && !FLines.empty() && !FLines.back().empty() && FLines.back().back() == u'-')
+    FPlainText += u'-';
+}
+
+std::u16string TvdxDrawText::CutOverflow(bool& paraBreak) {
+  std::u16string reopen;
+  const size_t cut = CutLines(paraBreak, reopen);
+  if (cut == std::u16string::npos) return u"";
   std::u16string rest = FPlainText.substr(cut);
   if (paraBreak && !rest.empty() && rest.front() == u' ') rest.erase(0, 1);
-  FPlainText.resize(cut);
-  if (FWordBreak && fitting > 0 && !FLines.back().empty() && FLines.back().back() == u'-')
-    FPlainText += u'-';
-  if (FHTMLTags) {
-    std::u16string prefix = HexColorTag(first.FontColor);
-    if (first.FontStyle.Contains(fsUnderline)) prefix += u"<u>";
-    if (first.FontStyle.Contains(fsItalic)) prefix += u"<i>";
-    if (first.FontStyle.Contains(fsBold)) prefix += u"<b>";
-    rest = prefix + rest;
-  }
-  return rest;
+  KeepFittingText(cut);
+  return reopen + rest;
+}
+
+// FPlainText has a blank for each empty source line before the cut that the source lacks.
+bool TvdxDrawText::CutOverflowAt(bool& paraBreak, size_t& restAt, std::u16string& reopen) {
+  const size_t cut = CutLines(paraBreak, reopen);
+  if (cut == std::u16string::npos) return false;
+  restAt = cut - size_t(std::lower_bound(FBlankLines.begin(), FBlankLines.end(), cut) -
+                        FBlankLines.begin());
+  KeepFittingText(cut);
+  return true;
 }
 
 std::u16string TvdxDrawText::GetWrappedText() const {

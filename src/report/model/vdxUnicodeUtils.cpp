@@ -93,6 +93,18 @@ void TWideStrings::TextTo(std::u16string& text) const {
   }
 }
 
+bool TWideStrings::TextEquals(std::u16string_view text) const {
+  size_t at = 0;
+  for (const TWString& line : FLines) {
+    const size_t size = line.LineText.size();
+    if (text.size() - at < size + 2 || text.compare(at, size, line.LineText) != 0 ||
+        text.compare(at + size, 2, u"\r\n") != 0)
+      return false;
+    at += size + 2;
+  }
+  return at == text.size();
+}
+
 // The lines there are take the new ones in place: a memo's text is set again for each page an
 // export reads, and its lines keep their storage.
 void TWideStrings::SetText(std::u16string_view text) {

@@ -444,8 +444,11 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
     }
     if (key == 'u' || key == 'x')
       if (auto* text = memo()) {
-        const std::string unescaped = MemoTextValue(value);
-        return text->SetMemoText(key == 'u' ? Utf8ToWide(unescaped) : AnsiToWide(unescaped));
+        // The unescaped bytes go before the lines are made, so that a long text is held twice at
+        // most.
+        const std::u16string wide =
+            key == 'u' ? Utf8ToWide(MemoTextValue(value)) : AnsiToWide(MemoTextValue(value));
+        return text->SetMemoText(wide);
       }
   }
   if (name == "Text") {
@@ -458,7 +461,10 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
       if (auto* wide = dynamic_cast<TWideStrings*>(target))
         return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
     }
-    if (auto* text = memo()) return text->SetMemoText(Utf8ToWide(MemoTextValue(value)));
+    if (auto* text = memo()) {
+      const std::u16string wide = Utf8ToWide(MemoTextValue(value));
+      return text->SetMemoText(wide);
+    }
   }
   if (name == "PropData") {
     if (auto* persistent = dynamic_cast<TPersistent*>(target)) ApplyPropData(persistent, value);

@@ -3,6 +3,10 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/RecordingCanvas.h"
 #include "report/model/vdxGraphicUtils.h"
@@ -220,6 +224,38 @@ TEST(LayoutTest, HeightsAndSpareHeight) {
   TLayout spare(200, 20, false, false, spacing);
   spare.Layout({u"a"});
   EXPECT_DOUBLE_EQ(spare.text.GetSpareHeight(), 5);
+}
+
+// Laid out without the formatting records, or only counted, a text gives the lines, marks and
+// height of its whole layout, also where formatting opened on one line widens the next and where
+// lines are empty.
+TEST(LayoutTest, LinesWithoutRecordsAndTheMeasuredHeightAreThoseOfTheWholeLayout) {
+  const std::vector<std::vector<std::u16string_view>> texts = {
+      {},
+      {u"", u"", u"x"},
+      {u"one two three four five six seven eight nine ten eleven twelve thirteen"},
+      {u"<b>bold opens here", u"and widens these words so that they wrap",
+       u"</b>plain words after it all"},
+  };
+  const auto linesAndMarks = [](const TvdxDrawText& text) {
+    std::vector<std::pair<std::u16string, int>> out;
+    for (int i = 0; i < text.WrappedLineCount(); ++i)
+      out.emplace_back(text.WrappedLine(i), text.LineMarks(i));
+    return out;
+  };
+  for (const bool tags : {false, true})
+    for (const auto& text : texts) {
+      auto lines = std::make_unique<TWideStrings>();
+      for (auto line : text) lines->Add(line);
+      TLayout l(150, 1000, tags);
+      l.text.LayoutText(*lines);
+      const auto whole = linesAndMarks(l.text);
+      const double height = l.text.GetTextHeight();
+      l.text.LayoutLinesOnly(*lines);
+      EXPECT_EQ(linesAndMarks(l.text), whole) << tags << " " << text.size();
+      EXPECT_EQ(l.text.MeasureTextHeight(*lines), height) << tags << " " << text.size();
+      EXPECT_EQ(l.text.WrappedLineCount(), 0);
+    }
 }
 
 TEST(LayoutTest, CutOverflowReopensFormattingAndKeepsTheFittingText) {

@@ -4,16 +4,21 @@
 
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "TemplateRoundTrip.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxDataSets.h"
+#include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxXMLSerializer.h"
@@ -404,6 +409,66 @@ TEST_F(MemoTest, SplitPartsCarryTheirParagraphFlags) {
   attrs = memo->DiffAttributes(reference);
   EXPECT_NE(attrs.find(" FirstParaBreak=\"1\""), std::string::npos) << attrs;
   EXPECT_EQ(memo->GetText().find(u"one"), std::u16string::npos);
+}
+
+// A split lays out only the lines a part may take: its parts are those that laying out the whole
+// text left over on each part gives, for texts with empty lines, paragraphs cut inside and
+// formatting carried over a cut.
+TEST_F(MemoTest, SplitPartsAreThoseOfTheWholeTextLeftOver) {
+  const auto normalized = [](std::u16string_view text) {
+    TWideStrings lines;
+    lines.SetText(text);
+    return lines.Text();
+  };
+  std::u16string paragraphs;
+  for (int i = 1; i <= 12; ++i) {
+    paragraphs += u"line " + AnsiToWide(std::to_string(i));
+    for (int w = 0; w < i % 4 * 5; ++w) paragraphs += u" word";
+    paragraphs += i % 3 == 0 ? u"\r\n\r\n" : u"\r\n";
+  }
+  struct TCase {
+    std::u16string Text;
+    bool Tags;
+    double Lines;
+  };
+  const TCase cases[] = {
+      {paragraphs, false, 3.5},
+      {paragraphs, false, 1.2},
+      {u"\r\n\r\na\r\n\r\n\r\nb\r\n\r\n", false, 2.2},
+      {u"<b>bold words going on over lines and parts</b> plain <i>italic words after "
+       u"them</i>\r\n\r\n<font color=\"#FF0000\">red</font>\r\n" +
+           paragraphs,
+       true, 2.5},
+  };
+  TvdxMemoView* probe = NewMemo(u"x");
+  const double lineHeight = probe->CalcHeight() - probe->ExtraHeight();
+  for (const TCase& c : cases) {
+    TvdxMemoView* memo = NewMemo(c.Text);
+    memo->SetWidth(120);
+    memo->AllowHTMLTags = c.Tags;
+    const double height = memo->ExtraHeight() + c.Lines * lineHeight;
+    std::vector<std::u16string> parts;
+    memo->StartSplit();
+    do {
+      memo->SetHeight(height);
+      memo->SplitPart();
+      parts.push_back(memo->GetText());
+    } while (memo->HasMoreParts() && parts.size() < 100);
+    std::vector<std::u16string> whole;
+    std::u16string rest = normalized(c.Text);
+    do {
+      memo->SetText(rest);
+      memo->SetHeight(height);
+      TvdxDrawText::Acquire();
+      memo->PrepareLayout(nullptr, 1, 1, 0, 0);
+      bool paraBreak = false;
+      rest = SharedDrawText().CutOverflow(paraBreak);
+      whole.push_back(normalized(SharedDrawText().GetFittingText()));
+      TvdxDrawText::Release();
+    } while (!rest.empty() && whole.size() < 100);
+    EXPECT_GT(parts.size(), 2u) << WideToUtf8(c.Text);
+    EXPECT_EQ(parts, whole) << WideToUtf8(c.Text);
+  }
 }
 
 TEST_F(MemoTest, HighlightAndDataFieldAndFlow) {

@@ -546,11 +546,11 @@ private:
 class TTempFileStream;
 
 // The shared strings of a workbook, under their own lock: each one's text and runs kept as bytes
-// end to end in memory or, with UseFileCache, in a temporary file, and found again by its hash
-// (an index of 8 bytes a string), the string read back to be compared. A report of a million
+// end to end in memory or, with UseFileCache, in a temporary file, and found again by its hash,
+// the string read back to be compared. A report of a million
 // rows has millions of strings, of which only the bytes stay in memory without the file, and
-// only the index with it. The strings met lately are held whole, as most texts that repeat do so
-// soon after.
+// only the index (4 bytes of hash and 4 to 8 of slots a string) with it. The strings met lately are
+// held whole, as most texts that repeat do so soon after.
 class TBiffStringTable {
 public:
   TBiffStringTable();
@@ -585,8 +585,10 @@ private:
 
   std::mutex FLock;
   int FCount = 0;
-  // Open addressing: the hash in the high half, the position + 1 in the low half; 0 is free.
-  std::vector<uint64_t> FSlots;
+  // Open addressing: the position + 1 of a string, 0 for a free slot; and the hash of each string
+  // by position.
+  std::vector<uint32_t> FSlots;
+  std::vector<uint32_t> FHashes;
   // The offset of every StepLength-th string; a string is found by reading from there.
   std::vector<int64_t> FSteps;
   // The bytes not yet in the file (all of them without it), from offset FFlushed on.

@@ -103,8 +103,8 @@ int TBiffStringTable::Find(uint32_t hash, const std::function<bool(TBiffUCS& ent
   if (FSlots.empty()) return -1;
   const size_t mask = FSlots.size() - 1;
   for (size_t at = hash & mask; FSlots[at] != 0; at = (at + 1) & mask) {
-    if (uint32_t(FSlots[at] >> 32) != hash) continue;
-    const int position = int(uint32_t(FSlots[at])) - 1;
+    const int position = int(FSlots[at]) - 1;
+    if (FHashes[size_t(position)] != hash) continue;
     auto& [recentPosition, recent] = FRecent[hash & (RecentStrings - 1)];
     if (recent && recentPosition == position) {
       if (equal(*recent)) return position;
@@ -148,26 +148,26 @@ int TBiffStringTable::Append(std::unique_ptr<TBiffUCS> text) {
     FPending.clear();
   }
   ++FCount;
-  if (size_t(FCount) * 4 > FSlots.size() * 3) Grow();
   const uint32_t hash = text->GetHashCode();
+  FHashes.push_back(hash);
+  if (size_t(FCount) * 4 > FSlots.size() * 3) Grow();
   const size_t mask = FSlots.size() - 1;
   size_t slot = hash & mask;
   while (FSlots[slot] != 0) slot = (slot + 1) & mask;
-  FSlots[slot] = uint64_t(hash) << 32 | uint32_t(position + 1);
+  FSlots[slot] = uint32_t(position + 1);
   Keep(position, std::move(text));
   return position;
 }
 
+// The strings added so far but the last, which the caller places.
 void TBiffStringTable::Grow() {
-  std::vector<uint64_t> slots(std::max<size_t>(FSlots.size() * 2, 1024), 0);
-  const size_t mask = slots.size() - 1;
-  for (const uint64_t entry : FSlots) {
-    if (entry == 0) continue;
-    size_t slot = (entry >> 32) & mask;
-    while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = entry;
+  FSlots.assign(std::max<size_t>(FSlots.size() * 2, 1024), 0);
+  const size_t mask = FSlots.size() - 1;
+  for (uint32_t position = 0; position + 1 < uint32_t(FCount); ++position) {
+    size_t slot = FHashes[position] & mask;
+    while (FSlots[slot] != 0) slot = (slot + 1) & mask;
+    FSlots[slot] = position + 1;
   }
-  FSlots = std::move(slots);
 }
 
 void TBiffStringTable::ReadAt(int64_t offset, void* buffer, int64_t count) {

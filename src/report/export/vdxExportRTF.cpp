@@ -1,5 +1,6 @@
 // The RTF export filter: feeding the grid during the page walk, then the document written from
-// the prepared grid in one go: tables, information, sections and the row passes.
+// the prepared grid: tables, information, sections and the row passes, whose rows go out in
+// pieces as they are made.
 #include "report/export/vdxExportRTF.h"
 
 #include <algorithm>

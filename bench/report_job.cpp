@@ -15,13 +15,16 @@
 // object of both shows whether the work grows with the objects or with their square; "objects N"
 // runs N objects alone. The job's time holds the polling pass's wait for the tables to settle,
 // the same at both sizes; its processor time, printed beside it, holds only the work. "memo" runs
-// jobs of a template whose one memo, in a band split over pages,
-// holds a text of 1, 5 and 15 MB beside peers/memo_job.py (python3-reportlab wrapping the same
-// text, read from the same template, to pages of the same width and writing them as a PDF), and
-// a job of a memo of 1 KB, whose peak stands for the process's baseline; it prints the time, the
-// pages, and the peak memory over the baseline as a multiple of the text; "memo BYTES" runs one
-// size alone. "memo-box" does the same with the memo kept at its height of one line, the text
-// overflowing it (the peer still writes every line). Run by hand; no test asserts on it.
+// jobs of a template whose one memo, in a band split over pages, holds a text of 1, 5 and 15 MB
+// beside peers/memo_job.py (python3-reportlab wrapping the same text, read from the same
+// template, to pages of the same width and writing them as a PDF), and a job of a memo of 1 KB,
+// whose peak stands for the process's baseline; it prints the time, the pages, and the peak
+// memory over the baseline as a multiple of the text; "memo BYTES" runs one size alone.
+// "memo-box" does the same with the memo kept at its height of one line, the text overflowing it
+// (the peer still writes every line). "E" or "W" before the other arguments makes the jobs Excel
+// or RTF jobs of the same report; "E" or "W" alone runs 100,000 and 1,000,000 rows of that kind,
+// each in a process of its own, beside the PDF job of the same rows as the peer, and prints the
+// growth of the peak from the one to the other. Run by hand; no test asserts on it.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,14 +87,15 @@ bool WriteItems(const fs::path& file, int rows) {
 }
 
 bool WriteHeader(const fs::path& file, const fs::path& detail, const fs::path& model,
-                 const fs::path& pdf) {
+                 const fs::path& output, char kind) {
   TDbfFixture table;
   table.Fields = {{"ARQ_DET", 'C', 60},
                   {"MOD_REL", 'C', 200},
                   {"TIPO_EXP", 'C', 1},
                   {"SAIDA_EXP", 'C', 200},
                   {"NOM_IMPWIN", 'C', 40}};
-  table.Rows = {{detail.filename().string(), model.string(), "P", pdf.string(), ""}};
+  table.Rows = {
+      {detail.filename().string(), model.string(), std::string(1, kind), output.string(), ""}};
   return WriteDbfFixture(file.string(), table);
 }
 
@@ -257,11 +261,12 @@ fs::path PrepareFolders(const fs::path& root) {
 
 // The tables are written by a process of its own, so that their rows in memory do not count in
 // the job's peak.
-bool WriteTables(const fs::path& inbox, int rows, const fs::path& pdf) {
+bool WriteTables(const fs::path& inbox, int rows, const fs::path& output, char kind = 'P') {
   const pid_t child = fork();
   if (child == 0)
     _exit(WriteItems(inbox / "det1.dbf", rows) &&
-                  WriteHeader(inbox / "_rel1.dbf", inbox / "det1.dbf", inbox / "modelo.vd3", pdf)
+                  WriteHeader(inbox / "_rel1.dbf", inbox / "det1.dbf", inbox / "modelo.vd3", output,
+                              kind)
               ? 0
               : 1);
   int status = 0;
@@ -280,15 +285,21 @@ double CpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// One job of the given number of item rows, over the orders report or, with objects, the template
-// of that many memos; prints its figures as one line of key=value pairs.
-int RunJob(int rows, int objects, char* program, const fs::path& root) {
+// The output file of a job of kind.
+const char* OutputName(char kind) {
+  return kind == 'E' ? "report.xls" : kind == 'W' ? "report.rtf" : "report.pdf";
+}
+
+// One job of kind of the given number of item rows, over the orders report or, with objects, the
+// template of that many memos; prints its figures as one line of key=value pairs (the output's
+// size as pdf).
+int RunJob(int rows, int objects, char kind, char* program, const fs::path& root) {
   int qtArgc = 1;
   char* qtArgv[] = {program, nullptr};
   TApplication application(qtArgc, qtArgv, true);
   const fs::path exe = PrepareFolders(root);
-  const fs::path pdf = root / "pdf" / "report.pdf";
-  if (!WriteTables(root / "inbox", rows, pdf)) return 1;
+  const fs::path pdf = root / "pdf" / OutputName(kind);
+  if (!WriteTables(root / "inbox", rows, pdf, kind)) return 1;
   int failed = 0;
   double seconds = 0;
   double cpuSeconds = 0;
@@ -336,7 +347,7 @@ int RunMemoJob(size_t bytes, bool box, char* program, const fs::path& root) {
   const pid_t child = fork();
   if (child == 0) {
     SaveMemoTemplate(inbox / "modelo.vd3", bytes, box);
-    _exit(WriteHeader(inbox / "_rel1.dbf", "", inbox / "modelo.vd3", pdf) ? 0 : 1);
+    _exit(WriteHeader(inbox / "_rel1.dbf", "", inbox / "modelo.vd3", pdf, 'P') ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -516,9 +527,47 @@ int CompareMemo(const char* program, const char* mode, const std::vector<size_t>
   return status;
 }
 
+// Jobs of kind at 100,000 and 1,000,000 rows, each in a process of its own, beside the PDF job of
+// the same rows: seconds and peak memory of each, and how much the peak grows with ten times the
+// rows.
+int CompareKind(const char* program, char kind) {
+  std::map<int, TFigures> ours;
+  std::printf("%-5s %8s %10s %12s %9s\n", "job", "rows", "seconds", "output KiB", "peak MiB");
+  for (int rows : {100000, 1000000})
+    for (char job : {kind, 'P'}) {
+      const fs::path folder = NewFolder("bench-report-job");
+      const std::optional<TFigures> run =
+          ChildFigures("'" + std::string(program) + "' " + job + " " + std::to_string(rows) + " '" +
+                           folder.string() + "'",
+                       "rows");
+      fs::remove_all(folder);
+      if (!run) {
+        std::printf("%-5c %8d failed\n", job, rows);
+        return 1;
+      }
+      std::printf("%-5c %8d %10.2f %12.0f %9.1f\n", job, rows, run->at("seconds"),
+                  run->at("pdf") / 1024, PeakMiB(*run));
+      if (job == kind) ours[rows] = *run;
+    }
+  std::printf("%c peak at 1,000,000 rows: %.2f x the peak at 100,000 (target at most 1.5 x)\n",
+              kind, PeakMiB(ours[1000000]) / PeakMiB(ours[100000]));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A job kind first: the rest of the arguments run jobs of that kind.
+  char kind = 'P';
+  if (argc > 1 && (std::string_view(argv[1]) == "E" || std::string_view(argv[1]) == "W")) {
+    kind = argv[1][0];
+    if (argc == 2) return CompareKind(argv[0], kind);
+  }
+  if (argc > 2 && std::string_view(argv[1]).size() == 1 && kind == argv[1][0]) {
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
   if (argc == 1) return Compare(argv[0], {10000, 100000, 1000000}, 1);
   const std::string_view mode = argv[1];
   if (mode == "objects" && argc == 2) return CompareObjects(argv[0]);
@@ -535,8 +584,8 @@ int main(int argc, char** argv) {
   StartUp();
   const int count = std::max(1, std::atoi(argv[first]));
   const int status = memo      ? RunMemoJob(size_t(count), mode == "memo-box", argv[0], root)
-                     : objects ? RunJob(1, count, argv[0], root)
-                               : RunJob(count, 0, argv[0], root);
+                     : objects ? RunJob(1, count, kind, argv[0], root)
+                               : RunJob(count, 0, kind, argv[0], root);
   ShutDown();
   if (argc <= first + 1) fs::remove_all(root);
   return status;

@@ -8,7 +8,8 @@
 // own: the export of 10,000 and 100,000 cells with UseFileCache on and off, the library alone
 // on 100,000 cells, and python3-xlwt writing the same cells, formats and widths
 // (peers/xls_export.py) on both counts, the 100,000-cell runs with the file cache and the peer's
-// in three rounds taken in turn; it prints cells per second, peak memory and file size of each and
+// in three rounds taken in turn, and once more both on 1,000,000 cells (two sheets) with the
+// file cache; it prints cells per second, peak memory and file size of each and
 // the ratios of the best rounds, and the memory each process holds when its work begins (started,
 // its libraries loaded), so that what the work itself adds can be told from what a process of its
 // kind starts with. With "report" or "library", a cell count, "cache" or "memory" and a file
@@ -274,10 +275,21 @@ int Compare(const char* program) {
   }
   for (const std::vector<TRun>* rounds : {&reports, &libraries, &peers})
     runs.insert(runs.end(), rounds->begin(), rounds->end());
+  const TRun million = ours("report", 1000000, true);
+  const TRun millionPeer = peer(1000000);
+  runs.push_back(million);
+  runs.push_back(millionPeer);
   for (const TRun& run : runs) Print(run);
   const TRun &report = Best(reports), &library = Best(libraries), &peerRun = Best(peers);
   PrintRatio("end to end, 100,000 cells, cache (best runs)", report, peerRun);
   PrintRatio("library alone, 100,000 cells, cache (best runs)", library, peerRun);
+  PrintRatio("end to end, 1,000,000 cells, cache", million, millionPeer);
+  if (million.Figures && report.Figures)
+    std::printf("peak memory at 1,000,000 cells: %.2f x the peak at 100,000 (peer %.2f x)\n",
+                million.Figures->at("rss") / report.Figures->at("rss"),
+                millionPeer.Figures && peerRun.Figures
+                    ? millionPeer.Figures->at("rss") / peerRun.Figures->at("rss")
+                    : 0.0);
   if (report.Figures && runs[2].Figures && runs[0].Figures) {
     const TFigures &cache = *report.Figures, &memory = *runs[2].Figures;
     std::printf(

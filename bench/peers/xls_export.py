@@ -1,5 +1,5 @@
 # The Excel export benchmark's peer: python3-xlwt writing the cells of bench_xls_export into one
-# sheet of an Excel 97 workbook: rows of ten columns, five of texts with accents that repeat (shared
+# sheet of an Excel 97 workbook, going on to a further sheet every 65,535 rows as ours does: rows of ten columns, five of texts with accents that repeat (shared
 # strings) and five of amounts under the number format "#,##0.00", in Arial 10 with the columns'
 # widths ours gives them (in 1/256 of a "0", passed by the benchmark). Usage: xls_export.py CELLS
 # XLS WIDTH. Prints
@@ -33,14 +33,19 @@ column_width = int(sys.argv[3])
 start_rss = rss_kb()
 start = time.perf_counter()
 book = xlwt.Workbook(encoding="utf-8")
-sheet = book.add_sheet("Page 0")
 text_style = xlwt.easyxf("font: name Arial, height 200")
 amount_style = xlwt.easyxf("font: name Arial, height 200", num_format_str="#,##0.00")
-for column in range(COLUMNS):
-    sheet.col(column).width = column_width
+SHEET_ROWS = 65535
 rows = (cells + COLUMNS - 1) // COLUMNS
+sheet = None
 for row in range(rows):
-    line = sheet.row(row)
+    if row % SHEET_ROWS == 0:
+        if sheet is not None:
+            sheet.flush_row_data()
+        sheet = book.add_sheet("Page %d" % (row // SHEET_ROWS))
+        for column in range(COLUMNS):
+            sheet.col(column).width = column_width
+    line = sheet.row(row % SHEET_ROWS)
     for column in range(COLUMNS):
         n = row * COLUMNS + column
         if n >= cells:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -171,6 +172,7 @@ public:
   bool LongLength = false;
 
 private:
+  friend class TBiffStringTable;
   std::u16string FText;
   TMemoryStream FRuns;
   uint32_t FHash = 0;
@@ -406,6 +408,10 @@ public:
   // With StreamRows, writes out the row blocks that no cell below row can join; a cell added
   // above row afterwards is an assertion failure.
   void WriteRowsBefore(int row);
+  // With StreamRows, once the sheet's last cell and merge are in: the rows left and the merged
+  // ranges go to record streams of their own, so that a finished sheet holds no cells or ranges
+  // while the sheets after it are converted. A cell added afterwards is an assertion failure.
+  void EndRows();
 
   // The worksheet substream, BOF to EOF.
   void Flush(TBiffStream& stream) override;
@@ -434,6 +440,8 @@ private:
   TBiffSheetOwner& FWorkbook;
   TObjList<TBiffRow> FRows;
   std::unique_ptr<TBiffStream> FRowStream;
+  // The MERGEDCELLS records of the ranges EndRows wrote out.
+  std::unique_ptr<TBiffStream> FMergedStream;
   // Rows before this one are written to FRowStream.
   int FWrittenRows = 0;
   TObjList<TBiffColInfo> FColInfos;
@@ -535,6 +543,64 @@ private:
   int FBlockRemaining = 0;
 };
 
+class TTempFileStream;
+
+// The shared strings of a workbook, under their own lock: each one's text and runs kept as bytes
+// end to end in memory or, with UseFileCache, in a temporary file, and found again by its hash,
+// the string read back to be compared. A report of a million
+// rows has millions of strings, of which only the bytes stay in memory without the file, and
+// only the index (4 bytes of hash and 4 to 8 of slots a string) with it. The strings met lately are
+// held whole, as most texts that repeat do so soon after.
+class TBiffStringTable {
+public:
+  TBiffStringTable();
+  ~TBiffStringTable();
+  TBiffStringTable(const TBiffStringTable&) = delete;
+  TBiffStringTable& operator=(const TBiffStringTable&) = delete;
+
+  // The position of a string with the same text and runs as text (which is freed), or of text
+  // appended.
+  int Add(std::unique_ptr<TBiffUCS> text);
+  // The position of the string of text without runs; -1 when there is none.
+  int FindPlain(std::u16string_view text);
+  int Count();
+  // The string at position, made again from its bytes; null outside 0..Count() - 1. It belongs to
+  // the table and stays valid as long as the table.
+  TBiffUCS* Get(int position);
+  // Calls write with each string in turn, made again from its bytes.
+  void ForEach(const std::function<void(TBiffUCS& text)>& write);
+
+  // Set before the first string is added.
+  bool UseFileCache = false;
+
+private:
+  // The position of the string of hash for which equal holds; -1 when none.
+  int Find(uint32_t hash, const std::function<bool(TBiffUCS& entry)>& equal);
+  int Append(std::unique_ptr<TBiffUCS> text);
+  void Grow();
+  std::unique_ptr<TBiffUCS> Read(int position);
+  static std::unique_ptr<TBiffUCS> Make(const uint8_t* bytes);
+  void ReadAt(int64_t offset, void* buffer, int64_t count);
+  void Keep(int position, std::unique_ptr<TBiffUCS> text);
+
+  std::mutex FLock;
+  int FCount = 0;
+  // Open addressing: the position + 1 of a string, 0 for a free slot; and the hash of each string
+  // by position.
+  std::vector<uint32_t> FSlots;
+  std::vector<uint32_t> FHashes;
+  // The offset of every StepLength-th string; a string is found by reading from there.
+  std::vector<int64_t> FSteps;
+  // The bytes not yet in the file (all of them without it), from offset FFlushed on.
+  std::vector<uint8_t> FPending;
+  int64_t FFlushed = 0;
+  std::unique_ptr<TTempFileStream> FFile;
+  // The strings met lately, by their hash's low bits.
+  std::vector<std::pair<int, std::unique_ptr<TBiffUCS>>> FRecent;
+  // The strings Get made.
+  std::unordered_map<int, std::unique_ptr<TBiffUCS>> FMade;
+};
+
 // An Excel 97 workbook: its tables, filled by sheet conversions on any number of threads at
 // once (each table guards itself), and the writer of its "Workbook" stream.
 class TBiffWorkbook : public TBiffObject, public TBiffSheetOwner {
@@ -543,6 +609,9 @@ public:
   // style and four default fonts.
   TBiffWorkbook();
   ~TBiffWorkbook() override;
+
+  // The shared strings are kept in a temporary file; set before the first string is added.
+  void SetUseFileCache(bool value) { FStrings.UseFileCache = value; }
 
   // Takes sheet (not null) and returns its index.
   int AddSheet(std::unique_ptr<TBiffSheet> sheet);
@@ -615,7 +684,7 @@ private:
   void WriteStringTable(TBiffStream& stream);
   void WriteLinks(TBiffStream& stream);
 
-  TBiffEntryTable<TBiffUCS> FStrings;
+  TBiffStringTable FStrings;
   TObjList<TBiffSheet> FSheets;
   std::mutex FSheetsLock;
   TObjList<TBiffStyle> FStyles;

@@ -2,6 +2,7 @@
 // number not above the new one, searched from the end, so rows added in order cost one step;
 // row blocks of up to 32 rows end in a DBCELL that points back at their ROW records.
 #include <algorithm>
+#include <limits>
 #include <typeinfo>
 #include <vector>
 
@@ -169,6 +170,15 @@ void TBiffSheet::WriteRowsBefore(int row) {
   FWrittenRows = row;
 }
 
+void TBiffSheet::EndRows() {
+  if (!FRowStream) return;
+  WriteRowBlocks(*FRowStream, -1);
+  FWrittenRows = std::numeric_limits<int>::max();
+  FMergedStream = std::make_unique<TBiffStream>(FRowStream->FileMode());
+  WriteMergedCells(*FMergedStream);
+  FMerged = {};
+}
+
 void TBiffSheet::Flush(TBiffStream& stream) {
   stream.AddBOF(0x0010);
   WriteSettings(stream);
@@ -180,6 +190,7 @@ void TBiffSheet::Flush(TBiffStream& stream) {
   }
   WriteDrawing(stream);
   Window.Flush(stream);
+  if (FMergedStream) stream.Append(*FMergedStream);
   WriteMergedCells(stream);
   stream.AddEOF();
 }

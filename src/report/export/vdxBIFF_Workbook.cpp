@@ -2,12 +2,15 @@
 // on worker threads fill them at once, and the globals substream written in the order readers
 // expect, with the sheets' substreams after it. No EXTSST is written: readers do without it.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF.h"
+#include "report/export/vdxStorage.h"
+#include "report/model/vdxUtils.h"
 
 // ---- TBiffEntryTable ----
 
@@ -52,9 +55,200 @@ int TBiffEntryTable<T>::Count() {
   return FItems.Count();
 }
 
-template class TBiffEntryTable<TBiffUCS>;
 template class TBiffEntryTable<TBiffFont>;
 template class TBiffEntryTable<TBiffXF>;
+
+// ---- TBiffStringTable ----
+
+namespace {
+
+// Every this many strings one offset is kept.
+constexpr int StepLength = 32;
+// The strings met lately that are held whole: a power of two.
+constexpr size_t RecentStrings = 4096;
+// With the file the bytes go to it in pieces of about this many.
+constexpr size_t StringsPendingLimit = 64 * 1024;
+// A string's bytes: options (bit 0 LongLength, bit 1 AllowCompression), the character count,
+// the runs' byte count, then the characters (two bytes each) and the runs.
+constexpr size_t StringHeadSize = 1 + 4 + 4;
+
+}  // namespace
+
+TBiffStringTable::TBiffStringTable() = default;
+TBiffStringTable::~TBiffStringTable() = default;
+
+int TBiffStringTable::Count() {
+  std::lock_guard lock(FLock);
+  return FCount;
+}
+
+int TBiffStringTable::FindPlain(std::u16string_view text) {
+  std::lock_guard lock(FLock);
+  return Find(TBiffUCS::HashOf(text),
+              [&](TBiffUCS& entry) { return entry.RunCount() == 0 && entry.Text() == text; });
+}
+
+int TBiffStringTable::Add(std::unique_ptr<TBiffUCS> text) {
+  std::lock_guard lock(FLock);
+  // By content: the hash the entry was found by is the one text gives.
+  const int found = Find(text->GetHashCode(), [&](TBiffUCS& entry) {
+    return entry.FText == text->FText && entry.FRuns.Size() == text->FRuns.Size() &&
+           std::equal(entry.FRuns.Memory(), entry.FRuns.Memory() + entry.FRuns.Size(),
+                      text->FRuns.Memory());
+  });
+  return found >= 0 ? found : Append(std::move(text));
+}
+
+int TBiffStringTable::Find(uint32_t hash, const std::function<bool(TBiffUCS& entry)>& equal) {
+  if (FSlots.empty()) return -1;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t at = hash & mask; FSlots[at] != 0; at = (at + 1) & mask) {
+    const int position = int(FSlots[at]) - 1;
+    if (FHashes[size_t(position)] != hash) continue;
+    auto& [recentPosition, recent] = FRecent[hash & (RecentStrings - 1)];
+    if (recent && recentPosition == position) {
+      if (equal(*recent)) return position;
+      continue;
+    }
+    std::unique_ptr<TBiffUCS> entry = Read(position);
+    if (equal(*entry)) {
+      Keep(position, std::move(entry));
+      return position;
+    }
+  }
+  return -1;
+}
+
+void TBiffStringTable::Keep(int position, std::unique_ptr<TBiffUCS> text) {
+  if (FRecent.empty()) FRecent.resize(RecentStrings);
+  const uint32_t hash = text->GetHashCode();
+  FRecent[hash & (RecentStrings - 1)] = {position, std::move(text)};
+}
+
+int TBiffStringTable::Append(std::unique_ptr<TBiffUCS> text) {
+  if (FFile == nullptr && UseFileCache)
+    FFile = std::make_unique<TTempFileStream>(NewTempFileNameIn(""));
+  const int position = FCount;
+  const int64_t offset = FFlushed + int64_t(FPending.size());
+  if (position % StepLength == 0) FSteps.push_back(offset);
+  const uint32_t length = uint32_t(text->FText.size());
+  const uint32_t runs = uint32_t(text->FRuns.Size());
+  const size_t at = FPending.size();
+  FPending.resize(at + StringHeadSize + length * 2 + runs);
+  uint8_t* bytes = FPending.data() + at;
+  bytes[0] = uint8_t((text->LongLength ? 1 : 0) | (text->AllowCompression ? 2 : 0));
+  PutUInt32LE(bytes + 1, length);
+  PutUInt32LE(bytes + 5, runs);
+  std::memcpy(bytes + StringHeadSize, text->FText.data(), length * 2);
+  if (runs) std::memcpy(bytes + StringHeadSize + length * 2, text->FRuns.Memory(), runs);
+  if (FFile && FPending.size() >= StringsPendingLimit) {
+    FFile->SetPosition(FFlushed);
+    FFile->WriteBuffer(FPending.data(), int64_t(FPending.size()));
+    FFlushed += int64_t(FPending.size());
+    FPending.clear();
+  }
+  ++FCount;
+  const uint32_t hash = text->GetHashCode();
+  FHashes.push_back(hash);
+  if (size_t(FCount) * 4 > FSlots.size() * 3) Grow();
+  const size_t mask = FSlots.size() - 1;
+  size_t slot = hash & mask;
+  while (FSlots[slot] != 0) slot = (slot + 1) & mask;
+  FSlots[slot] = uint32_t(position + 1);
+  Keep(position, std::move(text));
+  return position;
+}
+
+// The strings added so far but the last, which the caller places.
+void TBiffStringTable::Grow() {
+  FSlots.assign(std::max<size_t>(FSlots.size() * 2, 1024), 0);
+  const size_t mask = FSlots.size() - 1;
+  for (uint32_t position = 0; position + 1 < uint32_t(FCount); ++position) {
+    size_t slot = FHashes[position] & mask;
+    while (FSlots[slot] != 0) slot = (slot + 1) & mask;
+    FSlots[slot] = position + 1;
+  }
+}
+
+void TBiffStringTable::ReadAt(int64_t offset, void* buffer, int64_t count) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  if (offset < FFlushed) {
+    const int64_t fromFile = std::min(count, FFlushed - offset);
+    if (FFile->ReadAt(offset, out, fromFile) != fromFile) throw EReadError("Stream read error");
+    out += fromFile;
+    offset += fromFile;
+    count -= fromFile;
+  }
+  if (count > 0) std::memcpy(out, FPending.data() + (offset - FFlushed), size_t(count));
+}
+
+// The string whose bytes (head first) lie at bytes.
+std::unique_ptr<TBiffUCS> TBiffStringTable::Make(const uint8_t* bytes) {
+  const uint32_t length = GetUInt32LE(bytes + 1);
+  const uint32_t runs = GetUInt32LE(bytes + 5);
+  auto text = std::make_unique<TBiffUCS>();
+  text->LongLength = bytes[0] & 1;
+  text->AllowCompression = bytes[0] & 2;
+  std::u16string chars(length, u'\0');
+  std::memcpy(chars.data(), bytes + StringHeadSize, size_t(length) * 2);
+  text->SetText(std::move(chars));
+  if (runs) text->FRuns.WriteBuffer(bytes + StringHeadSize + size_t(length) * 2, runs);
+  return text;
+}
+
+std::unique_ptr<TBiffUCS> TBiffStringTable::Read(int position) {
+  int64_t offset = FSteps[size_t(position / StepLength)];
+  uint8_t head[StringHeadSize];
+  for (int skip = position % StepLength;; --skip) {
+    ReadAt(offset, head, StringHeadSize);
+    const size_t size = StringHeadSize + size_t(GetUInt32LE(head + 1)) * 2 + GetUInt32LE(head + 5);
+    if (skip == 0) {
+      std::vector<uint8_t> bytes(size);
+      ReadAt(offset, bytes.data(), int64_t(size));
+      return Make(bytes.data());
+    }
+    offset += int64_t(size);
+  }
+}
+
+TBiffUCS* TBiffStringTable::Get(int position) {
+  std::lock_guard lock(FLock);
+  if (position < 0 || position >= FCount) return nullptr;
+  auto& made = FMade[position];
+  if (!made) made = Read(position);
+  return made.get();
+}
+
+// The bytes are read in pieces, end to end: a string read alone would cost a read of the file
+// for its head and one for the rest.
+void TBiffStringTable::ForEach(const std::function<void(TBiffUCS& text)>& write) {
+  std::lock_guard lock(FLock);
+  const int64_t end = FFlushed + int64_t(FPending.size());
+  std::vector<uint8_t> piece;
+  size_t at = 0;
+  int64_t pieceStart = 0;
+  // Makes the bytes from offset on, count of them at least, lie in the piece from at on.
+  const auto have = [&](int64_t offset, size_t count) {
+    if (offset + int64_t(count) <= pieceStart + int64_t(piece.size())) {
+      at = size_t(offset - pieceStart);
+      return;
+    }
+    pieceStart = offset;
+    piece.resize(
+        size_t(std::min<int64_t>(end - offset, std::max<int64_t>(count, StringsPendingLimit))));
+    ReadAt(offset, piece.data(), int64_t(piece.size()));
+    at = 0;
+  };
+  int64_t offset = 0;
+  for (int i = 0; i < FCount; ++i) {
+    have(offset, StringHeadSize);
+    const size_t size = StringHeadSize + size_t(GetUInt32LE(piece.data() + at + 1)) * 2 +
+                        GetUInt32LE(piece.data() + at + 5);
+    have(offset, size);
+    write(*Make(piece.data() + at));
+    offset += int64_t(size);
+  }
+}
 
 namespace {
 
@@ -116,9 +310,7 @@ int TBiffWorkbook::AddSheet(std::unique_ptr<TBiffSheet> sheet) {
 
 int TBiffWorkbook::AddString(std::u16string text) {
   // Most cell texts of a report repeat.
-  const int found = FStrings.Find(TBiffUCS::HashOf(text), [&](TBiffUCS& entry) {
-    return entry.RunCount() == 0 && entry.Text() == text;
-  });
+  const int found = FStrings.FindPlain(text);
   if (found >= 0) return found;
   return AddRichString(std::make_unique<TBiffUCS>(std::move(text), true));
 }
@@ -132,11 +324,10 @@ int TBiffWorkbook::StringCount() { return FStrings.Count(); }
 TBiffUCS* TBiffWorkbook::GetString(int index) { return FStrings.Get(index); }
 
 int TBiffWorkbook::StringCellCount() {
-  return FStrings.Locked([this] {
-    int count = 0;
-    for (int i = 0; i < FSheets.Count(); ++i) count += FSheets[i]->StringCells;
-    return count;
-  });
+  std::lock_guard lock(FSheetsLock);
+  int count = 0;
+  for (int i = 0; i < FSheets.Count(); ++i) count += FSheets[i]->StringCells;
+  return count;
 }
 
 int TBiffWorkbook::AddFont(std::unique_ptr<TBiffFont> font) {
@@ -318,7 +509,7 @@ void TBiffWorkbook::WriteStringTable(TBiffStream& stream) {
   TBiffRecord sst = stream.AddRecord(0x00FC);
   sst.WriteInt(uint32_t(StringCellCount()), 4);
   sst.WriteInt(uint32_t(FStrings.Count()), 4);
-  for (int i = 0; i < FStrings.Count(); ++i) FStrings.Get(i)->Flush(stream);
+  FStrings.ForEach([&stream](TBiffUCS& text) { text.Flush(stream); });
 }
 
 void TBiffWorkbook::WriteLinks(TBiffStream& stream) {

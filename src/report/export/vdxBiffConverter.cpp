@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -268,11 +269,27 @@ public:
 
   void Fill(TBiffSheet& sheet);
 
+  // A sheet over a grid that comes in windows (TvdxIEMatrix::NextWindow): named and set up for
+  // printing, its rows going to a record stream of their own.
+  void BeginSheet(TBiffSheet& sheet);
+  // rowCount rows of the window the grid holds, from its row firstRow, onto the sheet from row
+  // sheetRow, and the pictures that lie wholly among them.
+  void WriteWindowRows(TBiffSheet& sheet, int firstRow, int rowCount, int sheetRow);
+  // The column widths, once the sheet's rows are written, and the rows and merges out.
+  void EndSheet(TBiffSheet& sheet) {
+    SetColumnWidths(sheet);
+    sheet.EndRows();
+  }
+
 private:
   void SetName(TBiffSheet& sheet);
   void SetPrinting(TBiffSheet& sheet);
   void ClampWindow();
   void WriteCells(TBiffSheet& sheet);
+  // The grid page the window's first row lies on; the sheet starts with it, without a break.
+  int FirstPage() const;
+  // The window's rows, page breaks before the rows that start a page after page.
+  void WriteRows(TBiffSheet& sheet, int& page);
   void WriteCell(TBiffSheet& sheet, int index, int row, int column);
   void MergePlacement(TBiffSheet& sheet, const TvdxIEMObjectList& placement);
   std::unique_ptr<TBiffCell> MakeCell(const TvdxIEMObject& object);
@@ -303,6 +320,8 @@ private:
   // The grid objects that got their cell: the first cell of an object gets the content, the
   // others a formatted blank. A bit each, as the conversion is when an export's memory peaks.
   std::vector<bool> FVisited;
+  // A sheet over windows: the page of the row written last; -1 before the sheet's first row.
+  int FPage = -1;
 };
 
 void TvdxBiffConverter::Fill(TBiffSheet& sheet) {
@@ -367,17 +386,27 @@ void TvdxBiffConverter::Step(int item, int every) {
   if (FProgress->Cancelled()) throw ETerminated();
 }
 
-// Each row gets its height once its cells are in, and then no cell lands above it: the sheet may
-// write it out.
 void TvdxBiffConverter::WriteCells(TBiffSheet& sheet) {
+  BeginPhase("BiffCell", FOptions.RowCount / 128 + 1);
+  int page = FirstPage();
+  WriteRows(sheet, page);
+  EndPhase();
+}
+
+int TvdxBiffConverter::FirstPage() const {
   const TvdxBiffPageOptions& o = FOptions;
-  const double heightFactor = RowHeightFactor();
-  BeginPhase("BiffCell", o.RowCount / 128 + 1);
-  // The grid page the window's first row lies on; the sheet starts with it, without a break.
   int page = 0;
   while (o.SingleSheet && page < FGrid.PageCount() - 1 &&
          FGrid.RowEdge(o.FirstRow) >= FGrid.PageEnd(page))
     ++page;
+  return page;
+}
+
+// Each row gets its height once its cells are in, and then no cell lands above it: the sheet may
+// write it out.
+void TvdxBiffConverter::WriteRows(TBiffSheet& sheet, int& page) {
+  const TvdxBiffPageOptions& o = FOptions;
+  const double heightFactor = RowHeightFactor();
   for (int i = 0; i < o.RowCount; ++i) {
     // A row that starts at or below the current page's end starts the next page, as the RTF
     // export breaks its pages.
@@ -394,7 +423,29 @@ void TvdxBiffConverter::WriteCells(TBiffSheet& sheet) {
     SetRowHeight(sheet, i, heightFactor);
     sheet.WriteRowsBefore(o.RowOffset + i + 1);
   }
-  EndPhase();
+}
+
+void TvdxBiffConverter::BeginSheet(TBiffSheet& sheet) {
+  SetName(sheet);
+  SetPrinting(sheet);
+  ClampWindow();
+  FStyles = std::make_unique<TvdxBiffStyles>(FWorkbook, FGrid.StyleCount(), FOptions.IndentUnit);
+  sheet.StreamRows(FOptions.UseFileCache);
+}
+
+void TvdxBiffConverter::WriteWindowRows(TBiffSheet& sheet, int firstRow, int rowCount,
+                                        int sheetRow) {
+  TvdxBiffPageOptions& o = FOptions;
+  o.FirstRow = firstRow;
+  o.RowCount = rowCount;
+  o.RowOffset = sheetRow;
+  ClampWindow();
+  // Preparing a window may add styles: fills taken from below, sides of cut objects.
+  FStyles->SetStyleCount(FGrid.StyleCount());
+  FVisited.assign(size_t(FGrid.ObjectCount()), false);
+  if (FPage < 0) FPage = FirstPage();
+  WriteRows(sheet, FPage);
+  if (o.Pictures) PlacePictures(sheet);
 }
 
 void TvdxBiffConverter::WriteCell(TBiffSheet& sheet, int index, int row, int column) {
@@ -589,6 +640,10 @@ TvdxBiffStyles::TvdxBiffStyles(TBiffWorkbook& workbook, int styleCount, double i
       FIndentUnit(indentUnit),
       FCache(size_t(std::max(styleCount, 0)) * 4, -1) {}
 
+void TvdxBiffStyles::SetStyleCount(int styleCount) {
+  if (size_t(styleCount) * 4 > FCache.size()) FCache.resize(size_t(styleCount) * 4, -1);
+}
+
 int TvdxBiffStyles::XFIndex(int styleNo, const TvdxIEMStyle* style, bool rightToLeft, bool filled) {
   // A number past the styles fails also without a style: the grid's object names a style the
   // grid does not have.
@@ -717,4 +772,40 @@ std::unique_ptr<TBiffSheet> ConvertGridToSheet(const TvdxBiffPageOptions& option
     // Terminated in the progress window: the sheet keeps the rows converted so far.
   }
   return sheet;
+}
+
+int ConvertWindowsToSheets(const TvdxBiffPageOptions& options,
+                           const std::function<void(std::unique_ptr<TBiffSheet>)>& addSheet) {
+  vdxAssert(options.Grid && options.Workbook, ConverterUnit, "A sheet needs a grid and a workbook");
+  TvdxIEMatrix& grid = *options.Grid;
+  TvdxBiffPageOptions sheetOptions = options;
+  sheetOptions.StreamRows = true;
+  auto sheet = std::make_unique<TBiffSheet>(*options.Workbook);
+  auto converter = std::make_unique<TvdxBiffConverter>(sheetOptions, false);
+  converter->BeginSheet(*sheet);
+  int rows = 0;
+  int sheetRow = 0;
+  while (grid.NextWindow()) {
+    // The window's last edge closes its last row, which is the next window's first.
+    const int windowRows = grid.RowCount() - 1;
+    for (int first = 0; first < windowRows;) {
+      if (sheetRow == BiffSheetRows) {
+        converter->EndSheet(*sheet);
+        addSheet(std::move(sheet));
+        sheetOptions.PageIndex++;
+        sheet = std::make_unique<TBiffSheet>(*options.Workbook);
+        converter = std::make_unique<TvdxBiffConverter>(sheetOptions, false);
+        converter->BeginSheet(*sheet);
+        sheetRow = 0;
+      }
+      const int count = std::min(windowRows - first, BiffSheetRows - sheetRow);
+      converter->WriteWindowRows(*sheet, first, count, sheetRow);
+      first += count;
+      sheetRow += count;
+      rows += count;
+    }
+  }
+  converter->EndSheet(*sheet);
+  addSheet(std::move(sheet));
+  return rows;
 }

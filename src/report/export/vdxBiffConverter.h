@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ public:
   // A styleNo past the grid's styles, or below 0 with a style, raises "StyleIndex is out of
   // bounds".
   int XFIndex(int styleNo, const TvdxIEMStyle* style, bool rightToLeft, bool filled);
+  // The grid now has styleCount styles (never fewer than before).
+  void SetStyleCount(int styleCount);
   // The workbook's font index of font (0 for null).
   int FontIndex(const TFont* font);
 
@@ -111,6 +114,15 @@ private:
 // propagates.
 std::unique_ptr<TBiffSheet> ConvertGridToSheet(const TvdxBiffPageOptions& options,
                                                bool showProgress);
+
+// The sheets of options.Grid, fed with StreamPages and prepared, in options.Workbook: the grid's
+// windows (TvdxIEMatrix::NextWindow) in turn, their rows on one sheet until it holds
+// BiffSheetRows of them and then on the next, each sheet numbered on from options.PageIndex and
+// handed to addSheet once its rows are written, the last one (the only one of an empty grid)
+// too. Pages break as on one sheet of the whole grid (options.SingleSheet). Answers the rows
+// written. A failure propagates.
+int ConvertWindowsToSheets(const TvdxBiffPageOptions& options,
+                           const std::function<void(std::unique_ptr<TBiffSheet>)>& addSheet);
 
 // The most characters a cell holds; longer texts are cut.
 inline constexpr int BiffMaxCellText = 32767;

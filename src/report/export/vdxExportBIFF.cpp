@@ -148,6 +148,10 @@ void TvdxBIFFExport::StartPage(TvdxPage*, int) {
   grid.ShowProgress = ShowProgress && !Parallel();
   grid.CellWidthLimit = CellWidthLimit;
   grid.CellHeightLimit = CellHeightBase / FRowHeightScale;
+  // One sheet of every page: the pages wait in a spill, not as objects, until the columns of all
+  // of them are known, and then go on the sheets a few at a time.
+  grid.StreamPages = SingleSheet;
+  grid.SpillToFile = UseFileCache;
 }
 
 void TvdxBIFFExport::ExportObject(TvdxComponent* obj) {
@@ -177,6 +181,7 @@ bool TvdxBIFFExport::Start() {
   if (FileName.empty() && !OutputStream) return false;
   SuppressPageHeadersFooters = SingleSheet || FChunkSize > 0;
   FWorkbook = std::make_unique<TBiffWorkbook>();
+  FWorkbook->SetUseFileCache(UseFileCache);
   const TBiffFont& font = *FWorkbook->GetFont(0);
   FZeroWidth = font.GetTextWidth(u"0");
   FIndentUnit = font.GetTextWidth(u"   ");
@@ -199,11 +204,6 @@ void TvdxBIFFExport::FinishPage(TvdxPage* page, int index) {
   FPageInfo = {reportPage->PaperWidth(),       reportPage->PaperHeight(), reportPage->LeftMargin,
                reportPage->RightMargin,        reportPage->TopMargin,     reportPage->BottomMargin,
                int(reportPage->Orientation()), reportPage->PageCount(),   reportPage->PaperSize()};
-  if (!FPool)
-    FGrid->AddPage(int(reportPage->Orientation()), reportPage->MirrorMargins, reportPage->Width(),
-                   reportPage->Height(), reportPage->LeftMargin, reportPage->TopMargin,
-                   reportPage->RightMargin, reportPage->BottomMargin, index);
-  if (SingleSheet || FChunkSize > 0) return;
   TvdxBiffPageOptions options = PageOptions();
   options.PageIndex = index;
   if (FPool) {
@@ -212,6 +212,11 @@ void TvdxBIFFExport::FinishPage(TvdxPage* page, int index) {
   }
   options.Grid = FGrid.get();
   try {
+    // A page of one sheet goes to the spill here, which may fail to write.
+    FGrid->AddPage(int(reportPage->Orientation()), reportPage->MirrorMargins, reportPage->Width(),
+                   reportPage->Height(), reportPage->LeftMargin, reportPage->TopMargin,
+                   reportPage->RightMargin, reportPage->BottomMargin, index);
+    if (SingleSheet || FChunkSize > 0) return;
     FGrid->Prepare();
     FWorkbook->AddSheet(ConvertPage(options, false));
   } catch (...) {
@@ -281,20 +286,20 @@ void TvdxBIFFExport::ConvertSingleSheet() {
   FGrid->Prepare();
   TvdxBiffPageOptions options = PageOptions();
   options.Grid = FGrid.get();
-  // One grid for the whole report: its sheet's rows are not kept beside it.
-  options.StreamRows = true;
   options.UseFileCache = UseFileCache;
-  const int usableRows = FGrid->RowCount() - 1;
   std::string names;
-  for (int first = 0; first == 0 || first < usableRows; first += BiffSheetRows) {
-    options.FirstRow = first;
-    std::unique_ptr<TBiffSheet> sheet = ConvertPage(options, ShowProgress);
-    names += (names.empty() ? "" : ", ") + WideToAnsi(sheet->Name);
-    FWorkbook->AddSheet(std::move(sheet));
-    options.PageIndex++;
+  int sheets = 0;
+  int rows = 0;
+  try {
+    rows = ConvertWindowsToSheets(options, [&](std::unique_ptr<TBiffSheet> sheet) {
+      names += (names.empty() ? "" : ", ") + WideToAnsi(sheet->Name);
+      FWorkbook->AddSheet(std::move(sheet));
+      ++sheets;
+    });
+  } catch (const Exception& e) {
+    throw Exception(Format(PageFailed, {e.Message(), options.PageIndex + sheets + 1}));
   }
-  if (options.PageIndex > 1)
-    WriteLogLine(FileName, Format(RowsOnSheets, {usableRows, BiffSheetRows, names}));
+  if (sheets > 1) WriteLogLine(FileName, Format(RowsOnSheets, {rows, BiffSheetRows, names}));
   FGrid->Clear();
 }
 

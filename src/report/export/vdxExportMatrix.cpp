@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -13,11 +15,14 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/ClassInfo.h"
+#include "report/export/vdxStorage.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxUtils.h"
 
 namespace {
 
@@ -123,6 +128,12 @@ void TvdxIEMatrix::Clear() {
   FTextFreeLength = 0;
   FRecentTexts.clear();
   FDrawings.clear();
+  FDeletedHeight = 0;
+  FSpill.reset();
+  FSpilled.clear();
+  FSpilledDrawings.clear();
+  FNextPage = 0;
+  FWindowFirstRow = 0;
 }
 
 void TvdxIEMatrix::SetDrawing(TvdxIEMObject& object, std::unique_ptr<TGraphic> drawing) {
@@ -398,6 +409,133 @@ void TvdxIEMatrix::AddPage(int orientation, bool mirrorMargins, double width, do
     page.MarginsSwapped = true;
   }
   FPages.push_back(page);
+  if (StreamPages) SpillPage();
+}
+
+// ---- the spill
+
+namespace {
+
+template <class T>
+void Put(std::string& bytes, const T& value) {
+  bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+T Take(const char*& at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+// An object's flags in the spill, by bit.
+enum : std::uint16_t {
+  kHoldsText = 1,
+  kHoldsRTF = 2,
+  kRightToLeft = 4,
+  kHTMLTags = 8,
+  kInPageHeader = 16,
+  kInPageFooter = 32,
+  kEndsInParagraph = 64,
+  kHoldsDrawing = 128
+};
+
+}  // namespace
+
+// The objects in the order fed, each its rectangle, style and flags, then its text's length and
+// characters; a drawing stays in memory beside the spill.
+void TvdxIEMatrix::SpillPage() {
+  if (!FSpill) {
+    if (SpillToFile)
+      FSpill = std::make_unique<TTempFileStream>(NewTempFileNameIn(""));
+    else
+      FSpill = std::make_unique<TMemoryStream>();
+  }
+  TSpilledPage page;
+  page.Objects = std::int32_t(FObjects.size());
+  page.FirstEdge = page.SecondEdge = std::numeric_limits<double>::infinity();
+  std::string bytes;
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    const TvdxIEMObject& object = FObjects[i];
+    for (const double edge : {object.Top, object.Top + object.Height}) {
+      if (edge < page.FirstEdge) {
+        page.SecondEdge = page.FirstEdge;
+        page.FirstEdge = edge;
+      } else if (edge != page.FirstEdge && edge < page.SecondEdge) {
+        page.SecondEdge = edge;
+      }
+    }
+    Put(bytes, object.Left);
+    Put(bytes, object.Top);
+    Put(bytes, object.Width);
+    Put(bytes, object.Height);
+    Put(bytes, object.StyleNo);
+    const std::uint16_t flags =
+        (object.HoldsText ? kHoldsText : 0) | (object.HoldsRTF ? kHoldsRTF : 0) |
+        (object.RightToLeft ? kRightToLeft : 0) | (object.HTMLTags ? kHTMLTags : 0) |
+        (object.InPageHeader ? kInPageHeader : 0) | (object.InPageFooter ? kInPageFooter : 0) |
+        (object.EndsInParagraph ? kEndsInParagraph : 0) |
+        (object.FHoldsDrawing ? kHoldsDrawing : 0);
+    Put(bytes, flags);
+    if (object.FHoldsDrawing) continue;
+    const std::u16string_view text = object.Text();
+    Put(bytes, std::uint32_t(text.size()));
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+  }
+  FSpill->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  page.Bytes = std::int64_t(bytes.size());
+  // The drawings were kept in the order of their objects.
+  size_t drawing = 0;
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    if (!FObjects[i].FHoldsDrawing) continue;
+    while (FDrawings[drawing].get() != FObjects[i].FContent.Drawing) ++drawing;
+    FSpilledDrawings.push_back(std::move(FDrawings[drawing]));
+  }
+  FSpilled.push_back(page);
+  FObjects.clear();
+  FRowEdges.clear();
+  FTextBlocks.clear();
+  FTextFree = nullptr;
+  FTextFreeLength = 0;
+  FRecentTexts.clear();
+  FDrawings.clear();
+}
+
+void TvdxIEMatrix::LoadPage() {
+  const TSpilledPage& page = FSpilled[FNextPage++];
+  std::string bytes(size_t(page.Bytes), '\0');
+  FSpill->ReadBuffer(bytes.data(), page.Bytes);
+  const char* at = bytes.data();
+  for (std::int32_t i = 0; i < page.Objects; ++i) {
+    TvdxIEMObject object;
+    object.Left = Take<double>(at);
+    object.Top = Take<double>(at);
+    object.Width = Take<double>(at);
+    object.Height = Take<double>(at);
+    object.StyleNo = Take<std::int32_t>(at);
+    const auto flags = Take<std::uint16_t>(at);
+    object.HoldsText = flags & kHoldsText;
+    object.HoldsRTF = flags & kHoldsRTF;
+    object.RightToLeft = flags & kRightToLeft;
+    object.HTMLTags = flags & kHTMLTags;
+    object.InPageHeader = flags & kInPageHeader;
+    object.InPageFooter = flags & kInPageFooter;
+    object.EndsInParagraph = flags & kEndsInParagraph;
+    if (flags & kHoldsDrawing) {
+      SetDrawing(object, std::move(FSpilledDrawings.front()));
+      FSpilledDrawings.pop_front();
+    } else {
+      const auto length = Take<std::uint32_t>(at);
+      std::u16string text(length, u'\0');
+      std::memcpy(text.data(), at, length * sizeof(char16_t));
+      at += length * sizeof(char16_t);
+      SetText(object, text);
+    }
+    AddEdge(FRowEdges, object.Top);
+    AddEdge(FRowEdges, object.Top + object.Height);
+    FObjects.push_back(std::move(object));
+  }
 }
 
 // ---- styles

@@ -1,7 +1,9 @@
 // The export grid: the freely placed objects of prepared pages turned into a table whose
 // column and row boundaries are the objects' edges, each object covering a rectangle of cells,
 // with the cell styles the table exports (RTF, Excel) render them with. Pages are stacked
-// downwards into one grid. It writes no file format itself.
+// downwards into one grid. It writes no file format itself. A grid of many pages may hold them
+// in a spill while they are fed and bring them back by turns (StreamPages), so that a long
+// report's grid is never held whole.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/RecordedPicture.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxGraphicUtils.h"
@@ -215,8 +218,16 @@ public:
   // in pixels, margins in millimetres; pageIndex counts from 0.
   void AddPage(int orientation, bool mirrorMargins, double width, double height, double leftMargin,
                double topMargin, double rightMargin, double bottomMargin, int pageIndex);
-  // Builds edges, placements and cells; runs once.
+  // Builds edges, placements and cells; runs once. With StreamPages it settles the columns
+  // only, and NextWindow then brings the rows by turns.
   void Prepare();
+  // With StreamPages, after Prepare: the grid holds the next run of pages (their objects,
+  // rows and cells, as the whole grid would have them), which no object or merged edge ties to
+  // the pages after it, and the row after them: the first row of the next window. False, and the
+  // grid holds nothing, after the last page. WindowFirstRow is the first row's number in the
+  // whole grid; PageCount and PageEnd answer for all pages.
+  bool NextWindow();
+  int WindowFirstRow() const { return FWindowFirstRow; }
   // Frees objects, their texts, styles, edges, pages and the charset cache; the extents stay.
   void Clear();
   // Gives object a copy of text that the grid holds until it is cleared; the object holds no
@@ -296,6 +307,12 @@ public:
   bool DrawBackPicture = false;
   // Pictures are recorded into the objects' Metafile instead of drawn into a Picture bitmap.
   bool MetafilePictures = false;
+  // Each page's objects go to a spill as the page is added (a temporary file with SpillToFile,
+  // else memory) and come back by windows of pages (NextWindow). Pages that an object or the
+  // merging of close edges ties together come back in one window; BackgroundCell and
+  // MergeFrames, which tie every row to the others, make one window of all pages.
+  bool StreamPages = false;
+  bool SpillToFile = false;
   bool DotMatrixFonts = false;
 
   // Extents of what was added so far.
@@ -326,7 +343,17 @@ private:
   // The number of the first style equal to style; -1 when there is none.
   int FindStyle(const TvdxIEMStyle& style) const;
 
+  // The white cell under all objects, put first; its edges are the callers'.
   void AddBackgroundCell();
+  // Edges, placements and cells of the rows of the objects held.
+  void PrepareRows(const std::function<void()>& step);
+  // Sends the objects of the page just added to the spill, and forgets them.
+  void SpillPage();
+  // Brings back the objects of the next spilled page.
+  void LoadPage();
+  // Whether the spilled page index starts rows of its own: nothing of it reaches above the
+  // pages before it, and its first edges merge with none of theirs.
+  bool StartsWindow(std::size_t index) const;
   void PrepareEdges(std::vector<TvdxIEMPos>& edges, double limit,
                     const std::function<void()>& step);
   void PlaceObjects();
@@ -366,4 +393,21 @@ private:
   int FRowCount = 0;
   TvdxComponent* FPageHeaderBand = nullptr;
   TvdxComponent* FPageFooterBand = nullptr;
+  // The height of the empty rows deleted so far, which the rows of later windows move up by.
+  double FDeletedHeight = 0;
+
+  // A page in the spill: its size there, its objects, and its two lowest edges (the second
+  // infinite when it has one edge or none).
+  struct TSpilledPage {
+    std::int64_t Bytes = 0;
+    std::int32_t Objects = 0;
+    double FirstEdge = 0;
+    double SecondEdge = 0;
+  };
+  std::unique_ptr<TStream> FSpill;
+  std::vector<TSpilledPage> FSpilled;
+  // The drawings of spilled objects, in the order of the objects.
+  std::deque<std::unique_ptr<TGraphic>> FSpilledDrawings;
+  std::size_t FNextPage = 0;
+  int FWindowFirstRow = 0;
 };

@@ -23,20 +23,81 @@ void TvdxIEMatrix::Prepare() {
   const std::function<void()> step = [&] {
     if (progress) progress->SetPosition(++position);
   };
-  if (BackgroundCell) AddBackgroundCell();
+  if (BackgroundCell) {
+    AddEdge(FColumnEdges, 0);
+    if (!StreamPages) {
+      AddBackgroundCell();
+      AddEdge(FRowEdges, 0);
+    }
+  }
   PrepareEdges(FColumnEdges, CellWidthLimit, step);
+  FColumnCount = int(FColumnEdges.size());
+  if (!StreamPages) {
+    PrepareRows(step);
+    return;
+  }
+  // Objects fed after the last page are a page of their own.
+  if (FObjects.size() > 0) SpillPage();
+  if (FSpill) FSpill->SetPosition(0);
+  FNextPage = 0;
+}
+
+void TvdxIEMatrix::PrepareRows(const std::function<void()>& step) {
   PrepareEdges(FRowEdges, CellHeightLimit, step);
   PlaceObjects();
   step();
-  FColumnCount = int(FColumnEdges.size());
   FRowCount = int(FRowEdges.size());
   FCells.assign(size_t(FColumnCount) * size_t(FRowCount), -1);
   FillCells();
   step();
+  // The rows deleted in windows before move these up.
+  if (FDeletedHeight != 0)
+    for (TvdxIEMPos& edge : FRowEdges) edge -= FDeletedHeight;
   if (!KeepEmptyRows) DeleteEmptyRows();
   CheckRectangles();
   step();
   if (MergeFrames) MergeFrameSides();
+}
+
+bool TvdxIEMatrix::NextWindow() {
+  FWindowFirstRow += std::max(FRowCount - 1, 0);
+  FRowCount = 0;
+  FObjects.clear();
+  FPlaces.clear();
+  FRowEdges.clear();
+  FCells.clear();
+  FTextBlocks.clear();
+  FTextFree = nullptr;
+  FTextFreeLength = 0;
+  FRecentTexts.clear();
+  FDrawings.clear();
+  if (FNextPage >= FSpilled.size()) {
+    FSpill.reset();
+    return false;
+  }
+  do {
+    LoadPage();
+  } while (FNextPage < FSpilled.size() && !StartsWindow(FNextPage));
+  // The next window's first edge closes this one's last row.
+  if (FNextPage < FSpilled.size()) AddEdge(FRowEdges, FSpilled[FNextPage].FirstEdge);
+  if (BackgroundCell) {
+    AddBackgroundCell();
+    AddEdge(FRowEdges, 0);
+  }
+  PrepareRows([] {});
+  return true;
+}
+
+bool TvdxIEMatrix::StartsWindow(size_t index) const {
+  if (BackgroundCell || MergeFrames || index == 0 || index > FPages.size()) return false;
+  const TSpilledPage& page = FSpilled[index];
+  if (page.Objects == 0 || !std::isfinite(page.SecondEdge)) return false;
+  // Edges closer than Inaccuracy merge into the upper one (equal ones into one): the previous
+  // page's end must stay an edge of its own, or be this page's first, and that must stay too.
+  const double end = FPages[index - 1].EndY;
+  const double first = page.FirstEdge;
+  return first >= end && (first == end || !(first - end < Inaccuracy)) &&
+         !(page.SecondEdge - first < Inaccuracy);
 }
 
 // A white cell under everything, so that the table has no holes a reader fills otherwise.
@@ -50,8 +111,6 @@ void TvdxIEMatrix::AddBackgroundCell() {
   object.Width = MaxRight;
   object.Height = MaxBottom;
   FObjects.push_front(std::move(object));
-  AddEdge(FColumnEdges, 0);
-  AddEdge(FRowEdges, 0);
 }
 
 void TvdxIEMatrix::PrepareEdges(std::vector<TvdxIEMPos>& edges, double limit,
@@ -151,6 +210,7 @@ void TvdxIEMatrix::DeleteRow(int row) {
   const double height = FRowEdges[size_t(row) + 1] - FRowEdges[size_t(row)];
   for (size_t i = size_t(row) + 1; i < FRowEdges.size(); ++i) FRowEdges[i] -= height;
   FRowEdges.erase(FRowEdges.begin() + row);
+  FDeletedHeight += height;
   const auto first = FCells.begin() + std::ptrdiff_t(row) * FColumnCount;
   FCells.erase(first, first + FColumnCount);
   --FRowCount;

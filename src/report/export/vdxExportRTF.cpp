@@ -1,5 +1,6 @@
 // The RTF export filter: feeding the grid during the page walk, then the document written from
-// the prepared grid in one go: tables, information, sections and the row passes.
+// the prepared grid: tables, information, sections and the row passes, whose rows go out in
+// pieces as they are made.
 #include "report/export/vdxExportRTF.h"
 
 #include <algorithm>
@@ -49,6 +50,8 @@ constexpr long long RtfPageEndTwips = 20;
 constexpr const char* RtfTwipParagraph = "\\pard\\plain\\fs2\\sl-1\\slmult0\\par\r\n";
 // A line of the font or colour table is written before it would pass this length.
 constexpr size_t RtfTableLineLength = 254;
+// The document is written out in pieces of about this many bytes.
+constexpr size_t RtfWritePiece = 1 << 20;
 // Picture sizes are given in hundredths of a millimetre per pixel.
 constexpr double RtfPictureFactor = 25.3;
 
@@ -285,6 +288,7 @@ void TvdxRTFExport::Finish() {
 // ---- the document
 
 void TvdxRTFExport::WriteDocument(TStream& out) {
+  FOut = &out;
   CollectTables();
   std::string text = "{\\rtf1\\ansi\r\n";
   text += FontTable();
@@ -455,6 +459,11 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   // again on the next page.
   int pageStart = 0;
   for (int r = 0; r + 1 < g.RowCount(); r++) {
+    // The rows written so far go out in pieces: a long report's document is not held whole.
+    if (out.size() >= RtfWritePiece) {
+      FOut->WriteBuffer(out.data(), int64_t(out.size()));
+      out.clear();
+    }
     // A cancelled export still closes its groups: the document stays readable.
     if (FProgress) {
       FProgress->SetPosition(++FProgressPosition);

@@ -74,6 +74,8 @@ private:
   std::string ColorTable();
   std::string Information();
   std::string SectionSettings(int page);
+  // Appends the pass's rows to out, which goes to the document's stream whenever it has grown
+  // long.
   void WritePass(std::string& out, TPass pass);
   // Whether a cell of the grid row holds an object that shows something (text, a picture, a
   // frame or a fill that is not white).
@@ -89,6 +91,8 @@ private:
   std::string PictureCell(const TvdxIEMObject& object, double rowFactor);
 
   std::unique_ptr<TvdxIEMatrix> FGrid;
+  // The stream WriteDocument writes to.
+  TStream* FOut = nullptr;
   TGmlRtfTables FTables;
   // Per placement: -1 not yet written, else the row index + 1 of the last row holding it.
   std::vector<std::int32_t> FMarkers;

@@ -24,11 +24,12 @@ namespace {
 
 // Building order, as the project's CMakeLists.txt adds the libraries; the test programs start
 // theirs in the same order, and startup_tests checks that this list has every library's entry. It
-// matters where a library's start uses what one below it registered: the interchange files publish
-// their operations on the slips' bank classes, found by name, and the component editors the
+// matters where a library's start uses what one below it registered: the component editors the
 // designer's windows add for particular views must come after the report model's editor of every
 // view, since the registry tries the latest registered ancestor first. The script bindings take
 // their place in the module list by rank, whatever their library's place here.
+// One library a line, so that the order reads as the order of start.
+// clang-format off
 constexpr TLibraryStart Libraries[] = {
     BandedStart,
     BandedGuiStart,
@@ -47,6 +48,7 @@ constexpr TLibraryStart Libraries[] = {
     InterchangeStart,
     ServiceScriptStart,
 };
+// clang-format on
 
 }  // namespace
 

@@ -141,36 +141,13 @@ void TvdxObjectInspector::SetTabIndex(int index) {
 void TvdxObjectInspector::Layout() {
   FRows.clear();
   if (FShown) AddRows(*FShown, 0, FRows);
-  FitNameColumn();
   PlaceEditor();
 }
 
 void TvdxObjectInspector::SetGridWidth(int width) {
   if (FGridWidth == 0) SplitPos = width / 2;
   FGridWidth = width;
-  FitNameColumn();
   PlaceEditor();
-}
-
-void TvdxObjectInspector::SetStoredSplitPos(int pos) {
-  SplitPos = pos;
-  FitNameColumn();
-  PlaceEditor();
-}
-
-void TvdxObjectInspector::FitNameColumn() {
-  if (FBorderDragged || !TextWidth || FGridWidth <= 0) return;
-  const int d = ExpanderOffset();
-  int widest = 0;
-  for (const TvdxInspectorRow& r : FRows) {
-    const std::string name = r.Item->Editor->PropertyName();
-    int text = TextWidth(name);
-    // Measured in the window's font; bold names are painted a tenth wider at most.
-    if (r.Level == 0 && IsBoldName(name)) text += text / 10 + 1;
-    const int indent = (r.Item->SubProperties ? 2 * d + 13 : d + 13) + r.Level * (d + 12);
-    widest = std::max(widest, indent + text + 3);
-  }
-  SplitPos = std::max(SplitPos, std::min(widest, FGridWidth * 2 / 3));
 }
 
 // ---- rows
@@ -395,7 +372,6 @@ void TvdxObjectInspector::MouseMove(int x, int y) {
   if (FDraggingBorder) {
     if (x > BorderStop && x < FGridWidth - BorderStop) {
       SplitPos = x;
-      FBorderDragged = true;
       PlaceEditor();
       Changed();
     }

@@ -121,13 +121,8 @@ public:
   std::string Description(int row) const;
 
   // The grid's size in pixels as the window gives it; the first width sets SplitPos to half.
-  // Whenever the rows or the width change, the name column widens to the widest name shown (with
-  // TextWidth), as far as a third of the grid stays for the values, until the user drags the
-  // border.
   void SetGridWidth(int width);
   int GridWidth() const { return FGridWidth; }
-  // The border at a stored position, widened to the names as above.
-  void SetStoredSplitPos(int pos);
   // The height of the visible part of the grid and its scroll position.
   int BoxHeight = 0;
   int ScrollTop = 0;
@@ -210,7 +205,6 @@ private:
   void ShowValue(TvdxPropertyEditor& editor);
   void AfterChange();
   void PlaceEditor();
-  void FitNameColumn();
   void PaintRow(TCanvas& canvas, int row, bool selected);
   int ExpanderOffset() const { return PixelsPerInch > 96 ? 2 : 0; }
   void Changed();
@@ -229,7 +223,6 @@ private:
   std::string FRememberedName;
   bool FLocked = false;
   bool FDraggingBorder = false;
-  bool FBorderDragged = false;
   bool FExpanderToggled = false;
   // The tick of the last press in the grid; none before the first, so that an early press on
   // the editor is no double click.

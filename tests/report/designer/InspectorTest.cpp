@@ -1,8 +1,8 @@
 // The object inspector's logic: the current row kept across selections, a shared row editing two
 // memos, a typed value applied before another row is chosen, a refused value shown in the error
 // box with the old one back, descriptions per class and for unknown names, the drop-down list's
-// size and its reopening, the events tab of the preview designer, the column border's stops and
-// its width from the names, keys, expanders, and the grid's pixels.
+// size and its reopening, the events tab of the preview designer, the column border's stops, keys,
+// expanders, and the grid's pixels.
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Bitmap.h"
@@ -254,36 +254,6 @@ TEST(InspectorTest, TheColumnBorderFollowsTheMouseUntil30PixelsFromEitherSide) {
   t.Inspector.MouseMove(100, 40);
   EXPECT_EQ(t.Inspector.SplitPos, 169);
   EXPECT_FALSE(t.Inspector.SplitCursor);
-}
-
-// Names such as "OnBeforePrint" are read whole: the name column widens to them while the values
-// keep a third of the grid, and a border the user drags stays where it was put.
-TEST(InspectorTest, TheNameColumnWidensToItsNamesUntilTheBorderIsDragged) {
-  TInspected t;
-  t.Inspector.TextWidth = [](const std::string& text) { return 5 * int(text.size()); };
-  const auto namesFit = [&] {
-    for (int row = 0; row < t.Inspector.RowCount(); ++row)
-      if (13 + 5 * int(t.Inspector.RowName(row).size()) >= t.Inspector.SplitPos)
-        return testing::AssertionFailure()
-               << t.Inspector.RowName(row) << " cut at " << t.Inspector.SplitPos;
-    return testing::AssertionSuccess();
-  };
-  t.Select({t.Memo1});
-  EXPECT_TRUE(namesFit());
-  EXPECT_GT(t.Inspector.SplitPos, 100);
-  EXPECT_LE(t.Inspector.SplitPos, 200 * 2 / 3);
-  t.Inspector.SetTabIndex(1);
-  EXPECT_GE(t.Row("OnBeforePrint"), 0);
-  EXPECT_TRUE(namesFit());
-  t.Inspector.SetStoredSplitPos(75);
-  EXPECT_TRUE(namesFit()) << "a stored border narrower than the names";
-
-  t.Inspector.MouseMove(t.Inspector.SplitPos, 40);
-  t.Inspector.MouseDown(t.Inspector.SplitPos, 40, 1000);
-  t.Inspector.MouseMove(60, 40);
-  t.Inspector.MouseUp();
-  t.Select({t.Memo2});
-  EXPECT_EQ(t.Inspector.SplitPos, 60);
 }
 
 TEST(InspectorTest, KeysAndClicksMoveThroughRowsAndOpenSubLists) {

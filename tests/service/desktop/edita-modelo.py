@@ -224,25 +224,25 @@ def stop_service():
 
 # Where the designer's controls are on the 1280 x 1024 test desktop, read from its screenshots
 # (the window is maximised; the project's fonts are used).
-FONT_COLOR_BUTTON = (1160, 53)
-RED_IN_COLOR_POPUP = (1215, 97)
+FONT_COLOR_BUTTON = (521, 84)
+RED_IN_COLOR_POPUP = (576, 128)
 # The paper's top left corner in the workspace at 100 %; objects are found from there by the
 # places the saved template gives them.
-PAGE_CORNER = (229, 126)
+PAGE_CORNER = (229, 157)
 # The name of the inspector's first row for a memo, Align: a click there selects the row and
 # its value's text.
-ALIGN_NAME = (60, 136)
-EVENTS_TAB = (149, 109)
-ON_BEFORE_PRINT_VALUE = (140, 169)
-PAGE_TAB = (974, 83)
-EMPTY_PAGE_SPOT = (600, 760)
+ALIGN_NAME = (60, 167)
+EVENTS_TAB = (149, 140)
+ON_BEFORE_PRINT_VALUE = (140, 200)
+PAGE_TAB = (974, 114)
+EMPTY_PAGE_SPOT = (600, 791)
 FILE_MENU = (20, 27)
 PREVIEW_EXPORT_BUTTON = (87, 32)
 # The page with its bands, without the rulers (they mark where the mouse was).
-WORKSPACE = (222, 120, 1118, 966)
+WORKSPACE = (222, 151, 1118, 966)
 AWAY = (1270, 600)
-BAND_CAPTION = (400, 171)
-INSPECTOR = (32, 120, 190, 600)
+BAND_CAPTION = (400, 202)
+INSPECTOR = (32, 151, 190, 610)
 PREVIEW_PAGE = (232, 56, 1026, 968)
 BAND_GREY = (212, 208, 200)
 SCRIPT_LINE = ('if <vdxDBDataset2."VALOR"> > 100 then {memo}.Color := clYellow '
@@ -262,10 +262,10 @@ WIZARD_FINISH = (714, 325)
 PIXELS_PER_MM = 96 / 25.4
 # The object palette's text object, its draw category (whose menu starts with the straight
 # line) and its select tool; the data tree's three fields.
-PALETTE_TEXT = (16, 285)
-PALETTE_DRAW = (16, 382)
-PALETTE_SELECT = (16, 94)
-DATA_TREE_FIELDS = {"NOME": (1215, 136), "CIDADE": (1215, 154), "VALOR": (1210, 173)}
+PALETTE_TEXT = (16, 316)
+PALETTE_DRAW = (16, 413)
+PALETTE_SELECT = (16, 125)
+DATA_TREE_FIELDS = {"NOME": (1215, 167), "CIDADE": (1215, 185), "VALOR": (1210, 204)}
 # In the memo editor, from its corner: the OK button.
 MEMO_OK = (208, 279)
 # A field dragged from the data tree lands with its corner this far above and left of the

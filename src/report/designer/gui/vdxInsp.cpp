@@ -283,7 +283,7 @@ void TvdxObjectInspectorForm::GridResized() {
   const bool first = FModel->GridWidth() == 0;
   FModel->SetGridWidth(width);
   if (first && FStoredSplitPos >= 0 && FStoredSplitPos <= width - 10)
-    FModel->SetStoredSplitPos(FStoredSplitPos);
+    FModel->SplitPos = FStoredSplitPos;
   Sync();
 }
 
@@ -294,8 +294,7 @@ int TvdxObjectInspectorForm::HintHeight() const { return HintPanel->height(); }
 void TvdxObjectInspectorForm::SetSplitPositions(int splitPos, int hintHeight) {
   FStoredSplitPos = splitPos;
   const int width = FModel->GridWidth();
-  if (width > 0)
-    FModel->SetStoredSplitPos(splitPos < 0 || splitPos > width - 10 ? width / 2 : splitPos);
+  if (width > 0) FModel->SplitPos = splitPos < 0 || splitPos > width - 10 ? width / 2 : splitPos;
   const QList<int> sizes = Splitter1->sizes();
   const int total = sizes.value(0) + sizes.value(1);
   if (total > hintHeight) Splitter1->setSizes({total - hintHeight, hintHeight});

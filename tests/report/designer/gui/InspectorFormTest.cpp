@@ -380,24 +380,24 @@ TEST(InspectorFormTest, TheSplittersAreKeptInTheSettings) {
   TMemIniFile store("");
   TStringList lines;
   lines.SetText(
-      "[Form4.TvdxDesignerForm]\nScale=1\n[Form4.TvdxObjectInspector]\nSplitPos=100\n"
+      "[Form4.TvdxDesignerForm]\nScale=1\n[Form4.TvdxObjectInspector]\nSplitPos=70\n"
       "Split1Pos=80\nDock4=LeftDockSite2\n");
   store.SetStrings(lines);
   form.LoadSettingsFrom(store, false, false);
   QApplication::processEvents();
-  EXPECT_EQ(inspector.SplitPos(), 100);
+  EXPECT_EQ(inspector.SplitPos(), 70);
   EXPECT_EQ(inspector.HintHeight(), 80);
 
   Select(form, {t.Memo1});
   const int y = inspector.Model().RowHeight + 2;
-  QTest::mouseMove(inspector.PB, QPoint(100, y));
-  QTest::mousePress(inspector.PB, Qt::LeftButton, {}, QPoint(100, y));
-  QTest::mouseMove(inspector.PB, QPoint(90, y));
-  QTest::mouseRelease(inspector.PB, Qt::LeftButton, {}, QPoint(90, y));
-  EXPECT_EQ(inspector.SplitPos(), 90);
+  QTest::mouseMove(inspector.PB, QPoint(70, y));
+  QTest::mousePress(inspector.PB, Qt::LeftButton, {}, QPoint(70, y));
+  QTest::mouseMove(inspector.PB, QPoint(64, y));
+  QTest::mouseRelease(inspector.PB, Qt::LeftButton, {}, QPoint(64, y));
+  EXPECT_EQ(inspector.SplitPos(), 64);
   form.SaveSettings();
   const std::unique_ptr<TIniFile> saved = t.Report.GetIniFile();
-  EXPECT_EQ(saved->ReadInteger("Form4.TvdxObjectInspector", "SplitPos", 0), 90);
+  EXPECT_EQ(saved->ReadInteger("Form4.TvdxObjectInspector", "SplitPos", 0), 64);
   EXPECT_EQ(saved->ReadInteger("Form4.TvdxObjectInspector", "Split1Pos", 0), 80);
 
   // The tools colour reaches the grid.

@@ -7,37 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/EmfRecords.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
 
-enum : std::uint32_t {
-  EMR_HEADER = 1,
-  EMR_POLYGON = 3,
-  EMR_POLYLINE = 4,
-  EMR_EOF = 14,
-  EMR_SETPIXELV = 15,
-  EMR_SETBKMODE = 18,
-  EMR_SETROP2 = 20,
-  EMR_SETTEXTALIGN = 22,
-  EMR_SETTEXTCOLOR = 24,
-  EMR_SETBKCOLOR = 25,
-  EMR_MOVETOEX = 27,
-  EMR_SELECTOBJECT = 37,
-  EMR_CREATEPEN = 38,
-  EMR_CREATEBRUSHINDIRECT = 39,
-  EMR_DELETEOBJECT = 40,
-  EMR_ELLIPSE = 42,
-  EMR_RECTANGLE = 43,
-  EMR_ROUNDRECT = 44,
-  EMR_ARC = 45,
-  EMR_PIE = 47,
-  EMR_LINETO = 54,
-  EMR_EXTSELECTCLIPRGN = 75,
-  EMR_STRETCHDIBITS = 81,
-  EMR_EXTCREATEFONTINDIRECTW = 82,
-  EMR_EXTTEXTOUTW = 84,
-};
+using namespace emf_records;
 
 constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
 constexpr std::uint32_t PenHandle = 1, BrushHandle = 2, FontHandle = 3;
@@ -253,21 +228,17 @@ void TEmfWriter::DoPolygon(std::span<const TPoint> points) {
   if (points.empty()) return;
   UsePen();
   UseBrush();
-  TRecord record(EMR_POLYGON);
-  TRect box{points[0].X, points[0].Y, points[0].X, points[0].Y};
-  for (const TPoint p : points)
-    box = {std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X),
-           std::max(box.Bottom, p.Y)};
-  record.Rect(box).U32(std::uint32_t(points.size()));
-  for (const TPoint p : points) record.Point(p);
-  Add(record);
-  Bounds(box);
+  AddPoints(EMR_POLYGON, points);
 }
 
 void TEmfWriter::DoPolyline(std::span<const TPoint> points) {
   if (points.empty()) return;
   UsePen();
-  TRecord record(EMR_POLYLINE);
+  AddPoints(EMR_POLYLINE, points);
+}
+
+void TEmfWriter::AddPoints(std::uint32_t type, std::span<const TPoint> points) {
+  TRecord record(type);
   TRect box{points[0].X, points[0].Y, points[0].X, points[0].Y};
   for (const TPoint p : points)
     box = {std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X),

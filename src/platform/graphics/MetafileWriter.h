@@ -47,6 +47,8 @@ private:
   void SetBackground(bool opaque, TColor color);
   void Replace(std::uint32_t handle, std::uint32_t stock, const TRecord& create);
   void Add(const TRecord& record);
+  // A polygon's or polyline's record: the points' bounding box, their count and the points.
+  void AddPoints(std::uint32_t type, std::span<const TPoint> points);
   void Bounds(const TRect& r);
 
   int FWidth;

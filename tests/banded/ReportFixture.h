@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "banded/RLPrinters.h"
 #include "banded/RLReport.h"
+#include "support/TestPrintServer.h"
 
 namespace report_test {
 
@@ -60,5 +65,26 @@ inline void ServeRecords(TRLCustomReport& report, int count) {
   auto served = std::make_shared<int>(0);
   report.OnNeedData = [served, count](TObject*, bool& more) { more = ++*served <= count; };
 }
+
+// The jobs of the test print server's PDF queue that carry the title.
+inline int JobsTitled(const std::string& title) {
+  const std::vector<TTestPrintJob> jobs = TestPrintJobs("pdf");
+  return int(
+      std::count_if(jobs.begin(), jobs.end(), [&](const auto& j) { return j.Title == title; }));
+}
+
+// Reports printed to the private print server's first queue; skipped outside the CTest entry
+// that starts the server.
+class BandedPrintingReport : public Report {
+protected:
+  void SetUp() override {
+    const char* dir = std::getenv("QUELVIMO_CUPS_TEST_DIR");
+    if (!dir || !UseTestPrintServer(dir))
+      GTEST_SKIP() << "no test print server: run banded_printing_tests";
+    Report::SetUp();
+    RLPrinter().Refresh();
+    RLPrinter().SetPrinterIndex(0);
+  }
+};
 
 }  // namespace report_test

@@ -109,24 +109,6 @@ TEST_F(ReportOutput, APreviewGivesBackOnlyThePageSettingsChangedInIt) {
 // ---------------------------------------------------------------------------------------------
 // Printing, against the private print server (CTest entry banded_printing_tests)
 
-int JobsTitled(const std::string& title) {
-  const std::vector<TTestPrintJob> jobs = TestPrintJobs("pdf");
-  return int(
-      std::count_if(jobs.begin(), jobs.end(), [&](const auto& j) { return j.Title == title; }));
-}
-
-class BandedPrintingReport : public Report {
-protected:
-  void SetUp() override {
-    const char* dir = std::getenv("QUELVIMO_CUPS_TEST_DIR");
-    if (!dir || !UseTestPrintServer(dir))
-      GTEST_SKIP() << "no test print server: run banded_printing_tests";
-    Report::SetUp();
-    RLPrinter().Refresh();
-    RLPrinter().SetPrinterIndex(0);
-  }
-};
-
 TEST_F(BandedPrintingReport, ACancelledDialogPrintsNothing) {
   TRLReport& report = NewReport();
   AddBand(report, btDetail, 600, "Linha");

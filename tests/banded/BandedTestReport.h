@@ -108,3 +108,13 @@ inline void ServeRecords(TBandedTestReport& report, int count) {
   auto served = std::make_shared<int>(0);
   report.OnNeedData = [served, count](TObject*, bool& more) { more = ++*served <= count; };
 }
+
+// A site of the given size made a child of parent and aligned in it.
+inline TRLCustomSite* NewChildSite(TRLCustomSite& parent, TRLControlAlign align, int width,
+                                   int height) {
+  auto* child = new TRLCustomSite(&parent);
+  child->SetBounds(0, 0, width, height);
+  child->SetParent(&parent);
+  child->SetAlign(align);
+  return child;
+}

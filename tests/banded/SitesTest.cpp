@@ -10,14 +10,6 @@
 
 namespace sites_test {
 
-TRLCustomSite* NewChildSite(TRLCustomSite& parent, TRLControlAlign align, int width, int height) {
-  auto* child = new TRLCustomSite(&parent);
-  child->SetBounds(0, 0, width, height);
-  child->SetParent(&parent);
-  child->SetAlign(align);
-  return child;
-}
-
 TEST(BandedSite, BandTypeDecidesBeforePosition) {
   for (bool headerFirst : {true, false}) {
     TRLCustomSite site(nullptr);

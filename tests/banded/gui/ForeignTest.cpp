@@ -27,14 +27,6 @@
 
 namespace foreign_test {
 
-TRLCustomSite* NewChildSite(TRLCustomSite& parent, TRLControlAlign align, int width, int height) {
-  auto* child = new TRLCustomSite(&parent);
-  child->SetBounds(0, 0, width, height);
-  child->SetParent(&parent);
-  child->SetAlign(align);
-  return child;
-}
-
 // Platform controls on a site are placed among the library's children by their own Align, and
 // follow their own Anchors when the site is resized; a hidden one is left where it is.
 TEST(BandedForeign, ForeignControlsArePlacedByTheirAlignAndAnchors) {

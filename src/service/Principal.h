@@ -191,6 +191,10 @@ public:
   // their files. Returns the number of jobs that failed since the form was made (a dead
   // service's job kept at the start among them) plus the folders that cannot serve.
   int RunOnce();
+  // Polling passes until every file of the input folder was taken or judged (one pass, again
+  // while files are still being written, for a minute at most, or until the end is asked or the
+  // folder's lock is lost).
+  void PesquisaAteAssentar();
   // Before the process ends: waits a few seconds for the printing programs still running and
   // settles their files; a file whose program is still running stays claimed for the next
   // start.

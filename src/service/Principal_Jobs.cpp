@@ -93,6 +93,15 @@ void TFPrincipal::TimerTimer(TObject*) {
 
 int TFPrincipal::RunOnce() {
   Timer->SetEnabled(false);
+  PesquisaAteAssentar();
+  if (FAssentamento.Pendentes() > 0)
+    Application->Log("", Format(principaljobs_detail::AindaEscritos, {FAssentamento.Pendentes()}));
+  for (TImpressao& impressao : FImpressoes) impressao.Processo.WaitFor();
+  TimerTarvoletTimer(this);
+  return FFalhas + FProblemasDePasta;
+}
+
+void TFPrincipal::PesquisaAteAssentar() {
   const auto limite = std::chrono::steady_clock::now() + principaljobs_detail::EsperaDeArquivos;
   ExecutaPesquisa();
   while (FAssentamento.Pendentes() > 0 && !TerminoPedido() && !FTranca.Perdida() &&
@@ -100,11 +109,6 @@ int TFPrincipal::RunOnce() {
     std::this_thread::sleep_for(TempoDeAssentamento / 5);
     ExecutaPesquisa();
   }
-  if (FAssentamento.Pendentes() > 0)
-    Application->Log("", Format(principaljobs_detail::AindaEscritos, {FAssentamento.Pendentes()}));
-  for (TImpressao& impressao : FImpressoes) impressao.Processo.WaitFor();
-  TimerTarvoletTimer(this);
-  return FFalhas + FProblemasDePasta;
 }
 
 void TFPrincipal::Encerra() {

@@ -248,9 +248,15 @@ int TFolderLooks::Count() {
 }
 
 void PassaAteAssentar(TFPrincipal& form) {
-  form.TimerTimer(form.Timer);
-  std::this_thread::sleep_for(TempoDeAssentamento + std::chrono::milliseconds(100));
-  form.TimerTimer(form.Timer);
+  // As a tick of the timer does: no tick starts another pass while these run.
+  form.Timer->SetEnabled(false);
+  try {
+    form.PesquisaAteAssentar();
+  } catch (...) {
+    form.Timer->SetEnabled(true);
+    throw;
+  }
+  form.Timer->SetEnabled(true);
 }
 
 std::string LinhasDe(const std::string& log, const std::string& nome) {

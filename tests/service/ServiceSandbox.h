@@ -106,8 +106,8 @@ private:
 };
 
 class TFPrincipal;
-// Two polling passes of form the settle time apart: the first sees the files written before it,
-// the second takes those that stayed the same.
+// Polling passes of form until the files written before the first are taken (the pass after
+// they stayed the same for the settle time), as a "--once" run passes.
 void PassaAteAssentar(TFPrincipal& form);
 
 // The lines of a service's log about the file nome.

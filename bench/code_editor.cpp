@@ -17,7 +17,7 @@
 #include "code_editor_peer.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/StringList.h"
-#include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/gui/vdxSyntaxMemo.h"
 #include "startup/Startup.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Published.h"
-#include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/gui/vdxComponentEditor.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "script/qs_tools.h"

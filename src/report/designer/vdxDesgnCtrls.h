@@ -1,7 +1,7 @@
 // The window-free part of the designer's controls: the marks a ruler draws, the colour table and
 // cells of the colour selector, the rows of the line selector (worked out here so that tests check
 // them before any pixel), the undo buffer and the clipboard. The widgets are
-// report/designer/gui/vdxDesgnCtrls.h.
+// report/designer/gui/vdxDesignerWidgets.h.
 //
 // The designer's undo buffer: whole-object snapshots of the edited report (or, in the preview
 // designer, of the one page edited), each the object's template text. Nothing is recorded per

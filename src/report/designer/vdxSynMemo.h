@@ -1,7 +1,7 @@
 // The designer's script editor without its window: lines, the highlight map classified on
 // demand, caret, selection, snapshot undo, every key and mouse step, bookmarks, breakpoints,
 // code-line marks, the error strip's text, text search and the completion list's contents.
-// The widget in gui/vdxSynMemo paints this state and turns Qt's events into these calls.
+// The widget in gui/vdxSyntaxMemo paints this state and turns Qt's events into these calls.
 #pragma once
 
 #include <array>

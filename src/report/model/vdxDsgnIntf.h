@@ -58,7 +58,7 @@ private:
 };
 
 // Makes the editor of component for the designer window and its context menu (the editor base
-// is in report/model/gui/vdxDsgnIntf.h); the caller owns the editor.
+// is in report/model/gui/vdxComponentEditor.h); the caller owns the editor.
 using TvdxComponentEditorClass = TvdxComponentEditor* (*)(TvdxComponent* component,
                                                           TvdxCustomDesigner* designer,
                                                           TPopupMenu* menu);

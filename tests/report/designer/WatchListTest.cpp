@@ -3,7 +3,7 @@
 // still update, and a very long one.
 #include <gtest/gtest.h>
 
-#include "report/designer/vdxWatchForm.h"
+#include "report/designer/vdxWatchList.h"
 #include "report/model/vdxReport.h"
 #include "script/qs_script.h"
 

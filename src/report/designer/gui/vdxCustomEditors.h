@@ -3,7 +3,7 @@
 // double-click editing of each memo kind is in vdxDesgnEditors_Components.h.
 #pragma once
 
-#include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/gui/vdxComponentEditor.h"
 
 class TvdxCustomMemoEditor : public TvdxViewEditor {
 public:

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "report/designer/gui/vdxCustomEditors.h"
-#include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/gui/vdxComponentEditor.h"
 
 // A report page that is no subreport's: the page dialog; true on OK.
 class TvdxPageEditor : public TvdxComponentEditor {

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "platform/gui/QtBridge.h"
-#include "report/designer/gui/vdxDataTree.h"
+#include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxDesgnWorkspace1.h"
-#include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
+#include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxObjectInspectorForm.h"
 #include "report/designer/gui/vdxReportTree.h"
-#include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/gui/vdxSyntaxMemo.h"
 #include "report/designer/vdxDesgnEditors.h"
 #include "report/designer/vdxNewItem.h"
 #include "report/model/gui/vdxClass_Dialog.h"

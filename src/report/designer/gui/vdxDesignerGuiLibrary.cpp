@@ -2,7 +2,7 @@
 #include "report/designer/gui/vdxDesignerGuiLibrary.h"
 
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxStdWizard.h"
+#include "report/designer/gui/vdxStdWizardForm.h"
 
 void RegisterReportDesignerGui() {
   RegisterDesignerForm();

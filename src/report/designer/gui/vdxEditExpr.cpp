@@ -13,7 +13,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/UiService.h"
-#include "report/designer/gui/vdxDataTree.h"
+#include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxEditDialog.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxDock.h"

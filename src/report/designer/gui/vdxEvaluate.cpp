@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
-#include "report/designer/vdxWatchForm.h"
+#include "report/designer/vdxWatchList.h"
 #include "report/model/vdxRes.h"
 
 TvdxEvaluateForm::TvdxEvaluateForm(QWidget* parent) : QDialog(parent) {

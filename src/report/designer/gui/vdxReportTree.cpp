@@ -12,7 +12,7 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxDesignerFormWorkspace.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Pages.h"

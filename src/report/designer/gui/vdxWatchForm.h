@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "report/designer/vdxWatchForm.h"
+#include "report/designer/vdxWatchList.h"
 
 class QListWidget;
 class QToolBar;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/gui/vdxComponentEditor.h"
 #include "report/model/vdxBarcodeView.h"
 
 class TvdxBarcodeEditor : public TvdxViewEditor {

@@ -12,7 +12,7 @@
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
-#include "report/model/gui/vdxForms.h"
+#include "report/model/gui/vdxFormWindows.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 

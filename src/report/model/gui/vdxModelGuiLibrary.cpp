@@ -1,8 +1,8 @@
 // The parts of the report model's windows' start in one place.
 #include "report/model/gui/vdxModelGuiLibrary.h"
 
-#include "report/model/gui/vdxDsgnIntf.h"
-#include "report/model/gui/vdxForms.h"
+#include "report/model/gui/vdxComponentEditor.h"
+#include "report/model/gui/vdxFormWindows.h"
 
 void RegisterReportModelGui() {
   RegisterReportModelForms();

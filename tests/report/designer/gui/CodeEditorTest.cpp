@@ -20,7 +20,7 @@
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxPopupForm.h"
-#include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/gui/vdxSyntaxMemo.h"
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 #include "support/ScratchFolder.h"

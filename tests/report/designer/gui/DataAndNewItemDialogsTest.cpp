@@ -26,7 +26,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Files.h"
 #include "report/designer/UserDataSets.h"
-#include "report/designer/gui/vdxDataTree.h"
+#include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"

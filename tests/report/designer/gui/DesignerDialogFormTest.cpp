@@ -17,10 +17,10 @@
 #include "platform/graphics/Colors.h"
 #include "platform/gui/Forms.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
+#include "report/designer/gui/vdxDesignerFormWorkspace.h"
 #include "report/model/gui/vdxClass_Dialog.h"
-#include "report/model/gui/vdxForms.h"
+#include "report/model/gui/vdxFormWindows.h"
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 

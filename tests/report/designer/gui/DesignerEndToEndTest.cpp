@@ -19,7 +19,7 @@
 #include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"

@@ -13,8 +13,8 @@
 
 #include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
-#include "report/designer/gui/vdxEditFormat.h"
-#include "report/designer/gui/vdxEditHighlight.h"
+#include "report/designer/gui/vdxFormatEditorForm.h"
+#include "report/designer/gui/vdxHighlightEditorForm.h"
 #include "report/model/gui/vdxCtrls.h"
 #include "report/model/vdxClass_Memo.h"
 #include "support/UiDouble.h"

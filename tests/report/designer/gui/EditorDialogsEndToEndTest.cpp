@@ -30,7 +30,7 @@
 #include "WorkspaceUser.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/IniFiles.h"
-#include "report/designer/gui/vdxEditMemo.h"
+#include "report/designer/gui/vdxMemoEditorForm.h"
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 #include "report/model/gui/vdxCtrls.h"
 #include "report/model/vdxClass_Bands.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "platform/rtl/StringList.h"
-#include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxDesignerFormWorkspace.h"
 #include "report/designer/gui/vdxPopupForm.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"

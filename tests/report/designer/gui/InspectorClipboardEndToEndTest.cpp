@@ -17,7 +17,7 @@
 #include "GuiTestSupport.h"
 #include "WorkspaceUser.h"
 #include "platform/gui/QtBridge.h"
-#include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxObjectInspectorForm.h"
 #include "report/designer/gui/vdxPopupForm.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"

@@ -26,7 +26,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxObjectInspectorForm.h"
 #include "report/designer/gui/vdxPopupForm.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxClass_Bands.h"

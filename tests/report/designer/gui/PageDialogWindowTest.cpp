@@ -19,7 +19,7 @@
 #include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
 #include "report/designer/TwoTrayPrinter.h"
-#include "report/designer/gui/vdxEditPage.h"
+#include "report/designer/gui/vdxPageEditorForm.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxUtils.h"

@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "platform/graphics/Bitmap.h"
-#include "report/designer/gui/vdxEditPicture.h"
+#include "report/designer/gui/vdxPictureEditorForm.h"
 #include "support/UiDouble.h"
 
 namespace {

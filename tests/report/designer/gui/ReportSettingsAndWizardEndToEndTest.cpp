@@ -19,7 +19,7 @@
 #include "GuiTestSupport.h"
 #include "platform/rtl/Streams.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"

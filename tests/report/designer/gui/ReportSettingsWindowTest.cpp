@@ -26,7 +26,7 @@
 #include "platform/graphics/Canvas.h"
 #include "report/designer/TwoTrayPrinter.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxEditReport.h"
+#include "report/designer/gui/vdxReportEditorForm.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"

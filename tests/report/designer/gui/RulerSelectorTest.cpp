@@ -13,7 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "platform/graphics/Colors.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxPopupForm.h"
 #include "support/UiDouble.h"
 

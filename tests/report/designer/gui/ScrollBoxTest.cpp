@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 
 namespace {
 

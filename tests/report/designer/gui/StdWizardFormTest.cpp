@@ -23,7 +23,7 @@
 #include "platform/rtl/Streams.h"
 #include "report/designer/ReportObjects.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxStdWizard.h"
+#include "report/designer/gui/vdxStdWizardForm.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"

@@ -19,7 +19,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Colors.h"
 #include "platform/gui/QtBridge.h"
-#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxDesignerWorkspace.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"

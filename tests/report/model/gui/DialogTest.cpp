@@ -21,7 +21,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/model/gui/vdxClass_Dialog.h"
-#include "report/model/gui/vdxForms.h"
+#include "report/model/gui/vdxFormWindows.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"

@@ -18,7 +18,7 @@
 #include "platform/gui/Menus.h"
 #include "report/model/gui/vdxBarcodeEditor.h"
 #include "report/model/gui/vdxCtrls.h"
-#include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/gui/vdxComponentEditor.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Views.h"

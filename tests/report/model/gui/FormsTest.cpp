@@ -17,7 +17,7 @@
 
 #include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
-#include "report/model/gui/vdxForms.h"
+#include "report/model/gui/vdxFormWindows.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/designer/vdxrcDesgn.h"

@@ -1,6 +1,6 @@
 // The picture dialog built in code. Clipboard pictures come and go as 32-bit bitmaps, the form
 // every platform clipboard offers.
-#include "report/designer/gui/vdxEditPicture.h"
+#include "report/designer/gui/vdxPictureEditorForm.h"
 
 #include <QApplication>
 #include <QClipboard>

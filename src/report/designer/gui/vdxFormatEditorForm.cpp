@@ -1,6 +1,6 @@
 // The display-format dialog built in code. The format list paints each entry's sample only, the
 // part before ";", so the user picks by what the value will look like.
-#include "report/designer/gui/vdxEditFormat.h"
+#include "report/designer/gui/vdxFormatEditorForm.h"
 
 #include <QDialog>
 #include <QGridLayout>

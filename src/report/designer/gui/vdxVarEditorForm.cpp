@@ -1,6 +1,6 @@
 // The variables dialog built in code. The tree is rebuilt from the model after every action; the
 // tree's change events are muted meanwhile, so a rebuild never stores an expression.
-#include "report/designer/gui/vdxEditVar.h"
+#include "report/designer/gui/vdxVarEditorForm.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/UiService.h"
-#include "report/designer/gui/vdxDataTree.h"
+#include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxEditDialog.h"
 #include "report/designer/gui/vdxEditExpr.h"
 #include "report/designer/gui/vdxEditStrings.h"

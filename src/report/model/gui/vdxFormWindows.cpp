@@ -2,7 +2,7 @@
 // which its callers rely on (the label moves down when there is no bar); the two questions lay
 // out from their texts, as translations are longer than the English ones. Where no window can be
 // made (no graphical application object), the model's default forms answer instead.
-#include "report/model/gui/vdxForms.h"
+#include "report/model/gui/vdxFormWindows.h"
 
 #include <QApplication>
 #include <QDialog>

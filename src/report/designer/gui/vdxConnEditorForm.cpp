@@ -1,6 +1,6 @@
 // The connections dialog built in code. Rows live in the model; the list shows them again after
 // every change, so the list and the rows written on Close never differ.
-#include "report/designer/gui/vdxConnEditor.h"
+#include "report/designer/gui/vdxConnEditorForm.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -13,7 +13,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
-#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxDesignerWorkspace.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"

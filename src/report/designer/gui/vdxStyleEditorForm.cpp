@@ -1,6 +1,6 @@
 // The style dialog built in code. The sample box paints through the platform canvas so that it
 // shows a memo exactly as the report draws one.
-#include "report/designer/gui/vdxEditStyle.h"
+#include "report/designer/gui/vdxStyleEditorForm.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -18,9 +18,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxEditDialog.h"
-#include "report/designer/gui/vdxEditFrame.h"
+#include "report/designer/gui/vdxFrameEditorForm.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxClass_Views.h"

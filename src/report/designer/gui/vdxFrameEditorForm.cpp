@@ -1,6 +1,6 @@
 // The frame dialog built in code. The colour and line-style buttons drop the designer's
 // selectors down; their picks come back through the same tag dispatch as the buttons.
-#include "report/designer/gui/vdxEditFrame.h"
+#include "report/designer/gui/vdxFrameEditorForm.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxEditDialog.h"
-#include "report/designer/gui/vdxEditHighlight.h"
+#include "report/designer/gui/vdxHighlightEditorForm.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 

@@ -1,6 +1,6 @@
 // The page dialog built in code. An updating flag keeps the size fields from taking the
 // dialog's own changes for the user's.
-#include "report/designer/gui/vdxEditPage.h"
+#include "report/designer/gui/vdxPageEditorForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The data tree window over the node lists of vdxDataTree. Each tree widget is rebuilt from its
 // list; an item carries its node's index, so selection and expansion go back to the model.
-#include "report/designer/gui/vdxDataTree.h"
+#include "report/designer/gui/vdxDataTreeForm.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 // The window keeps no state of its own beyond its widgets: after each input it shows the logic's
 // rows, current row, editor and captions again (Sync). Text is measured and painted through the
 // platform canvas, so the grid's rows have the height the logic computes with.
-#include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxObjectInspectorForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The report settings dialog built in code. The printer rows are drawn as the other owner-drawn
 // lists of the designer: the preview button picture at 2 and the text at 24. OK is not the
 // default button on the inheritance page, so that Enter in the path edit only changes the folder.
-#include "report/designer/gui/vdxEditReport.h"
+#include "report/designer/gui/vdxReportEditorForm.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -27,7 +27,7 @@
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxEditDialog.h"
-#include "report/designer/gui/vdxEditPicture.h"
+#include "report/designer/gui/vdxPictureEditorForm.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxRes.h"

@@ -1,7 +1,7 @@
 // The workspace control's state, mouse and keys: which mode a hover or a press enters, what a
 // drag step does in each mode and what a release leaves behind. The geometry of every step is
-// report/designer/vdxDesgnWorkspace's; painting is in vdxDesgnWorkspace_Paint.cpp.
-#include "report/designer/gui/vdxDesgnWorkspace.h"
+// report/designer/vdxDesgnWorkspace's; painting is in vdxDesignerWorkspace_Paint.cpp.
+#include "report/designer/gui/vdxDesignerWorkspace.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>

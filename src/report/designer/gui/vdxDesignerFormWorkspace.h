@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxDesignerWorkspace.h"
 #include "report/designer/vdxDesgnWorkspace1.h"
 
 class QWidget;

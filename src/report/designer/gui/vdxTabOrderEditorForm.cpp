@@ -1,6 +1,6 @@
 // The tab-order dialog built in code. The live controls follow every move, so the dialog form
 // tabs as listed while the designer shows it.
-#include "report/designer/gui/vdxEditTabOrder.h"
+#include "report/designer/gui/vdxTabOrderEditorForm.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 // The new item dialog built in code. Each list item carries its index: the wizard's place in the
 // registry or the template's place in the sorted file list.
-#include "report/designer/gui/vdxNewItem.h"
+#include "report/designer/gui/vdxNewItemForm.h"
 
 #include <QCheckBox>
 #include <QDialog>

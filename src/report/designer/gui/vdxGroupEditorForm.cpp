@@ -1,5 +1,5 @@
 // The group dialog built in code.
-#include "report/designer/gui/vdxEditGroup.h"
+#include "report/designer/gui/vdxGroupEditorForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxEditDialog.h"
-#include "report/designer/gui/vdxEditHighlight.h"
+#include "report/designer/gui/vdxHighlightEditorForm.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/gui/vdxCtrls.h"

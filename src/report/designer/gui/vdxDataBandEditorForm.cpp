@@ -1,6 +1,6 @@
 // The data band dialog built in code. Every entry but "[not assigned]" carries the dataset
 // picture at (2, 1) and its text at 22.
-#include "report/designer/gui/vdxEditDataBand.h"
+#include "report/designer/gui/vdxDataBandEditorForm.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

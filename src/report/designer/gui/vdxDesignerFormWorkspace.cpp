@@ -2,7 +2,7 @@
 // rules of report/designer/vdxDesgnWorkspace1 and hands the rest to the base workspace. The field
 // list is a list box on a popup window, each field drawn with the designer's field picture
 // before its name, as the data tree shows fields.
-#include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxDesignerFormWorkspace.h"
 
 #include <QAbstractScrollArea>
 #include <QDragMoveEvent>
@@ -16,7 +16,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Format.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxPopupForm.h"
 #include "report/model/gui/vdxCursors.h"
 #include "report/model/vdxClass_Memo.h"

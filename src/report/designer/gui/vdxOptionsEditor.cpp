@@ -1,7 +1,7 @@
 // The options dialog built in code. Colours go through the UI service's colour dialog and the
 // font boxes list the font module's families; the settings are written only when every field
 // reads.
-#include "report/designer/gui/vdxEditOptions.h"
+#include "report/designer/gui/vdxOptionsEditor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,11 +26,11 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxDesignerFormWorkspace.h"
 #include "report/designer/gui/vdxEditDialog.h"
-#include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxObjectInspectorForm.h"
 #include "report/designer/gui/vdxReportTree.h"
-#include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/gui/vdxSyntaxMemo.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/gui/vdxClass_Dialog.h"

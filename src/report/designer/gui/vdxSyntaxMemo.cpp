@@ -1,7 +1,7 @@
 // Painting walks the visible lines in runs of equal appearance and draws them through the
 // platform canvas, so the cells match the font module's measures on any device. Keys reach
 // the editor before the designer's shortcuts whenever the editor has a use for them.
-#include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/gui/vdxSyntaxMemo.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -23,7 +23,7 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxPopupForm.h"
 
 namespace {

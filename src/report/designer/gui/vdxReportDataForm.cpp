@@ -1,6 +1,6 @@
 // The report data dialog built in code. Its rows and ticks live in the model; the list follows
 // them after every tick, so that a connection ticked unticks the others on screen as well.
-#include "report/designer/gui/vdxEditReportData.h"
+#include "report/designer/gui/vdxReportDataForm.h"
 
 #include <QDialog>
 #include <QListWidget>

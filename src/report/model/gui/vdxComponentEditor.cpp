@@ -1,6 +1,6 @@
 // The editor base over the platform's popup menu, and the view editor. The editor owns the items
 // it adds, as they call back into it; the menu forgets an item when it is freed.
-#include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/gui/vdxComponentEditor.h"
 
 #include "platform/gui/Menus.h"
 #include "report/model/gui/vdxBarcodeEditor.h"

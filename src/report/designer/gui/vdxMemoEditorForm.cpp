@@ -1,6 +1,6 @@
 // The memo editor built in code. The text control is always the Unicode one; a memo in another
 // character set sees its text through that charset's code page, both ways, as it prints.
-#include "report/designer/gui/vdxEditMemo.h"
+#include "report/designer/gui/vdxMemoEditorForm.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -15,10 +15,10 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFiles.h"
 #include "report/designer/gui/vdxEditDialog.h"
-#include "report/designer/gui/vdxEditFormat.h"
-#include "report/designer/gui/vdxEditHighlight.h"
+#include "report/designer/gui/vdxFormatEditorForm.h"
+#include "report/designer/gui/vdxHighlightEditorForm.h"
 #include "report/designer/gui/vdxEditStrings.h"
-#include "report/designer/gui/vdxEditSysMemo.h"
+#include "report/designer/gui/vdxSysMemoEditorForm.h"
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 #include "report/designer/vdxEditMemo.h"
 #include "report/engine/gui/vdxDialogParts.h"

@@ -1,6 +1,6 @@
 // The system-text dialog built in code. Every control that changes the aggregate, typing and the
 // choice included, recomputes the sample, so it always shows what OK writes.
-#include "report/designer/gui/vdxEditSysMemo.h"
+#include "report/designer/gui/vdxSysMemoEditorForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/designer/gui/vdxEditDialog.h"
-#include "report/designer/gui/vdxEditHighlight.h"
+#include "report/designer/gui/vdxHighlightEditorForm.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/gui/vdxCtrls.h"

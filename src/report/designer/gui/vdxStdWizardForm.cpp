@@ -1,7 +1,7 @@
 // The report wizard's window built in code, and the four wizards. The window only mirrors the
 // model: every click reads the lists' highlights into it, runs one step and shows it again.
 // The previews paint through the platform canvas, so they show memos as the report draws them.
-#include "report/designer/gui/vdxStdWizard.h"
+#include "report/designer/gui/vdxStdWizardForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +25,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtti/Published.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxEditPage.h"
+#include "report/designer/gui/vdxPageEditorForm.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxDsgnIntf.h"

@@ -1,4 +1,4 @@
-#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 
 #include <QApplication>
 #include <QClipboard>

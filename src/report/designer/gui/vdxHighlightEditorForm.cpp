@@ -1,5 +1,5 @@
 // The highlight dialog built in code; colours are chosen through the UI service's colour dialog.
-#include "report/designer/gui/vdxEditHighlight.h"
+#include "report/designer/gui/vdxHighlightEditorForm.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,5 +1,5 @@
 // The value texts of the debugger's windows and the watch list they show.
-#include "report/designer/vdxWatchForm.h"
+#include "report/designer/vdxWatchList.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"

@@ -208,9 +208,7 @@ void TqsDesignator::Finish() {
              IsPlainMember(*Element(1))) {
     Kind = TqsDesignatorKind::Member;
   }
-  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Call &&
-      Kind != TqsDesignatorKind::Entry)
-    Variable = first;
+  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Entry) Variable = first;
   FArrayHelper = Kind == TqsDesignatorKind::ArrayElement
                      ? dynamic_cast<TqsCustomHelper*>(first->LinkedEntry)
                      : nullptr;
@@ -446,21 +444,23 @@ void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* pare
 
 // The walk of a lone routine call, without the steps a member chain needs.
 Variant TqsDesignator::CallRoutine() {
-  const TqsDesignatorItem& item = *Element(0);
-  TqsProcVariable& proc = *item.Proc;
+  auto& proc = static_cast<TqsProcVariable&>(*Variable);
   SavedLocals saved(&proc);
-  if (FPassed < 0) PrepareCall(item, proc);
+  if (FPassed < 0) PrepareCall(*Element(0), proc);
   const int passed = FPassed;
   if (FSoleArgument) {
-    Variant argument = FSoleArgument->GetValue();
-    if (TqsParamItem& param = *proc.Param(0); !param.ReadOnly)
-      param.StoredValue = std::move(argument);
+    TqsParamItem& param = *proc.Param(0);
+    if (!FSoleOperator || param.ReadOnly ||
+        !static_cast<TqsOperatorNode*>(FSoleArgument)->IntegerSumInPlace(param.StoredValue)) {
+      Variant argument = FSoleArgument->GetValue();
+      if (!param.ReadOnly) param.StoredValue = std::move(argument);
+    }
   } else {
-    PassArguments(item, proc, passed);
+    PassArguments(*Element(0), proc, passed);
   }
   proc.WantsResult = WantsResult;
   Variant value = proc.Run();
-  if (proc.HasVarParams) ReturnArguments(item, proc, passed, saved);
+  if (proc.HasVarParams) ReturnArguments(*Element(0), proc, passed, saved);
   return value;
 }
 
@@ -470,6 +470,7 @@ void TqsDesignator::PrepareCall(const TqsDesignatorItem& item, TqsProcVariable& 
   if (FPassed != 1 || proc.TakesSourceText || typeid(*proc.Param(0)) != typeid(TqsParamItem))
     return;
   FSoleArgument = item.Argument(0)->Root();
+  FSoleOperator = typeid(*FSoleArgument) == typeid(TqsOperatorNode);
 }
 
 // The walk of another entry named alone: a member has nothing before it.

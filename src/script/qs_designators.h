@@ -121,7 +121,7 @@ public:
 
   TqsScript& Script;
   TqsDesignatorKind Kind = TqsDesignatorKind::Walk;
-  // The variable of the fast paths.
+  // The variable of the fast paths; the routine of a call.
   TqsCustomVariable* Variable = nullptr;
   // Set by the front end for a chain it could not resolve while compiling: builds the
   // designator in this script from the values current at the first use. It runs once; it is
@@ -146,6 +146,8 @@ private:
   // The call's one argument expression when it goes to a plain parameter, told on the first
   // run so that later ones go straight from it to the parameter; none for any other call.
   TqsExpressionNode* FSoleArgument = nullptr;
+  // That argument is an operator, whose Integer sum may be stored without running it.
+  bool FSoleOperator = false;
 
   void ResolveLate();
   // Works out FPassed and the sole argument's way for a routine's call.

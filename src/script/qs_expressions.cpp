@@ -250,17 +250,6 @@ void TqsOperatorNode::Prepare() {
   if (FElementOperands) FMode = TMode::Elements;
 }
 
-namespace {
-
-// Whether two Integers compared give an outcome among outcomes (1 less, 2 equal, 4 greater),
-// found without a branch: which way a comparison goes in a recursion or a sort is no pattern a
-// predictor learns.
-inline bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
-  return (outcomes >> (int(a >= b) + int(a > b))) & 1;
-}
-
-}  // namespace
-
 bool TqsOperatorNode::IsTrue() {
   // Before the node is prepared, and in the general way, no operand is read in place.
   if (const unsigned outcomes = IntegerWays[Code].Outcomes) {

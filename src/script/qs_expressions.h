@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/rtl/Variant.h"
@@ -113,6 +114,29 @@ public:
   // and without the call that applies the operator, the one indirect call a condition would
   // share with the operators in the branches it chooses between.
   bool IsTrue() override;
+  // A comparison of two Integers read in place (n < 2, j <= Count) decided without a call into
+  // outcome; false, with outcome untouched, for any other node or operands, and before the
+  // node's first run.
+  bool IntegerOutcomeInPlace(bool& outcome) const {
+    const unsigned outcomes = IntegerWays[Code].Outcomes;
+    if (!outcomes || FMode != TMode::Binary) return false;
+    const Variant* right = FRightInPlace.Value();
+    const Variant* left = FLeftInPlace.Value();
+    if (!left || !right || left->Type() != varInteger || right->Type() != varInteger) return false;
+    outcome = HasOutcome(outcomes, left->AsInteger(), right->AsInteger());
+    return true;
+  }
+  // "+" or "-" of two Integers read in place (n - 1, row + 1), worked out without a call into
+  // value; false, with value untouched, for any other node or operands, and before the node's
+  // first run.
+  bool IntegerSumInPlace(Variant& value) const {
+    if (FMode != TMode::Binary || !IntegerWays[Code].Sign) return false;
+    const Variant* right = FRightInPlace.Value();
+    const Variant* left = FLeftInPlace.Value();
+    if (!left || !right || !AddsIntegers(*left, *right)) return false;
+    value = IntegerSum(*left, *right);
+    return true;
+  }
 
   TqsOperatorCode Code;
   // "STRCAT": joins texts when the left value is a string.
@@ -183,6 +207,12 @@ private:
   };
   static const TIntegerWay IntegerWays[qopIs + 1];
   // "+" or "-" on two Integers, the commonest arithmetic (i + 1, n - 1, a sum of two calls).
+  // Whether two Integers compared give an outcome among outcomes (1 less, 2 equal, 4 greater),
+  // found without a branch: which way a comparison goes in a recursion or a sort is no pattern
+  // a predictor learns.
+  static bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
+    return (outcomes >> (int(a >= b) + int(a > b))) & 1;
+  }
   bool AddsIntegers(const Variant& left, const Variant& right) const {
     return IntegerWays[Code].Sign && left.Type() == varInteger && right.Type() == varInteger;
   }
@@ -197,6 +227,17 @@ private:
   bool InValue(const Variant& value) const;
   bool IsInstance(const Variant& value) const;
 };
+
+// What IsTrue gives for the condition whose tree is root; a comparison of two Integers read in
+// place, the usual loop or recursion test, is decided here without a call. The node's type is
+// told by its record's address, one compare where a type's equality compares names.
+inline bool ConditionHolds(TqsExpressionNode& root) {
+  bool outcome;
+  if (&typeid(root) == &typeid(TqsOperatorNode) &&
+      static_cast<const TqsOperatorNode&>(root).IntegerOutcomeInPlace(outcome))
+    return outcome;
+  return root.IsTrue();
+}
 
 class TqsExpression : public TqsCustomVariable {
 public:

@@ -283,7 +283,7 @@ void TqsIfStmt::Execute() {
   for (TqsIfStmt* branch = this;;) {
     branch->NotifyRunLine();
     if (Script.StopRequested) return;
-    if (branch->Condition->Root()->IsTrue()) return branch->ExecuteBody();
+    if (ConditionHolds(*branch->Condition->Root())) return branch->ExecuteBody();
     if (!branch->FElseIfFound) {
       branch->FElseIf = branch->ElseIf();
       branch->FElseIfFound = true;
@@ -339,7 +339,7 @@ void TqsRepeatStmt::Execute() {
   for (;;) {
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
-    if (Condition->Root()->IsTrue() != Inverse) break;
+    if (ConditionHolds(*Condition->Root()) != Inverse) break;
   }
   Script.BreakRequested = false;
 }
@@ -354,7 +354,7 @@ TqsWhileStmt::~TqsWhileStmt() = default;
 void TqsWhileStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  while (Condition->Root()->IsTrue()) {
+  while (ConditionHolds(*Condition->Root())) {
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
   }
@@ -436,7 +436,7 @@ void TqsCppForStmt::Execute() {
   if (Script.StopRequested) return;
   InitList.Execute();
   if (Script.StopRequested) return;
-  while (!Condition || Condition->Root()->IsTrue()) {
+  while (!Condition || ConditionHolds(*Condition->Root())) {
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
     IncrementList.Execute();

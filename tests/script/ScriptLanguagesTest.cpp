@@ -191,6 +191,57 @@ TEST_F(ScriptLanguageRun, DeepRecursionAndItsEnd) {
         << c.language;
 }
 
+// A call's one argument that adds to or subtracts from an Integer (n - 1) and a condition that
+// compares two Integers are worked out where they stand, from the second run of the same code
+// on: they give what the general way gives at the Integer's ends, where a sum becomes an Int64,
+// and the operands that are no longer both Integers on a later run go by the Variant rules.
+TEST_F(ScriptLanguageRun, IntegerArgumentsAndConditionsAsInGeneral) {
+  const char* functions =
+      "function Same(v: Variant): Variant; begin Result := v end;\n"
+      "function Twice(n: Integer): Integer; begin Result := n * 2 end;\n";
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "var i, big, small: Integer;\n"
+       "begin big := 2147483647; small := -2147483648;\n"
+       "  for i := 1 to 2 do begin\n"
+       "    Print(Same(big + 1)); Print(Same(small - 1)); Print(Same(big - i)) end end.",
+       "2147483648|-2147483649|2147483646|2147483648|-2147483649|2147483645"},
+      {"PascalScript",
+       "var i: Integer; v: Variant;\n"
+       "begin for i := 1 to 4 do begin\n"
+       "    if i = 3 then v := '40' else if i = 4 then v := Null else v := i;\n"
+       "    Print(Same(v + 1)) end end.",
+       "2|3|41|null"},
+      {"PascalScript",
+       "var i, n: Integer;\n"
+       "begin n := 0; for i := 1 to 3 do n := n + Twice(i - 1); Print(n) end.",
+       "6"},
+      {"PascalScript",
+       "var i, a, b: Integer;\n"
+       "begin a := -2147483648; b := 2147483647;\n"
+       "  for i := 1 to 2 do begin\n"
+       "    if a < b then Print('<'); if a > b then Print('>'); if a <= a then Print('<=');\n"
+       "    if b >= b then Print('>='); if a = b then Print('='); if a <> b then Print('<>')\n"
+       "  end end.",
+       "<|<=|>=|<>|<|<=|>=|<>"},
+      {"PascalScript",
+       "var k: Integer; v: Variant;\n"
+       "begin k := 0; while k < 3 do k := k + 1; Print(k);\n"
+       "  repeat k := k - 1 until k <= 0; Print(k);\n"
+       "  v := 5; while k < v do begin k := k + 1; if k = 2 then v := 2.5 end; Print(k) end.",
+       "3|0|3"},
+      {"C++Script",
+       "int i, n; Variant v;\n"
+       "{ n = 0; v = 3; for (i = 0; i < v; i++) { n = n + 1; if (i == 1) v = \"2\"; } Print(n); }",
+       "2"},
+  };
+  for (const auto& c : cases) {
+    const std::string source =
+        std::string(c.language) == "PascalScript" ? functions + std::string(c.source) : c.source;
+    EXPECT_EQ(Run(c.language, source), c.expected) << c.source;
+  }
+}
+
 // A text doubled without end fails cleanly at the longest text a join makes (2^28 bytes), whether
 // it is joined into a new text (by "+" or "&") or appended in place, and the script goes on with
 // the text it had.

@@ -232,9 +232,12 @@ std::unique_ptr<TqsScript> MakeScript(const std::map<std::string, Variant>& fiel
                       auto found = fields.find(call.GetParam(0).AsString());
                       return found == fields.end() ? Null() : found->second;
                     });
-  script->AddMethod(
-      "function WordText: String",
-      [&text](TObject*, TClass, const std::string&, TqsMethodHelper&) { return Variant(text); });
+  // The text is made a Variant once, which each call hands out as a shared copy: the peers
+  // make their text once too, and a new megabyte per call would time the host, not the script.
+  script->AddMethod("function WordText: String",
+                    [word = Variant(text)](TObject*, TClass, const std::string&, TqsMethodHelper&) {
+                      return word;
+                    });
   script->AddObject("Host", &host);
   script->Lines.SetText(Source);
   if (!script->Compile()) {

@@ -124,7 +124,13 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
   return Variant(0);
 }
 
-Variant TqsMethodHelper::CallWith(Variant* args) { return RunHandler(UpperName, args); }
+Variant TqsMethodHelper::CallWith(Variant* args) { return RunHandler(ReadName(), args); }
+
+const std::string& TqsMethodHelper::ReadName() {
+  if (!IsIndexProperty) return UpperName;
+  if (FReadName.empty()) FReadName = UpperName + ".GET";
+  return FReadName;
+}
 
 Variant TqsMethodHelper::RunHandler(const std::string& name, Variant* args) {
   Variant result = [&] {
@@ -141,9 +147,9 @@ Variant TqsMethodHelper::RunHandler(const std::string& name, Variant* args) {
 }
 
 Variant TqsMethodHelper::GetValue() {
-  // The plain name is passed as it is: building a new text on every call costs more than many
-  // a handler.
-  return IsIndexProperty ? Call(UpperName + ".GET", nullptr) : Call(UpperName, nullptr);
+  // The name is passed as it is kept: building a new text on every call costs more than many a
+  // handler.
+  return Call(ReadName(), nullptr);
 }
 
 void TqsMethodHelper::SetValue(const Variant& value) {

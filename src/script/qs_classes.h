@@ -127,10 +127,12 @@ public:
   void SetParam(int index, const Variant& value);
 
   // Whether a caller may read the arguments straight into a call array of its own and call
-  // CallWith: a method or function with a helper-style handler, not an indexed property.
-  bool CallsDirectly() const { return OnCallHelper && !OnCallArray && !IsIndexProperty; }
-  // Calls the handler on args: Count() arguments, then Null. The handler's values of var
-  // parameters stay in args, and the parameters receive them too; no other parameter is set.
+  // CallWith to read the value: a method, function or indexed property with a helper-style
+  // handler.
+  bool CallsDirectly() const { return OnCallHelper && !OnCallArray; }
+  // Calls the handler on args: Count() arguments, then Null; an indexed property is read (its
+  // ".GET"). The handler's values of var parameters stay in args, and the parameters receive
+  // them too; no other parameter is set.
   Variant CallWith(Variant* args);
 
   std::string DeclarationText;
@@ -145,6 +147,11 @@ public:
 private:
   Variant Call(const std::string& name, const Variant* assigned);
   Variant RunHandler(const std::string& name, Variant* args);
+  // The name the handler reads the value by: an indexed property's ".GET", made on the first
+  // read and kept, as a list's lines are read one by one in a loop.
+  const std::string& ReadName();
+
+  std::string FReadName;
 
   // The arguments of the innermost running entry-style call (Count() + 1 of them).
   Variant* FCallArgs = nullptr;

@@ -542,6 +542,13 @@ TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
 }
 
 const Variant* TqsArrayElement::SeveralInPlace(int first) const {
+  // Two dimensions, the usual table or matrix, with the count known to the element's lookup.
+  if (FDimensions == 2) {
+    const Variant* second = StoredValueInPlace(FMoreIndices[0]);
+    if (!second || second->Type() != varInteger) return nullptr;
+    const int indices[2] = {first, second->AsInteger()};
+    return FArray.StoredValue.ElementAt(std::span<const int, 2>(indices));
+  }
   int indices[3] = {first};
   for (int d = 1; d < FDimensions; ++d) {
     const Variant* stored = StoredValueInPlace(FMoreIndices[size_t(d - 1)]);

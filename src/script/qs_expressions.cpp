@@ -3,7 +3,9 @@
 // so equal priorities associate to the left and a bracketed sub-tree is taken whole.
 #include "script/qs_expressions.h"
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -37,6 +39,22 @@ constexpr OperatorText kOperators[] = {
 };
 
 bool IsComparison(TqsOperatorCode code) { return code >= qopGreat && code <= qopEq; }
+
+// "+", "-" or "*" of a Double beside a Double or an Integer, the arithmetic of amounts and of
+// sums of products, as the Variant rules make it but without going through them; none for other
+// operands, and when the result is no finite number, which the rules decide on (an overflow
+// raises).
+std::optional<Variant> FloatResult(TqsOperatorCode code, const Variant& left,
+                                   const Variant& right) {
+  const TVarType leftType = left.Type(), rightType = right.Type();
+  if (leftType == varDouble ? rightType != varDouble && rightType != varInteger
+                            : leftType != varInteger || rightType != varDouble)
+    return std::nullopt;
+  const double a = left.AsDouble(), b = right.AsDouble();
+  const double result = code == qopPlus ? a + b : code == qopMinus ? a - b : a * b;
+  if (!std::isfinite(result)) return std::nullopt;
+  return Variant(result);
+}
 
 // Which operators a left operand of this type allows.
 bool OperatorAllowed(TqsVarType left, TqsOperatorCode code) {
@@ -354,8 +372,8 @@ Variant TqsOperatorNode::Compute() {
   return FApply(*this, left, Right->GetValue());
 }
 
-// Two Integers, the common case of script arithmetic and conditions, give what the Variant rules
-// give without going through them.
+// Two Integers, the common case of script arithmetic and conditions, and the other usual pairs
+// below give what the Variant rules give without going through them.
 template <TqsOperatorCode code>
 Variant TqsOperatorNode::ApplyCode(const TqsOperatorNode& node, const Variant& left,
                                    const Variant& right) {
@@ -376,6 +394,13 @@ Variant TqsOperatorNode::ApplyCode(const TqsOperatorNode& node, const Variant& l
     if constexpr (code == qopMod)
       if (b) return IntegerResult(a % b);
   }
+  if constexpr (code == qopPlus || code == qopMinus || code == qopMul)
+    if (const auto result = FloatResult(code, left, right)) return *result;
+  // Two Strings are equal by the rules' comparison exactly when their bytes are, so equality
+  // needs no collation (a character against a space, a line against the one before).
+  if constexpr (code == qopEq || code == qopNonEq)
+    if (const std::string* a = left.StringText())
+      if (const std::string* b = right.StringText()) return (*a == *b) == (code == qopEq);
   return node.Apply(left, right);
 }
 
@@ -428,6 +453,7 @@ Variant PlusValue(const Variant& left, const Variant& right, bool concatenates) 
     VarCheckJoinedLength(text.size(), piece.size());
     return text + piece;
   }
+  if (const auto sum = FloatResult(qopPlus, left, right)) return *sum;
   return left + right;
 }
 

@@ -125,6 +125,8 @@ TObject* StoredObject(const TStoredObjects& stored, TObject* object) {
 }
 
 Variant StringsMethod(TStrings& strings, std::string_view name, Args& a, TStoredObjects& stored) {
+  // A line read, what a loop over a list does most, is told first.
+  if (name == "STRINGS.GET") return Variant(strings.Get(Int(a, 0)));
   if (name == "CREATE") return Object(&strings);
   if (name == "ADD") return Variant(strings.Add(Text(a, 0)));
   if (name == "ADDOBJECT")
@@ -144,7 +146,6 @@ Variant StringsMethod(TStrings& strings, std::string_view name, Args& a, TStored
   if (name == "OBJECTS.SET") strings.PutObject(Int(a, 0), Stored(stored, ObjectAt(a, 1)));
   if (name == "VALUES.GET") return Variant(strings.Values(Text(a, 0)));
   if (name == "VALUES.SET") strings.SetValues(Text(a, 0), Text(a, 1));
-  if (name == "STRINGS.GET") return Variant(strings.Get(Int(a, 0)));
   if (name == "STRINGS.SET") strings.Put(Int(a, 0), Text(a, 1));
   return Variant(0);
 }

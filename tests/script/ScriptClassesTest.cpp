@@ -293,7 +293,8 @@ TEST_F(ScriptClasses, PropertiesReadThroughTypeInformationOrTheirHandlers) {
   answer = 0;
   EXPECT_FALSE(readyOf->GetValue().AsBoolean());
 
-  // Strings[2] := 'x' reaches the handler as STRINGS.SET with (2, 'x').
+  // Strings[2] := 'x' reaches the handler as STRINGS.SET with (2, 'x'), each read of Strings[2]
+  // as STRINGS.GET with 2 alone.
   std::vector<std::string> calls;
   form.AddIndexProperty(
       "Strings", "Integer", "String",
@@ -310,7 +311,9 @@ TEST_F(ScriptClasses, PropertiesReadThroughTypeInformationOrTheirHandlers) {
                      .Done();
   strings->SetValue("x");
   EXPECT_EQ(strings->GetValue().AsString(), "got");
-  EXPECT_EQ(calls, (std::vector<std::string>{"STRINGS.SET 2 x", "STRINGS.GET 2 "}));
+  EXPECT_EQ(strings->GetValue().AsString(), "got");
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"STRINGS.SET 2 x", "STRINGS.GET 2 ", "STRINGS.GET 2 "}));
 
   // Members after a value that is no object.
   Script.AddVariable("Number", "Integer", 3);

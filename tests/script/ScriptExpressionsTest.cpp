@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,49 @@ TEST_F(ScriptExpressions, IntegerOperatorsGiveWhatTheVariantRulesGive) {
     EXPECT_EQ(ExprOf(Script, "x < y")->GetValue(), Variant(a < b));
     EXPECT_EQ(ExprOf(Script, "x >= y")->GetValue(), Variant(a >= b));
     EXPECT_EQ(ExprOf(Script, "x <> y")->GetValue(), Variant(a != b));
+  }
+}
+
+// A Double beside a Double or an Integer, and two Strings compared for equality, take ways of
+// their own; what they give, an overflow's error and the texts' case and accents included, is
+// what the rules give, and operands of other types beside them still go by the rules.
+TEST_F(ScriptExpressions, FloatArithmeticAndTextEqualityGiveWhatTheVariantRulesGive) {
+  TqsCustomVariable& x = Var("x", "Variant", 0);
+  TqsCustomVariable& y = Var("y", "Variant", 0);
+  const double infinity = std::numeric_limits<double>::infinity();
+  const Variant pairs[][2] = {{2.5, 4},        {4, 2.5},      {0.1, 0.2},      {1e308, 10.0},
+                              {-1e308, 1e308}, {1e308, 2},    {infinity, 1.0}, {-infinity, 2},
+                              {2.5, "1.5"},    {2.5, Null()}, {2.5, true},     {Variant(1.5f), 2.0},
+                              {"a", "a"},      {"a", "A"},    {"\xE9", "e"},   {"", ""},
+                              {"ab", "a"},     {"1", 1},      {"x", Null()}};
+  struct Op {
+    const char* text;
+    Variant (*rules)(const Variant&, const Variant&);
+  };
+  const Op ops[] = {{"+", [](const Variant& a, const Variant& b) { return a + b; }},
+                    {"-", [](const Variant& a, const Variant& b) { return a - b; }},
+                    {"*", [](const Variant& a, const Variant& b) { return a * b; }},
+                    {"=", [](const Variant& a, const Variant& b) { return Variant(a == b); }},
+                    {"<>", [](const Variant& a, const Variant& b) { return Variant(a != b); }}};
+  auto outcome = [](auto&& compute) -> std::string {
+    try {
+      Variant value = compute();
+      return VarTypeAsText(value.Type()) + " " + VarToStr(value);
+    } catch (const Exception& error) {
+      return error.Message();
+    }
+  };
+  for (const Op& op : ops) {
+    std::unique_ptr<TqsExpression> expression = ExprOf(Script, std::string("x ") + op.text + " y");
+    for (const auto& [a, b] : pairs) {
+      x.SetValue(a);
+      y.SetValue(b);
+      // The first run prepares the node, the second goes its prepared way.
+      for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(outcome([&] { return expression->GetValue(); }),
+                  outcome([&] { return op.rules(a, b); }))
+            << VarToStr(a) << " " << op.text << " " << VarToStr(b);
+    }
   }
 }
 

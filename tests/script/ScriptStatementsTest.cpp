@@ -309,6 +309,36 @@ TEST_F(ScriptStatements, CompoundAssignmentsOfIntegersGiveWhatTheVariantRulesGiv
   }
 }
 
+// A Double target plus a Double or an Integer, the running sum of a report or a matrix product,
+// gives what the rules give, an overflow's error too.
+TEST_F(ScriptStatements, CompoundSumsOfFloatsGiveWhatTheVariantRulesGive) {
+  TqsCustomVariable& sum = Var("sum", "Double", 0.0);
+  TqsCustomVariable& any = Var("any", "Variant", 0.0);
+  struct Case {
+    TqsCustomVariable& Target;
+    double Start;
+    const char* Operand;
+    double Result;
+  };
+  for (const Case& c : std::vector<Case>{{sum, 0.5, "2", 2.5},
+                                         {sum, 1.5, "0.25", 1.75},
+                                         {any, 0.5, "2", 2.5},
+                                         {any, -1.0e308, "1.0e308", 0}}) {
+    c.Target.SetValue(c.Start);
+    Run(std::make_unique<TqsCompoundAssignmentStmt>(
+        Script, '+', DesignatorOf(Script).Then(c.Target).Done(), ExprOf(Script, c.Operand)));
+    EXPECT_EQ(c.Target.GetValue().Type(), varDouble) << c.Start << '+' << c.Operand;
+    EXPECT_EQ(c.Target.GetValue().AsDouble(), c.Result) << c.Start << '+' << c.Operand;
+  }
+  sum.SetValue(1.0e308);
+  EXPECT_EQ(MessageOf<EOverflow>([&] {
+              Run(std::make_unique<TqsCompoundAssignmentStmt>(
+                  Script, '+', DesignatorOf(Script).Then(sum).Done(), ExprOf(Script, "1.0e308")));
+            }),
+            "Floating point overflow");
+  EXPECT_EQ(sum.GetValue().AsDouble(), 1.0e308);
+}
+
 TEST_F(ScriptStatements, TheHostHearsOfEachStatementOnceNotOfEachIteration) {
   TqsCustomVariable& hidden = Var("hidden", "Variant", Null());
   auto& proc = static_cast<TqsProcVariable&>(

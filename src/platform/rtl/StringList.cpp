@@ -179,10 +179,19 @@ void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, co
     if (deeper) {
       SortByWords(run, end, next, passes - 1, items, compare);
     } else if (end - run > 1) {
-      std::sort(run, end, [&](const TLineWord& a, const TLineWord& b) {
-        const int order = compare(items[a.Index], items[b.Index]);
-        return order != 0 ? order < 0 : a.Index < b.Index;
-      });
+      // Such a run is often one line many times over (a word counted, a repeated code): lines
+      // of the same bytes compare equal by any collation and keep the order they came in.
+      const std::string_view model = items[run->Index];
+      if (std::all_of(run + 1, end,
+                      [&](const TLineWord& line) { return items[line.Index] == model; })) {
+        std::sort(run, end,
+                  [](const TLineWord& a, const TLineWord& b) { return a.Index < b.Index; });
+      } else {
+        std::sort(run, end, [&](const TLineWord& a, const TLineWord& b) {
+          const int order = compare(items[a.Index], items[b.Index]);
+          return order != 0 ? order < 0 : a.Index < b.Index;
+        });
+      }
     }
     run = end;
   }

@@ -399,7 +399,7 @@ int32_t Variant::ConvertedInteger() const {
   return int32_t(VarDetail::Int(VarAsType(*this, varInteger)));
 }
 int64_t Variant::AsInt64() const { return VarDetail::ToInt64(*this, varInt64); }
-double Variant::AsDouble() const { return VarDetail::ToDouble(*this, varDouble); }
+double Variant::ConvertedDouble() const { return VarDetail::ToDouble(*this, varDouble); }
 Currency Variant::AsCurrency() const { return VarDetail::ToCurrency(*this, varCurrency); }
 TDateTime Variant::AsDate() const { return VarDetail::ToDate(*this, varDate); }
 bool Variant::ConvertedBoolean() const { return VarDetail::ToBoolean(*this, varBoolean); }

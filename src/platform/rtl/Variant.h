@@ -157,8 +157,11 @@ public:
     return FType == varInteger ? int32_t(int64_t(FBits)) : ConvertedInteger();
   }
   int64_t AsInt64() const;
-  // Strings are read by StrToFloat with the default settings; True is -1.
-  double AsDouble() const;
+  // Strings are read by StrToFloat with the default settings; True is -1. A Double, which
+  // float arithmetic reads all the time, is read in place as well.
+  double AsDouble() const {
+    return FType == varDouble ? std::bit_cast<double>(FBits) : ConvertedDouble();
+  }
   Currency AsCurrency() const;
   // Strings are read by StrToDateTime with the default settings.
   TDateTime AsDate() const;
@@ -204,6 +207,7 @@ private:
   // outside.
   void PutElementShared(int index, const Variant& value);
   int32_t ConvertedInteger() const;
+  double ConvertedDouble() const;
   bool ConvertedBoolean() const;
   std::string ConvertedString() const;
 

@@ -54,12 +54,20 @@ void TvdxIEMatrix::PrepareRows(const std::function<void()>& step) {
   if (FDeletedHeight != 0)
     for (TvdxIEMPos& edge : FRowEdges) edge -= FDeletedHeight;
   if (!KeepEmptyRows) DeleteEmptyRows();
+  FFirstPiece = ObjectCount();
+  if (BackgroundCell && StreamPages) {
+    if (FBackLearnt)
+      PlaceBackgroundPieces();
+    else
+      LearnBackground();
+  }
   CheckRectangles();
   step();
   if (MergeFrames) MergeFrameSides();
 }
 
 bool TvdxIEMatrix::NextWindow() {
+  const bool first = FNextPage == 0;
   FWindowFirstRow += std::max(FRowCount - 1, 0);
   FRowCount = 0;
   FObjects.clear();
@@ -72,7 +80,11 @@ bool TvdxIEMatrix::NextWindow() {
   FRecentTexts.clear();
   FDrawings.clear();
   if (FNextPage >= FSpilled.size()) {
-    FSpill.reset();
+    if (BackgroundCell && !FBackLearnt) {
+      if (!first) FBackEdges.push_back(FBackLastEdge);
+      FBackLearnt = true;
+    }
+    if (!RepeatWalks) FSpill.reset();
     return false;
   }
   do {
@@ -82,14 +94,35 @@ bool TvdxIEMatrix::NextWindow() {
   if (FNextPage < FSpilled.size()) AddEdge(FRowEdges, FSpilled[FNextPage].FirstEdge);
   if (BackgroundCell) {
     AddBackgroundCell();
-    AddEdge(FRowEdges, 0);
+    if (first) AddEdge(FRowEdges, 0);
   }
   PrepareRows([] {});
   return true;
 }
 
+void TvdxIEMatrix::Rewind() {
+  FRowCount = 0;
+  FWindowFirstRow = 0;
+  FObjects.clear();
+  FPlaces.clear();
+  FRowEdges.clear();
+  FCells.clear();
+  FTextBlocks.clear();
+  FTextFree = nullptr;
+  FTextFreeLength = 0;
+  FRecentTexts.clear();
+  FDrawings.clear();
+  FDeletedHeight = 0;
+  FNextPage = 0;
+  FNextDrawing = 0;
+  if (FSpill) FSpill->SetPosition(0);
+  FBackWhole = false;
+  FBackTaken.assign(size_t(FColumnCount), -1);
+  FBackRunning.clear();
+}
+
 bool TvdxIEMatrix::StartsWindow(size_t index) const {
-  if (BackgroundCell || MergeFrames || index == 0 || index > FPages.size()) return false;
+  if (MergeFrames || index == 0 || index > FPages.size()) return false;
   const TSpilledPage& page = FSpilled[index];
   if (page.Objects == 0 || !std::isfinite(page.SecondEdge)) return false;
   // Edges closer than Inaccuracy merge into the upper one (equal ones into one): the previous
@@ -227,6 +260,11 @@ void TvdxIEMatrix::CheckRectangles() {
     for (int column = 0; column < FColumnCount; ++column) {
       const int index = GetCell(column, row);
       if (index < 0 || FObjects[size_t(index)].Placed) continue;
+      // A window's background cell runs on over the windows before and after it.
+      if (index == 0 && BackgroundCell && StreamPages) {
+        if (FBackLearnt) CutBackground(column, row);
+        continue;
+      }
       const auto runFrom = [&](int y) {
         int x = column;
         while (GetCell(x, y) == index) ++x;
@@ -255,6 +293,97 @@ void TvdxIEMatrix::CheckRectangles() {
       }
     }
   }
+}
+
+void TvdxIEMatrix::LearnBackground() {
+  // The background cell comes first in a window.
+  if (FBackEdges.empty()) FBackRow = FWindowFirstRow + FPlaces[0].Row;
+  FBackWords = (size_t(FColumnCount) + 63) / 64;
+  const int rows = FRowCount - 1;
+  for (int row = 0; row < rows; ++row) {
+    FBackEdges.push_back(FRowEdges[size_t(row)]);
+    const size_t at = FBackShows.size();
+    FBackShows.resize(at + FBackWords);
+    for (int column = 0; column < FColumnCount; ++column)
+      if (GetCell(column, row) == 0) FBackShows[at + size_t(column) / 64] |= 1ULL << (column % 64);
+  }
+  if (FRowCount > 0) FBackLastEdge = FRowEdges[size_t(FRowCount) - 1];
+}
+
+bool TvdxIEMatrix::BackgroundFree(int column, int row) const {
+  const size_t at = size_t(row) * FBackWords + size_t(column) / 64;
+  return column < FColumnCount && at < FBackShows.size() &&
+         (FBackShows[at] >> (column % 64) & 1) != 0 && FBackTaken[size_t(column)] < row;
+}
+
+void TvdxIEMatrix::PlaceBackgroundPieces() {
+  const int windowRows = FRowCount - 1;
+  if (FBackWhole) {
+    const TvdxIEMCells& whole = FPlaces[0];
+    FPlaces[0] = {whole.Column, FBackRow - FWindowFirstRow, whole.ColumnSpan,
+                  int(FBackEdges.size()) - 1 - FBackRow};
+    FObjects[0].Placed = true;
+    return;
+  }
+  std::vector<TvdxIEMCells> running;
+  for (const TvdxIEMCells& piece : FBackRunning) {
+    AddBackgroundPiece(piece);
+    if (piece.Row + piece.RowSpan > FWindowFirstRow + windowRows) running.push_back(piece);
+  }
+  FBackRunning = std::move(running);
+}
+
+// As CheckRectangles does within one grid: the largest rectangle from the cell down, its pieces
+// cut before (above, or left in the same row) left out.
+void TvdxIEMatrix::CutBackground(int column, int row) {
+  const int top = FWindowFirstRow + row;
+  const int rowCount = int(FBackEdges.size());
+  const auto runFrom = [&](int y) {
+    int x = column;
+    while (BackgroundFree(x, y)) ++x;
+    return x - column;
+  };
+  int width = 0;
+  int height = 0;
+  double area = -1;
+  for (int y = top, run = runFrom(top); y < rowCount && BackgroundFree(column, y); ++y) {
+    run = std::min(run, runFrom(y));
+    const double size = (ColumnEdge(column + run) - ColumnEdge(column)) *
+                        (FBackEdges[size_t(y) + 1] - FBackEdges[size_t(top)]);
+    if (size > area) {
+      area = size;
+      width = run;
+      height = y - top + 1;
+    }
+  }
+  const TvdxIEMCells piece{column, top, width, height};
+  for (int x = column; x < column + width; ++x) FBackTaken[size_t(x)] = top + height - 1;
+  TvdxIEMCells& place = FPlaces[0];
+  if (width == place.ColumnSpan && height == rowCount - 1 - FBackRow) {
+    place = {column, row, width, height};
+    FObjects[0].Placed = true;
+    FBackWhole = true;
+    return;
+  }
+  AddBackgroundPiece(piece);
+  if (top + height > FWindowFirstRow + FRowCount - 1) FBackRunning.push_back(piece);
+}
+
+void TvdxIEMatrix::AddBackgroundPiece(const TvdxIEMCells& cells) {
+  TvdxIEMObject piece;
+  piece.StyleNo = FObjects[0].StyleNo;
+  piece.Left = ColumnEdge(cells.Column);
+  piece.Top = FBackEdges[size_t(cells.Row)];
+  piece.Width = ColumnEdge(cells.Column + cells.ColumnSpan) - piece.Left;
+  piece.Height = FBackEdges[size_t(cells.Row + cells.RowSpan)] - piece.Top;
+  piece.Placed = true;
+  const int index = ObjectCount();
+  FObjects.push_back(std::move(piece));
+  const int first = cells.Row - FWindowFirstRow;
+  FPlaces.push_back({cells.Column, first, cells.ColumnSpan, cells.RowSpan});
+  // The window's last row is the next window's first.
+  for (int y = std::max(first, 0); y < std::min(first + cells.RowSpan, FRowCount - 1); ++y)
+    for (int x = cells.Column; x < cells.Column + cells.ColumnSpan; ++x) SetCell(x, y, index);
 }
 
 void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int height,

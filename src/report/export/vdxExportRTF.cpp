@@ -494,11 +494,12 @@ bool TvdxRTFExport::WriteWindowRows(std::string& out, TPassState& state) {
   const int firstRow = g.WindowFirstRow();
   const int rows = g.RowCount() - 1;
   FMarkers.assign(size_t(g.ObjectCount()), -1);
-  for (int i = g.FirstPiece(); i < g.ObjectCount(); i++) {
+  // Only the background cell and its pieces run on over windows.
+  for (int i = 0; i < g.ObjectCount(); i++) {
     const TvdxIEMObjectList placement = g.GetPlacement(i);
+    if (placement.Row >= 0) continue;
     const auto running = state.RunningMarkers.find({placement.Column, firstRow + placement.Row});
-    if (placement.Row < 0 && running != state.RunningMarkers.end())
-      FMarkers[size_t(i)] = running->second;
+    if (running != state.RunningMarkers.end()) FMarkers[size_t(i)] = running->second;
   }
   state.RunningMarkers.clear();
   // A page ends its table with the page end paragraph, the last page too: a reader adds a
@@ -548,7 +549,7 @@ bool TvdxRTFExport::WriteWindowRows(std::string& out, TPassState& state) {
     if (pass == TPass::Body && HeaderFooterMode == hfPrint && LiesInBands(r)) continue;
     WriteRow(out, state, r);
   }
-  for (int i = g.FirstPiece(); i < g.ObjectCount(); i++) {
+  for (int i = 0; i < g.ObjectCount(); i++) {
     const TvdxIEMObjectList placement = g.GetPlacement(i);
     if (placement.Row + placement.RowSpan > rows && FMarkers[size_t(i)] != -1)
       state.RunningMarkers[{placement.Column, firstRow + placement.Row}] = FMarkers[size_t(i)];

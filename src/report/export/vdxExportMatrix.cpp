@@ -137,9 +137,10 @@ void TvdxIEMatrix::Clear() {
   FWindowFirstRow = 0;
   FFirstPiece = 0;
   FBackLearnt = false;
-  FBackEdges.clear();
-  FBackShows.clear();
+  FBackFile.reset();
+  FBackCount = 0;
   FBackWords = 0;
+  FBackBlocks.clear();
   FBackLastEdge = 0;
   FBackRow = 0;
   FBackWhole = false;

@@ -378,7 +378,12 @@ private:
   // cuts it, from the rows the first walk learnt.
   void CutBackground(int column, int row);
   // Whether the background cell shows at the cell of the whole grid, not yet in a piece.
-  bool BackgroundFree(int column, int row) const;
+  bool BackgroundFree(int column, int row);
+  // Appends a row the first walk learnt: its top edge and the bits of its columns.
+  void AddBackRow(TvdxIEMPos edge, const std::vector<std::uint64_t>& shows);
+  // The learnt row of the whole grid: its edge, then its bits; read back a block at a time.
+  const char* BackRow(int row);
+  TvdxIEMPos BackEdge(int row);
   // A piece of the background cell over the cells of the whole grid, placed in the window.
   void AddBackgroundPiece(const TvdxIEMCells& cells);
   void PrepareEdges(std::vector<TvdxIEMPos>& edges, double limit,
@@ -442,12 +447,21 @@ private:
   int FFirstPiece = 0;
 
   // What the first walk learns of every row for the later walks to cut the background cell as
-  // the whole grid does: the row edges of the whole grid, and by row a bit for each column where
-  // the background cell shows (FBackWords words a row).
+  // the whole grid does: by row of the whole grid its top edge and a bit for each column where
+  // the background cell shows (FBackWords words), the last row an edge alone. The rows go to a
+  // file with SpillToFile (else memory) as they are learnt, as a report of millions of rows has
+  // millions of them, and come back by blocks: a piece of the background is cut from the rows
+  // below its first, mostly near it.
   bool FBackLearnt = false;
-  std::vector<TvdxIEMPos> FBackEdges;
-  std::vector<std::uint64_t> FBackShows;
+  std::unique_ptr<TStream> FBackFile;
+  int FBackCount = 0;
   std::size_t FBackWords = 0;
+  struct TBackBlock {
+    int Index = -1;
+    std::string Bytes;
+  };
+  // The blocks read back, the one used last first.
+  std::vector<TBackBlock> FBackBlocks;
   // The window's last edge while learning: the whole grid's last after the last window.
   TvdxIEMPos FBackLastEdge = 0;
   // The background cell's first row in the whole grid.

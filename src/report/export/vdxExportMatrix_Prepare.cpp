@@ -3,6 +3,7 @@
 // objects cut into rectangular fragments and shared borders merged; and the grid's text dump.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/ui/UiService.h"
 #include "report/export/vdxExportMatrix.h"
+#include "report/export/vdxStorage.h"
 #include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
 
 void TvdxIEMatrix::Prepare() {
   std::unique_ptr<TUiProgress> progress;
@@ -81,7 +84,7 @@ bool TvdxIEMatrix::NextWindow() {
   FDrawings.clear();
   if (FNextPage >= FSpilled.size()) {
     if (BackgroundCell && !FBackLearnt) {
-      if (!first) FBackEdges.push_back(FBackLastEdge);
+      if (!first) AddBackRow(FBackLastEdge, {});
       FBackLearnt = true;
     }
     if (!RepeatWalks) FSpill.reset();
@@ -297,23 +300,75 @@ void TvdxIEMatrix::CheckRectangles() {
 
 void TvdxIEMatrix::LearnBackground() {
   // The background cell comes first in a window.
-  if (FBackEdges.empty()) FBackRow = FWindowFirstRow + FPlaces[0].Row;
+  if (FBackCount == 0) FBackRow = FWindowFirstRow + FPlaces[0].Row;
   FBackWords = (size_t(FColumnCount) + 63) / 64;
+  std::vector<std::uint64_t> shows(FBackWords);
   const int rows = FRowCount - 1;
   for (int row = 0; row < rows; ++row) {
-    FBackEdges.push_back(FRowEdges[size_t(row)]);
-    const size_t at = FBackShows.size();
-    FBackShows.resize(at + FBackWords);
+    std::fill(shows.begin(), shows.end(), 0);
     for (int column = 0; column < FColumnCount; ++column)
-      if (GetCell(column, row) == 0) FBackShows[at + size_t(column) / 64] |= 1ULL << (column % 64);
+      if (GetCell(column, row) == 0) shows[size_t(column) / 64] |= 1ULL << (column % 64);
+    AddBackRow(FRowEdges[size_t(row)], shows);
   }
   if (FRowCount > 0) FBackLastEdge = FRowEdges[size_t(FRowCount) - 1];
 }
 
-bool TvdxIEMatrix::BackgroundFree(int column, int row) const {
-  const size_t at = size_t(row) * FBackWords + size_t(column) / 64;
-  return column < FColumnCount && at < FBackShows.size() &&
-         (FBackShows[at] >> (column % 64) & 1) != 0 && FBackTaken[size_t(column)] < row;
+namespace {
+
+// The learnt rows come back by blocks of this many.
+constexpr int kBackBlockRows = 8192;
+// Blocks kept read back: the rows about the cut and the rows a long piece looks down to.
+constexpr size_t kBackBlocks = 4;
+
+}  // namespace
+
+void TvdxIEMatrix::AddBackRow(TvdxIEMPos edge, const std::vector<std::uint64_t>& shows) {
+  if (!FBackFile) {
+    if (SpillToFile)
+      FBackFile = std::make_unique<TTempFileStream>(NewTempFileNameIn(""));
+    else
+      FBackFile = std::make_unique<TMemoryStream>();
+  }
+  std::string bytes(sizeof edge + FBackWords * sizeof(std::uint64_t), '\0');
+  std::memcpy(bytes.data(), &edge, sizeof edge);
+  if (!shows.empty())
+    std::memcpy(bytes.data() + sizeof edge, shows.data(), FBackWords * sizeof(std::uint64_t));
+  FBackFile->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  ++FBackCount;
+}
+
+const char* TvdxIEMatrix::BackRow(int row) {
+  const size_t record = sizeof(TvdxIEMPos) + FBackWords * sizeof(std::uint64_t);
+  const int index = row / kBackBlockRows;
+  auto block = std::find_if(FBackBlocks.begin(), FBackBlocks.end(),
+                            [&](const TBackBlock& b) { return b.Index == index; });
+  if (block == FBackBlocks.end()) {
+    if (FBackBlocks.size() < kBackBlocks) FBackBlocks.emplace_back();
+    block = FBackBlocks.end() - 1;
+    const int first = index * kBackBlockRows;
+    const int rows = std::min(kBackBlockRows, FBackCount - first);
+    block->Index = index;
+    block->Bytes.resize(size_t(rows) * record);
+    FBackFile->SetPosition(std::int64_t(first) * std::int64_t(record));
+    FBackFile->ReadBuffer(block->Bytes.data(), std::int64_t(block->Bytes.size()));
+  }
+  std::rotate(FBackBlocks.begin(), block, block + 1);
+  return FBackBlocks.front().Bytes.data() + size_t(row % kBackBlockRows) * record;
+}
+
+TvdxIEMPos TvdxIEMatrix::BackEdge(int row) {
+  TvdxIEMPos edge;
+  std::memcpy(&edge, BackRow(row), sizeof edge);
+  return edge;
+}
+
+bool TvdxIEMatrix::BackgroundFree(int column, int row) {
+  if (column >= FColumnCount || row >= FBackCount || FBackTaken[size_t(column)] >= row)
+    return false;
+  std::uint64_t word;
+  std::memcpy(&word, BackRow(row) + sizeof(TvdxIEMPos) + size_t(column) / 64 * sizeof word,
+              sizeof word);
+  return (word >> (column % 64) & 1) != 0;
 }
 
 void TvdxIEMatrix::PlaceBackgroundPieces() {
@@ -321,7 +376,7 @@ void TvdxIEMatrix::PlaceBackgroundPieces() {
   if (FBackWhole) {
     const TvdxIEMCells& whole = FPlaces[0];
     FPlaces[0] = {whole.Column, FBackRow - FWindowFirstRow, whole.ColumnSpan,
-                  int(FBackEdges.size()) - 1 - FBackRow};
+                  FBackCount - 1 - FBackRow};
     FObjects[0].Placed = true;
     return;
   }
@@ -337,7 +392,7 @@ void TvdxIEMatrix::PlaceBackgroundPieces() {
 // cut before (above, or left in the same row) left out.
 void TvdxIEMatrix::CutBackground(int column, int row) {
   const int top = FWindowFirstRow + row;
-  const int rowCount = int(FBackEdges.size());
+  const int rowCount = FBackCount;
   const auto runFrom = [&](int y) {
     int x = column;
     while (BackgroundFree(x, y)) ++x;
@@ -348,8 +403,8 @@ void TvdxIEMatrix::CutBackground(int column, int row) {
   double area = -1;
   for (int y = top, run = runFrom(top); y < rowCount && BackgroundFree(column, y); ++y) {
     run = std::min(run, runFrom(y));
-    const double size = (ColumnEdge(column + run) - ColumnEdge(column)) *
-                        (FBackEdges[size_t(y) + 1] - FBackEdges[size_t(top)]);
+    const double size =
+        (ColumnEdge(column + run) - ColumnEdge(column)) * (BackEdge(y + 1) - BackEdge(top));
     if (size > area) {
       area = size;
       width = run;
@@ -373,9 +428,9 @@ void TvdxIEMatrix::AddBackgroundPiece(const TvdxIEMCells& cells) {
   TvdxIEMObject piece;
   piece.StyleNo = FObjects[0].StyleNo;
   piece.Left = ColumnEdge(cells.Column);
-  piece.Top = FBackEdges[size_t(cells.Row)];
+  piece.Top = BackEdge(cells.Row);
   piece.Width = ColumnEdge(cells.Column + cells.ColumnSpan) - piece.Left;
-  piece.Height = FBackEdges[size_t(cells.Row + cells.RowSpan)] - piece.Top;
+  piece.Height = BackEdge(cells.Row + cells.RowSpan) - piece.Top;
   piece.Placed = true;
   const int index = ObjectCount();
   FObjects.push_back(std::move(piece));

@@ -133,7 +133,19 @@ void TvdxIEMatrix::Clear() {
   FSpilled.clear();
   FSpilledDrawings.clear();
   FNextPage = 0;
+  FNextDrawing = 0;
   FWindowFirstRow = 0;
+  FFirstPiece = 0;
+  FBackLearnt = false;
+  FBackFile.reset();
+  FBackCount = 0;
+  FBackWords = 0;
+  FBackBlocks.clear();
+  FBackLastEdge = 0;
+  FBackRow = 0;
+  FBackWhole = false;
+  FBackTaken.clear();
+  FBackRunning.clear();
 }
 
 void TvdxIEMatrix::SetDrawing(TvdxIEMObject& object, std::unique_ptr<TGraphic> drawing) {
@@ -522,7 +534,11 @@ void TvdxIEMatrix::LoadPage() {
     object.InPageHeader = flags & kInPageHeader;
     object.InPageFooter = flags & kInPageFooter;
     object.EndsInParagraph = flags & kEndsInParagraph;
-    if (flags & kHoldsDrawing) {
+    if (flags & kHoldsDrawing && RepeatWalks) {
+      // The drawing stays with the spill for the next walk.
+      object.FHoldsDrawing = true;
+      object.FContent.Drawing = FSpilledDrawings[FNextDrawing++].get();
+    } else if (flags & kHoldsDrawing) {
       SetDrawing(object, std::move(FSpilledDrawings.front()));
       FSpilledDrawings.pop_front();
     } else {

@@ -3,7 +3,7 @@
 // with the cell styles the table exports (RTF, Excel) render them with. Pages are stacked
 // downwards into one grid. It writes no file format itself. A grid of many pages may hold them
 // in a spill while they are fed and bring them back by turns (StreamPages), so that a long
-// report's grid is never held whole.
+// report's grid is never held whole; the turns may be walked again (RepeatWalks).
 #pragma once
 
 #include <cstdint>
@@ -225,9 +225,16 @@ public:
   // rows and cells, as the whole grid would have them), which no object or merged edge ties to
   // the pages after it, and the row after them: the first row of the next window. False, and the
   // grid holds nothing, after the last page. WindowFirstRow is the first row's number in the
-  // whole grid; PageCount and PageEnd answer for all pages.
+  // whole grid; PageCount and PageEnd answer for all pages. A piece of the background cell may
+  // run on from the window before or into the next: its placement keeps its rows in the whole
+  // grid (its first row then lies above the window's first, its last below its last), and only
+  // the window's own cells hold it. The first walk leaves the background cell whole, as cutting
+  // it needs the rows of every page: the walks after Rewind cut it as the whole grid does.
   bool NextWindow();
   int WindowFirstRow() const { return FWindowFirstRow; }
+  // With RepeatWalks, after Prepare: the next NextWindow brings the first pages again, whether
+  // the walk before has ended or not.
+  void Rewind();
   // Frees objects, their texts, styles, edges, pages and the charset cache; the extents stay.
   void Clear();
   // Gives object a copy of text that the grid holds until it is cleared; the object holds no
@@ -241,6 +248,9 @@ public:
   int RowCount() const { return FRowCount; }
   int ObjectCount() const { return int(FObjects.size()); }
   int StyleCount() const { return int(FStyles.size()); }
+  // The objects from this index on are pieces Prepare cut from the objects before it (or, in a
+  // window, pieces of the background cell that run on from the window before).
+  int FirstPiece() const { return FFirstPiece; }
   int PageCount() const { return int(FPages.size()); }
   // The placement index in the cell; -1 when empty or outside the grid.
   int GetCell(int column, int row) const;
@@ -309,10 +319,14 @@ public:
   bool MetafilePictures = false;
   // Each page's objects go to a spill as the page is added (a temporary file with SpillToFile,
   // else memory) and come back by windows of pages (NextWindow). Pages that an object or the
-  // merging of close edges ties together come back in one window; BackgroundCell and
-  // MergeFrames, which tie every row to the others, make one window of all pages.
+  // merging of close edges ties together come back in one window; MergeFrames, which ties every
+  // row to the others, makes one window of all pages.
   bool StreamPages = false;
   bool SpillToFile = false;
+  // The windows may be walked more than once (Rewind): the spill and the drawings of its objects
+  // stay until Clear instead of leaving with a walk's last window. A BackgroundCell with
+  // StreamPages needs it, as only the walks after the first cut it.
+  bool RepeatWalks = false;
   bool DotMatrixFonts = false;
 
   // Extents of what was added so far.
@@ -354,6 +368,24 @@ private:
   // Whether the spilled page index starts rows of its own: nothing of it reaches above the
   // pages before it, and its first edges merge with none of theirs.
   bool StartsWindow(std::size_t index) const;
+  // The first walk's record of the window's rows: their edges, and the cells where the
+  // background cell shows.
+  void LearnBackground();
+  // The background's pieces that run on into the window from above, placed in its cells (or
+  // the background cell placed whole, when nothing covers it).
+  void PlaceBackgroundPieces();
+  // Cuts the piece of the background cell that starts at the window's cell as the whole grid
+  // cuts it, from the rows the first walk learnt.
+  void CutBackground(int column, int row);
+  // Whether the background cell shows at the cell of the whole grid, not yet in a piece.
+  bool BackgroundFree(int column, int row);
+  // Appends a row the first walk learnt: its top edge and the bits of its columns.
+  void AddBackRow(TvdxIEMPos edge, const std::vector<std::uint64_t>& shows);
+  // The learnt row of the whole grid: its edge, then its bits; read back a block at a time.
+  const char* BackRow(int row);
+  TvdxIEMPos BackEdge(int row);
+  // A piece of the background cell over the cells of the whole grid, placed in the window.
+  void AddBackgroundPiece(const TvdxIEMCells& cells);
   void PrepareEdges(std::vector<TvdxIEMPos>& edges, double limit,
                     const std::function<void()>& step);
   void PlaceObjects();
@@ -409,5 +441,35 @@ private:
   // The drawings of spilled objects, in the order of the objects.
   std::deque<std::unique_ptr<TGraphic>> FSpilledDrawings;
   std::size_t FNextPage = 0;
+  // With RepeatWalks: the spilled drawing the next object holding one takes.
+  std::size_t FNextDrawing = 0;
   int FWindowFirstRow = 0;
+  int FFirstPiece = 0;
+
+  // What the first walk learns of every row for the later walks to cut the background cell as
+  // the whole grid does: by row of the whole grid its top edge and a bit for each column where
+  // the background cell shows (FBackWords words), the last row an edge alone. The rows go to a
+  // file with SpillToFile (else memory) as they are learnt, as a report of millions of rows has
+  // millions of them, and come back by blocks: a piece of the background is cut from the rows
+  // below its first, mostly near it.
+  bool FBackLearnt = false;
+  std::unique_ptr<TStream> FBackFile;
+  int FBackCount = 0;
+  std::size_t FBackWords = 0;
+  struct TBackBlock {
+    int Index = -1;
+    std::string Bytes;
+  };
+  // The blocks read back, the one used last first.
+  std::vector<TBackBlock> FBackBlocks;
+  // The window's last edge while learning: the whole grid's last after the last window.
+  TvdxIEMPos FBackLastEdge = 0;
+  // The background cell's first row in the whole grid.
+  int FBackRow = 0;
+  // Nothing covers the background cell: it is placed whole in every window.
+  bool FBackWhole = false;
+  // By column, the last row of the whole grid that a piece cut so far holds; -1 for none.
+  std::vector<std::int32_t> FBackTaken;
+  // The pieces cut so far that reach below the window, in cells of the whole grid.
+  std::vector<TvdxIEMCells> FBackRunning;
 };

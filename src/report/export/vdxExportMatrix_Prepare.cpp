@@ -3,6 +3,7 @@
 // objects cut into rectangular fragments and shared borders merged; and the grid's text dump.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/ui/UiService.h"
 #include "report/export/vdxExportMatrix.h"
+#include "report/export/vdxStorage.h"
 #include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
 
 void TvdxIEMatrix::Prepare() {
   std::unique_ptr<TUiProgress> progress;
@@ -54,12 +57,20 @@ void TvdxIEMatrix::PrepareRows(const std::function<void()>& step) {
   if (FDeletedHeight != 0)
     for (TvdxIEMPos& edge : FRowEdges) edge -= FDeletedHeight;
   if (!KeepEmptyRows) DeleteEmptyRows();
+  FFirstPiece = ObjectCount();
+  if (BackgroundCell && StreamPages) {
+    if (FBackLearnt)
+      PlaceBackgroundPieces();
+    else
+      LearnBackground();
+  }
   CheckRectangles();
   step();
   if (MergeFrames) MergeFrameSides();
 }
 
 bool TvdxIEMatrix::NextWindow() {
+  const bool first = FNextPage == 0;
   FWindowFirstRow += std::max(FRowCount - 1, 0);
   FRowCount = 0;
   FObjects.clear();
@@ -72,7 +83,11 @@ bool TvdxIEMatrix::NextWindow() {
   FRecentTexts.clear();
   FDrawings.clear();
   if (FNextPage >= FSpilled.size()) {
-    FSpill.reset();
+    if (BackgroundCell && !FBackLearnt) {
+      if (!first) AddBackRow(FBackLastEdge, {});
+      FBackLearnt = true;
+    }
+    if (!RepeatWalks) FSpill.reset();
     return false;
   }
   do {
@@ -82,14 +97,35 @@ bool TvdxIEMatrix::NextWindow() {
   if (FNextPage < FSpilled.size()) AddEdge(FRowEdges, FSpilled[FNextPage].FirstEdge);
   if (BackgroundCell) {
     AddBackgroundCell();
-    AddEdge(FRowEdges, 0);
+    if (first) AddEdge(FRowEdges, 0);
   }
   PrepareRows([] {});
   return true;
 }
 
+void TvdxIEMatrix::Rewind() {
+  FRowCount = 0;
+  FWindowFirstRow = 0;
+  FObjects.clear();
+  FPlaces.clear();
+  FRowEdges.clear();
+  FCells.clear();
+  FTextBlocks.clear();
+  FTextFree = nullptr;
+  FTextFreeLength = 0;
+  FRecentTexts.clear();
+  FDrawings.clear();
+  FDeletedHeight = 0;
+  FNextPage = 0;
+  FNextDrawing = 0;
+  if (FSpill) FSpill->SetPosition(0);
+  FBackWhole = false;
+  FBackTaken.assign(size_t(FColumnCount), -1);
+  FBackRunning.clear();
+}
+
 bool TvdxIEMatrix::StartsWindow(size_t index) const {
-  if (BackgroundCell || MergeFrames || index == 0 || index > FPages.size()) return false;
+  if (MergeFrames || index == 0 || index > FPages.size()) return false;
   const TSpilledPage& page = FSpilled[index];
   if (page.Objects == 0 || !std::isfinite(page.SecondEdge)) return false;
   // Edges closer than Inaccuracy merge into the upper one (equal ones into one): the previous
@@ -227,6 +263,11 @@ void TvdxIEMatrix::CheckRectangles() {
     for (int column = 0; column < FColumnCount; ++column) {
       const int index = GetCell(column, row);
       if (index < 0 || FObjects[size_t(index)].Placed) continue;
+      // A window's background cell runs on over the windows before and after it.
+      if (index == 0 && BackgroundCell && StreamPages) {
+        if (FBackLearnt) CutBackground(column, row);
+        continue;
+      }
       const auto runFrom = [&](int y) {
         int x = column;
         while (GetCell(x, y) == index) ++x;
@@ -255,6 +296,149 @@ void TvdxIEMatrix::CheckRectangles() {
       }
     }
   }
+}
+
+void TvdxIEMatrix::LearnBackground() {
+  // The background cell comes first in a window.
+  if (FBackCount == 0) FBackRow = FWindowFirstRow + FPlaces[0].Row;
+  FBackWords = (size_t(FColumnCount) + 63) / 64;
+  std::vector<std::uint64_t> shows(FBackWords);
+  const int rows = FRowCount - 1;
+  for (int row = 0; row < rows; ++row) {
+    std::fill(shows.begin(), shows.end(), 0);
+    for (int column = 0; column < FColumnCount; ++column)
+      if (GetCell(column, row) == 0) shows[size_t(column) / 64] |= 1ULL << (column % 64);
+    AddBackRow(FRowEdges[size_t(row)], shows);
+  }
+  if (FRowCount > 0) FBackLastEdge = FRowEdges[size_t(FRowCount) - 1];
+}
+
+namespace {
+
+// The learnt rows come back by blocks of this many.
+constexpr int kBackBlockRows = 8192;
+// Blocks kept read back: the rows about the cut and the rows a long piece looks down to.
+constexpr size_t kBackBlocks = 4;
+
+}  // namespace
+
+void TvdxIEMatrix::AddBackRow(TvdxIEMPos edge, const std::vector<std::uint64_t>& shows) {
+  if (!FBackFile) {
+    if (SpillToFile)
+      FBackFile = std::make_unique<TTempFileStream>(NewTempFileNameIn(""));
+    else
+      FBackFile = std::make_unique<TMemoryStream>();
+  }
+  std::string bytes(sizeof edge + FBackWords * sizeof(std::uint64_t), '\0');
+  std::memcpy(bytes.data(), &edge, sizeof edge);
+  if (!shows.empty())
+    std::memcpy(bytes.data() + sizeof edge, shows.data(), FBackWords * sizeof(std::uint64_t));
+  FBackFile->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  ++FBackCount;
+}
+
+const char* TvdxIEMatrix::BackRow(int row) {
+  const size_t record = sizeof(TvdxIEMPos) + FBackWords * sizeof(std::uint64_t);
+  const int index = row / kBackBlockRows;
+  auto block = std::find_if(FBackBlocks.begin(), FBackBlocks.end(),
+                            [&](const TBackBlock& b) { return b.Index == index; });
+  if (block == FBackBlocks.end()) {
+    if (FBackBlocks.size() < kBackBlocks) FBackBlocks.emplace_back();
+    block = FBackBlocks.end() - 1;
+    const int first = index * kBackBlockRows;
+    const int rows = std::min(kBackBlockRows, FBackCount - first);
+    block->Index = index;
+    block->Bytes.resize(size_t(rows) * record);
+    FBackFile->SetPosition(std::int64_t(first) * std::int64_t(record));
+    FBackFile->ReadBuffer(block->Bytes.data(), std::int64_t(block->Bytes.size()));
+  }
+  std::rotate(FBackBlocks.begin(), block, block + 1);
+  return FBackBlocks.front().Bytes.data() + size_t(row % kBackBlockRows) * record;
+}
+
+TvdxIEMPos TvdxIEMatrix::BackEdge(int row) {
+  TvdxIEMPos edge;
+  std::memcpy(&edge, BackRow(row), sizeof edge);
+  return edge;
+}
+
+bool TvdxIEMatrix::BackgroundFree(int column, int row) {
+  if (column >= FColumnCount || row >= FBackCount || FBackTaken[size_t(column)] >= row)
+    return false;
+  std::uint64_t word;
+  std::memcpy(&word, BackRow(row) + sizeof(TvdxIEMPos) + size_t(column) / 64 * sizeof word,
+              sizeof word);
+  return (word >> (column % 64) & 1) != 0;
+}
+
+void TvdxIEMatrix::PlaceBackgroundPieces() {
+  const int windowRows = FRowCount - 1;
+  if (FBackWhole) {
+    const TvdxIEMCells& whole = FPlaces[0];
+    FPlaces[0] = {whole.Column, FBackRow - FWindowFirstRow, whole.ColumnSpan,
+                  FBackCount - 1 - FBackRow};
+    FObjects[0].Placed = true;
+    return;
+  }
+  std::vector<TvdxIEMCells> running;
+  for (const TvdxIEMCells& piece : FBackRunning) {
+    AddBackgroundPiece(piece);
+    if (piece.Row + piece.RowSpan > FWindowFirstRow + windowRows) running.push_back(piece);
+  }
+  FBackRunning = std::move(running);
+}
+
+// As CheckRectangles does within one grid: the largest rectangle from the cell down, its pieces
+// cut before (above, or left in the same row) left out.
+void TvdxIEMatrix::CutBackground(int column, int row) {
+  const int top = FWindowFirstRow + row;
+  const int rowCount = FBackCount;
+  const auto runFrom = [&](int y) {
+    int x = column;
+    while (BackgroundFree(x, y)) ++x;
+    return x - column;
+  };
+  int width = 0;
+  int height = 0;
+  double area = -1;
+  for (int y = top, run = runFrom(top); y < rowCount && BackgroundFree(column, y); ++y) {
+    run = std::min(run, runFrom(y));
+    const double size =
+        (ColumnEdge(column + run) - ColumnEdge(column)) * (BackEdge(y + 1) - BackEdge(top));
+    if (size > area) {
+      area = size;
+      width = run;
+      height = y - top + 1;
+    }
+  }
+  const TvdxIEMCells piece{column, top, width, height};
+  for (int x = column; x < column + width; ++x) FBackTaken[size_t(x)] = top + height - 1;
+  TvdxIEMCells& place = FPlaces[0];
+  if (width == place.ColumnSpan && height == rowCount - 1 - FBackRow) {
+    place = {column, row, width, height};
+    FObjects[0].Placed = true;
+    FBackWhole = true;
+    return;
+  }
+  AddBackgroundPiece(piece);
+  if (top + height > FWindowFirstRow + FRowCount - 1) FBackRunning.push_back(piece);
+}
+
+void TvdxIEMatrix::AddBackgroundPiece(const TvdxIEMCells& cells) {
+  TvdxIEMObject piece;
+  piece.StyleNo = FObjects[0].StyleNo;
+  piece.Left = ColumnEdge(cells.Column);
+  piece.Top = BackEdge(cells.Row);
+  piece.Width = ColumnEdge(cells.Column + cells.ColumnSpan) - piece.Left;
+  piece.Height = BackEdge(cells.Row + cells.RowSpan) - piece.Top;
+  piece.Placed = true;
+  const int index = ObjectCount();
+  FObjects.push_back(std::move(piece));
+  const int first = cells.Row - FWindowFirstRow;
+  FPlaces.push_back({cells.Column, first, cells.ColumnSpan, cells.RowSpan});
+  // The window's last row is the next window's first.
+  for (int y = std::max(first, 0); y < std::min(first + cells.RowSpan, FRowCount - 1); ++y)
+    for (int x = cells.Column; x < cells.Column + cells.ColumnSpan; ++x) SetCell(x, y, index);
 }
 
 void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int height,

@@ -1,6 +1,6 @@
 // The RTF export filter: feeding the grid during the page walk, then the document written from
-// the prepared grid: tables, information, sections and the row passes, whose rows go out in
-// pieces as they are made.
+// the grid's windows of pages: tables, information, sections and the row passes, whose rows go
+// out in pieces as they are made.
 #include "report/export/vdxExportRTF.h"
 
 #include <algorithm>
@@ -241,6 +241,10 @@ bool TvdxRTFExport::Start() {
   grid.MetafilePictures = PictureType != gpBMP;
   grid.BackgroundCell = true;
   grid.CropBackgroundCell = true;
+  // The pages wait in a spill: a long report's grid is never held whole.
+  grid.StreamPages = true;
+  grid.SpillToFile = UseFileCache;
+  grid.RepeatWalks = true;
   FTables = {};
   FMarkers.clear();
   return true;
@@ -262,9 +266,16 @@ void TvdxRTFExport::FinishPage(TvdxPage* page, int index) {
   if (!FGrid) return;
   auto* reportPage = ClassCast<TvdxReportPage>(page);
   if (!reportPage) return;
-  FGrid->AddPage(int(reportPage->Orientation()), reportPage->MirrorMargins, reportPage->Width(),
-                 reportPage->Height(), reportPage->LeftMargin, reportPage->TopMargin,
-                 reportPage->RightMargin, reportPage->BottomMargin, index);
+  try {
+    // The page goes to the spill here, which may fail to write.
+    FGrid->AddPage(int(reportPage->Orientation()), reportPage->MirrorMargins, reportPage->Width(),
+                   reportPage->Height(), reportPage->LeftMargin, reportPage->TopMargin,
+                   reportPage->RightMargin, reportPage->BottomMargin, index);
+  } catch (...) {
+    // The page walk still calls Finish, which must not write the pages before as the export.
+    FGrid.reset();
+    throw;
+  }
   FGrid->SetPageHeader(nullptr);
   FGrid->SetPageFooter(nullptr);
 }
@@ -289,7 +300,20 @@ void TvdxRTFExport::Finish() {
 
 void TvdxRTFExport::WriteDocument(TStream& out) {
   FOut = &out;
-  CollectTables();
+  TvdxIEMatrix& g = *FGrid;
+  // The tables go before the rows: a first walk collects them, in the order of the whole grid's
+  // objects, which has every piece cut from them after them all.
+  std::vector<std::pair<TvdxIEMObject, std::u16string>> pieces;
+  FRowTotal = 0;
+  while (g.NextWindow()) {
+    CollectTables(&pieces);
+    FRowTotal += g.RowCount() - 1;
+  }
+  for (auto& [piece, text] : pieces) {
+    if (!piece.Drawing()) g.SetText(piece, text);
+    CollectObject(piece);
+  }
+  pieces = {};
   std::string text = "{\\rtf1\\ansi\r\n";
   text += FontTable();
   text += ColorTable();
@@ -299,7 +323,7 @@ void TvdxRTFExport::WriteDocument(TStream& out) {
   const int passes = HeaderFooterMode == hfPrint ? 3 : 1;
   if (ShowProgress)
     FProgress = UiService().BeginProgress(Report, GlobalResources().Get("ProgressWait"),
-                                          passes * std::max(FGrid->RowCount() - 1, 0));
+                                          passes * FRowTotal);
   FProgressPosition = 0;
   if (HeaderFooterMode == hfPrint) {
     text += "{\\header \r\n";
@@ -319,24 +343,30 @@ int TvdxRTFExport::ColorIndex(TColor color) {
   return FTables.ColorIndex(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-void TvdxRTFExport::CollectTables() {
-  FMarkers.assign(size_t(FGrid->ObjectCount()), -1);
+void TvdxRTFExport::CollectTables(std::vector<std::pair<TvdxIEMObject, std::u16string>>* pieces) {
   for (int i = 0; i < FGrid->ObjectCount(); i++) {
     TvdxIEMObject& object = *FGrid->GetObject(i);
-    const TvdxIEMStyle* own = FGrid->StyleOf(object);
-    if (!own) continue;
-    const TvdxIEMStyle& style = *own;
-    ColorIndex(style.Color);
-    ColorIndex(style.FrameColor);
-    if (object.HoldsRTF) {
-      const std::string merged = MergeRtfMemo(WideToUtf8(object.Text()), FTables);
-      FGrid->SetText(object, LinesText(Utf8ToWide(merged)));
-    } else if (object.HoldsText) {
-      ColorIndex(style.Font.Color());
-      FTables.FontIndex(style.Font.Name(), style.Charset);
-      // The colours of its tags must be in the table written before the rows.
-      if (object.HTMLTags) HtmlRuns(object);
-    }
+    if (pieces && i >= FGrid->FirstPiece())
+      pieces->emplace_back(object, object.Text());
+    else
+      CollectObject(object);
+  }
+}
+
+void TvdxRTFExport::CollectObject(TvdxIEMObject& object) {
+  const TvdxIEMStyle* own = FGrid->StyleOf(object);
+  if (!own) return;
+  const TvdxIEMStyle& style = *own;
+  ColorIndex(style.Color);
+  ColorIndex(style.FrameColor);
+  if (object.HoldsRTF) {
+    const std::string merged = MergeRtfMemo(WideToUtf8(object.Text()), FTables);
+    FGrid->SetText(object, LinesText(Utf8ToWide(merged)));
+  } else if (object.HoldsText) {
+    ColorIndex(style.Font.Color());
+    FTables.FontIndex(style.Font.Name(), style.Charset);
+    // The colours of its tags must be in the table written before the rows.
+    if (object.HTMLTags) HtmlRuns(object.Text(), style);
   }
 }
 
@@ -443,22 +473,46 @@ bool TvdxRTFExport::LiesInBands(int row) const {
 
 void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   TvdxIEMatrix& g = *FGrid;
-  std::fill(FMarkers.begin(), FMarkers.end(), -1);
   FRowFactor = g.PageCount() == 1 ? RtfLastPageRowFactor : RtfRowFactor;
   if (pass == TPass::Body) FCurrentPage = 0;
+  TPassState state;
+  state.Pass = pass;
+  g.Rewind();
+  while (g.NextWindow()) {
+    // Memos holding RTF come back from the spill as they were fed.
+    for (int i = 0; i < g.ObjectCount(); i++)
+      if (g.GetObject(i)->HoldsRTF) CollectObject(*g.GetObject(i));
+    if (!WriteWindowRows(out, state)) break;
+  }
+  if (!state.RowWritten) return;
+  out += pass == TPass::Body ? RtfPageEnd + std::string("\\par\r\n") : RtfTwipParagraph;
+}
+
+bool TvdxRTFExport::WriteWindowRows(std::string& out, TPassState& state) {
+  TvdxIEMatrix& g = *FGrid;
+  const TPass pass = state.Pass;
+  const int firstRow = g.WindowFirstRow();
+  const int rows = g.RowCount() - 1;
+  FMarkers.assign(size_t(g.ObjectCount()), -1);
+  // Only the background cell and its pieces run on over windows.
+  for (int i = 0; i < g.ObjectCount(); i++) {
+    const TvdxIEMObjectList placement = g.GetPlacement(i);
+    if (placement.Row >= 0) continue;
+    const auto running = state.RunningMarkers.find({placement.Column, firstRow + placement.Row});
+    if (running != state.RunningMarkers.end()) FMarkers[size_t(i)] = running->second;
+  }
+  state.RunningMarkers.clear();
   // A page ends its table with the page end paragraph, the last page too: a reader adds a
   // paragraph of its own font after a document's last table, which would run past a small page
   // filled to its bottom. A next page of the same size and margins starts a new table with a
   // break before its first written row: some readers keep a break before a table but not
   // before a row within one, where a page that ends above its bottom (a band starting a new
   // page) would run on into the next. A page of other settings starts a section.
-  bool breakBefore = false;
-  bool rowWritten = false;
-  // The first row of the current page. Each page is a table of its own, and a table cannot go
-  // on with a merge of the table before: a cell merged down past a page break starts its merge
-  // again on the next page.
-  int pageStart = 0;
-  for (int r = 0; r + 1 < g.RowCount(); r++) {
+  // Each page is a table of its own, and a table cannot go on with a merge of the table before:
+  // a cell merged down past a page break starts its merge again on the next page.
+  for (int r = 0; r < rows; r++) {
+    // The row in the whole grid, which the markers count.
+    const int row = firstRow + r;
     // The rows written so far go out in pieces: a long report's document is not held whole.
     if (out.size() >= RtfWritePiece) {
       FOut->WriteBuffer(out.data(), int64_t(out.size()));
@@ -467,7 +521,7 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
     // A cancelled export still closes its groups: the document stays readable.
     if (FProgress) {
       FProgress->SetPosition(++FProgressPosition);
-      if (FProgress->Cancelled()) break;
+      if (FProgress->Cancelled()) return false;
     }
     // The page break comes before the row that starts the next page. That row is the gap of
     // the next page's top margin, which the section's margin already makes: it is written only
@@ -479,78 +533,88 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       out += RtfPageEnd;
       if (settings == SectionSettings(FCurrentPage)) {
         out += "\\par\r\n";
-        breakBefore = true;
+        state.BreakBefore = true;
       } else {
         out += "\\sect\r\n" + settings + RtfTwipParagraph;
       }
       FCurrentPage++;
       if (FCurrentPage == g.PageCount() - 1) FRowFactor = RtfLastPageRowFactor;
       breakRow = true;
-      pageStart = r;
+      state.PageStart = row;
     }
     if (breakRow && !HoldsObject(r)) continue;
     // The header and footer take the room of their bands from the page: their rows in the body
     // too would push the page's last rows onto a page of their own. A cell merged down from such
     // a row starts its merge in the next row written.
     if (pass == TPass::Body && HeaderFooterMode == hfPrint && LiesInBands(r)) continue;
-    const double rowTwips = (g.RowEdge(r + 1) - g.RowEdge(r)) * FRowFactor;
-    std::string header =
-        (AutoSize ? "\\trrh" : "\\trrh-") + RtfNum(RtfRound(rowTwips)) + "\\trgaph15";
-    const double origin =
-        double(RtfRound(g.ColumnEdge(0))) +
-        double(RtfRound(g.PageLeftMargin(FCurrentPage) * RtfMarginFactor / RtfCellFactor));
-    std::string cells;
-    const std::string emptyCell =
-        "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
-    // The right edge of the row's last cell, from the cell origin. A row's first cell starts at
-    // the origin: an empty cell fills the gap before a cell that starts further right, as
-    // before the objects of a report that all lie right of the page's margin.
-    long long rowEnd = 0;
-    // Column 0 too: an object at x = 0 lies there.
-    for (int c = 0; c + 1 < g.ColumnCount(); c++) {
-      const int index = g.GetCell(c, r);
-      if (index < 0) continue;
-      const TvdxIEMObjectList& placement = g.GetPlacement(index);
-      const TvdxIEMObject& object = placement.Obj;
-      const TvdxIEMStyle* style = g.StyleOf(object);
-      if (!style || !Admits(object, pass)) continue;
-      std::int32_t& marker = FMarkers[size_t(index)];
-      if (marker == r + 1) continue;
-      const TvdxFloatRect rect = g.GetObjectRect(object);
-      const long long right = RtfRound((rect.Right - origin) * RtfCellFactor);
-      const std::string cellx = "\\cltxlrtb\\cellx" + RtfNum(right);
-      if (marker != -1 && placement.RowSpan == 1) continue;
-      const long long left = RtfRound((rect.Left - origin) * RtfCellFactor);
-      if (left > rowEnd) {
-        header += "\\cltxlrtb\\cellx" + RtfNum(left);
-        cells += emptyCell;
-      }
-      rowEnd = right;
-      // A cell going on from an earlier page starts a merge of its own, with no text.
-      const bool starts = marker == -1 || marker <= pageStart;
-      if (starts) {
-        if (placement.RowSpan > 1) header += "\\clvmgf";
-        // A picture draws its own fill: the cell's would show beside a figure that is not a
-        // rectangle, as around an ellipse.
-        if (object.HoldsText && (style->Color % 0x1000000) != 0xFFFFFF)
-          header += "\\clcbpat" + RtfNum(ColorIndex(style->Color));
-        header += RtfVAlignWord(style->VAlign);
-      } else {
-        header += "\\clvmrg";
-      }
-      header += Borders(object) + cellx;
-      cells += marker == -1 ? CellText(object, FRowFactor) : emptyCell;
-      marker = r + 1;
-    }
-    if (cells.empty()) continue;
-    out += "\\trowd" + header + "\\pard\\intbl" + (breakBefore ? "\\pagebb" : "") + "\r\n";
-    breakBefore = false;
-    rowWritten = true;
-    out += cells + "\r\n";
-    out += "\\pard\\intbl{\\trowd" + header + "\\row}\r\n";
+    WriteRow(out, state, r);
   }
-  if (!rowWritten) return;
-  out += pass == TPass::Body ? RtfPageEnd + std::string("\\par\r\n") : RtfTwipParagraph;
+  for (int i = 0; i < g.ObjectCount(); i++) {
+    const TvdxIEMObjectList placement = g.GetPlacement(i);
+    if (placement.Row + placement.RowSpan > rows && FMarkers[size_t(i)] != -1)
+      state.RunningMarkers[{placement.Column, firstRow + placement.Row}] = FMarkers[size_t(i)];
+  }
+  return true;
+}
+
+void TvdxRTFExport::WriteRow(std::string& out, TPassState& state, int r) {
+  TvdxIEMatrix& g = *FGrid;
+  const int row = g.WindowFirstRow() + r;
+  const double rowTwips = (g.RowEdge(r + 1) - g.RowEdge(r)) * FRowFactor;
+  std::string header =
+      (AutoSize ? "\\trrh" : "\\trrh-") + RtfNum(RtfRound(rowTwips)) + "\\trgaph15";
+  const double origin =
+      double(RtfRound(g.ColumnEdge(0))) +
+      double(RtfRound(g.PageLeftMargin(FCurrentPage) * RtfMarginFactor / RtfCellFactor));
+  std::string cells;
+  const std::string emptyCell =
+      "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
+  // The right edge of the row's last cell, from the cell origin. A row's first cell starts at
+  // the origin: an empty cell fills the gap before a cell that starts further right, as
+  // before the objects of a report that all lie right of the page's margin.
+  long long rowEnd = 0;
+  // Column 0 too: an object at x = 0 lies there.
+  for (int c = 0; c + 1 < g.ColumnCount(); c++) {
+    const int index = g.GetCell(c, r);
+    if (index < 0) continue;
+    const TvdxIEMObjectList& placement = g.GetPlacement(index);
+    const TvdxIEMObject& object = placement.Obj;
+    const TvdxIEMStyle* style = g.StyleOf(object);
+    if (!style || !Admits(object, state.Pass)) continue;
+    std::int32_t& marker = FMarkers[size_t(index)];
+    if (marker == row + 1) continue;
+    const TvdxFloatRect rect = g.GetObjectRect(object);
+    const long long right = RtfRound((rect.Right - origin) * RtfCellFactor);
+    const std::string cellx = "\\cltxlrtb\\cellx" + RtfNum(right);
+    if (marker != -1 && placement.RowSpan == 1) continue;
+    const long long left = RtfRound((rect.Left - origin) * RtfCellFactor);
+    if (left > rowEnd) {
+      header += "\\cltxlrtb\\cellx" + RtfNum(left);
+      cells += emptyCell;
+    }
+    rowEnd = right;
+    // A cell going on from an earlier page starts a merge of its own, with no text.
+    const bool starts = marker == -1 || marker <= state.PageStart;
+    if (starts) {
+      if (placement.RowSpan > 1) header += "\\clvmgf";
+      // A picture draws its own fill: the cell's would show beside a figure that is not a
+      // rectangle, as around an ellipse.
+      if (object.HoldsText && (style->Color % 0x1000000) != 0xFFFFFF)
+        header += "\\clcbpat" + RtfNum(ColorIndex(style->Color));
+      header += RtfVAlignWord(style->VAlign);
+    } else {
+      header += "\\clvmrg";
+    }
+    header += Borders(object) + cellx;
+    cells += marker == -1 ? CellText(object, FRowFactor) : emptyCell;
+    marker = row + 1;
+  }
+  if (cells.empty()) return;
+  out += "\\trowd" + header + "\\pard\\intbl" + (state.BreakBefore ? "\\pagebb" : "") + "\r\n";
+  state.BreakBefore = false;
+  state.RowWritten = true;
+  out += cells + "\r\n";
+  out += "\\pard\\intbl{\\trowd" + header + "\\row}\r\n";
 }
 
 // ---- cell texts
@@ -577,7 +641,7 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
   if (object.HoldsRTF)
     text = WideToUtf8(source);
   else if (object.HTMLTags)
-    text = HtmlRuns(object);
+    text = HtmlRuns(object.Text(), style);
   else if (style.WordWrap)
     text = EscapeText(RtfWithoutFinalBreak(source), style.HAlign == haBlock);
   else
@@ -618,10 +682,9 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
 }
 
 // The memo's tags as RTF switches around each character.
-std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
-  const TvdxIEMStyle& style = *FGrid->StyleOf(object);
+std::string TvdxRTFExport::HtmlRuns(std::u16string_view text, const TvdxIEMStyle& style) {
   const std::u16string escaped =
-      RtfEscaped(RtfWithoutFinalBreak(std::u16string(object.Text())), style.HAlign == haBlock);
+      RtfEscaped(RtfWithoutFinalBreak(std::u16string(text)), style.HAlign == haBlock);
   std::u16string plain = escaped;
   TvdxHTMLTagsList tags;
   tags.ResetToDefaults(style.Font.Color(), style.Font.Size(), style.Font.Style());

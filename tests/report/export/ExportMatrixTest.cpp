@@ -782,4 +782,89 @@ pages
 )");
 }
 
+// Where the cell lies in the whole grid: its placement's cells (rows counted from the grid's
+// first), its object's rectangle, text and fill.
+std::string CellText(const TvdxIEMatrix& grid, int column, int row, int firstRow) {
+  const int index = grid.GetCell(column, row);
+  if (index < 0) return "-";
+  const TvdxIEMObjectList place = grid.GetPlacement(index);
+  const TvdxFloatRect rect = grid.GetObjectRect(place.Obj);
+  return std::to_string(place.Column) + "," + std::to_string(firstRow + place.Row) + " " +
+         std::to_string(place.ColumnSpan) + "x" + std::to_string(place.RowSpan) + " " +
+         std::to_string(rect.Left) + " " + std::to_string(rect.Top) + " " +
+         std::to_string(rect.Right) + " " + std::to_string(rect.Bottom) + " \"" + Text(&place.Obj) +
+         "\" fill " + std::to_string(grid.StyleOf(place.Obj)->Color);
+}
+
+// Pages of two columns of rows with a gap between them and room right of them, where the white
+// background cell shows down every page; a wide row on some pages, at different heights, cuts
+// its strips. Walked by windows of pages, the grid's cells hold what the whole grid's hold, the
+// background cut the same, its pieces running on from page to page: the walk before the first
+// cut learns every page's rows.
+TEST(ExportMatrixTest, WindowsOfPagesCutTheBackgroundAsTheWholeGrid) {
+  TPreparedReport report;
+  TvdxReportPage& page = report.AddTemplatePage();
+  auto& rowBand = report.AddBand<TvdxMasterData>(page, 0, 18);
+  TvdxMemoView& left = report.AddMemo(rowBand, 0, 0, 100, 18, u"");
+  TvdxMemoView& right = report.AddMemo(rowBand, 150, 0, 100, 18, u"");
+  auto& wideBand = report.AddBand<TvdxChild>(page, 0, 30);
+  report.AddMemo(wideBand, 0, 0, 300, 30, u"Wide");
+  report.Begin();
+  for (int p = 0; p < 6; ++p) {
+    report.NewPage(page);
+    double y = 0;
+    for (int r = 0; r < 5; ++r) {
+      left.SetText(u"L" + std::u16string(1, char16_t(u'a' + p * 5 + r)));
+      right.SetText(p % 2 ? u"" : u"R");
+      report.Show(rowBand, y);
+      y += 18 + p % 3;
+      if (p % 3 == 1 && r == p % 4) {
+        report.Show(wideBand, y);
+        y += 30;
+      }
+    }
+  }
+  report.End();
+
+  TGridFilter whole;
+  TGridFilter walked;
+  for (TvdxIEMatrix* grid : {&whole.Grid, &walked.Grid}) {
+    grid->ShowProgress = false;
+    grid->BackgroundCell = true;
+    grid->CropBackgroundCell = true;
+  }
+  walked.Grid.StreamPages = true;
+  walked.Grid.RepeatWalks = true;
+  ASSERT_TRUE(report.Pages.Export(&whole));
+  ASSERT_TRUE(report.Pages.Export(&walked));
+  whole.Grid.Prepare();
+  walked.Grid.Prepare();
+  TvdxIEMatrix& g = walked.Grid;
+  while (g.NextWindow()) {
+  }
+  // Twice: each walk after the first cuts the background afresh.
+  for (int walk = 0; walk < 2; ++walk) {
+    SCOPED_TRACE(walk);
+    g.Rewind();
+    int windows = 0;
+    bool runsOn = false;
+    while (g.NextWindow()) {
+      ++windows;
+      ASSERT_EQ(g.ColumnCount(), whole.Grid.ColumnCount());
+      for (int r = 0; r + 1 < g.RowCount(); ++r) {
+        EXPECT_EQ(g.RowEdge(r), whole.Grid.RowEdge(g.WindowFirstRow() + r));
+        for (int c = 0; c < g.ColumnCount(); ++c)
+          EXPECT_EQ(CellText(g, c, r, g.WindowFirstRow()),
+                    CellText(whole.Grid, c, g.WindowFirstRow() + r, 0))
+              << "cell " << c << "," << g.WindowFirstRow() + r;
+      }
+      for (int i = g.FirstPiece(); i < g.ObjectCount(); ++i)
+        runsOn = runsOn || g.GetPlacement(i).Row < 0;
+    }
+    EXPECT_EQ(g.WindowFirstRow(), whole.Grid.RowCount() - 1);
+    EXPECT_GT(windows, 3);
+    EXPECT_TRUE(runsOn) << "no piece of the background runs on over windows";
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
@@ -550,23 +551,34 @@ TEST_F(RtfTest, AWriteErrorFailsTheExportAndLeavesNoFile) {
   EXPECT_NE(R.Report.Errors()->Get(0).find("Stream write error"), std::string::npos);
 
   // A file the system stops growing at 1 KB, as a full disk does: nothing of it stays, an
-  // earlier file of that name is untouched, and the error names the file and the reason.
-  R.Report.Errors()->Clear();
+  // earlier file of that name is untouched, and the error names the file and the reason. With
+  // the pages waiting in a temporary file, that file fills first: the error names it, and it
+  // does not stay either.
+  TScratchFolder temp;
+  SetTempDir(temp.Path);
   Filter.FileName = Folder.Path + "full.rtf";
-  std::ofstream(Filter.FileName, std::ios::binary) << "earlier";
-  bool done = true;
-  {
-    TFileSizeLimit full(1024);
-    done = R.Pages.Export(&Filter);
+  const std::pair<bool, std::string> spills[] = {
+      {false, "Cannot create file \"" + Filter.FileName + "\"."},
+      {true, "Stream write error: " + temp.Path}};
+  for (const auto& [fileCache, message] : spills) {
+    R.Report.Errors()->Clear();
+    Filter.UseFileCache = fileCache;
+    std::ofstream(Filter.FileName, std::ios::binary) << "earlier";
+    bool done = true;
+    {
+      TFileSizeLimit full(1024);
+      done = R.Pages.Export(&Filter);
+    }
+    EXPECT_FALSE(done) << fileCache;
+    EXPECT_EQ(ReadFileBytes(Filter.FileName), "earlier");
+    EXPECT_EQ(Folder.FileCount(), 1);
+    EXPECT_EQ(temp.FileCount(), 0);
+    EXPECT_EQ(R.Report.Errors()->Count(), 1);
+    const std::string error = R.Report.Errors()->Get(0);
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
   }
-  EXPECT_FALSE(done);
-  EXPECT_EQ(ReadFileBytes(Filter.FileName), "earlier");
-  EXPECT_EQ(Folder.FileCount(), 1);
-  ASSERT_EQ(R.Report.Errors()->Count(), 1);
-  EXPECT_NE(R.Report.Errors()->Get(0).find("Cannot create file \"" + Filter.FileName + "\"."),
-            std::string::npos)
-      << R.Report.Errors()->Get(0);
-  EXPECT_NE(R.Report.Errors()->Get(0).find("File too large"), std::string::npos);
+  SetTempDir("");
 
   R.Report.Errors()->Clear();
   Filter.FileName = Folder.Path + "missing/out.rtf";

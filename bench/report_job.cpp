@@ -12,7 +12,8 @@
 // figures. "objects" runs a job of one item row whose template holds 40,000 small memos in one
 // band, and the clearing of that template which the next job starts with, beside the same with
 // 4,000: no outside program does this work, so the peer is our own smaller run, and the time per
-// object of both shows whether the work grows with the objects or with their square; "objects N"
+// object of both shows whether the work grows with the objects or with their square; a run of
+// 80,000, whose band no longer fits a page, is set beside the 40,000 the same way; "objects N"
 // runs N objects alone. The job's time holds the polling pass's wait for the tables to settle,
 // the same at both sizes; its processor time, printed beside it, holds only the work. "memo" runs
 // jobs of a template whose one memo, in a band split over pages, holds a text of 1, 5 and 15 MB
@@ -434,14 +435,14 @@ int Compare(const char* program, const std::vector<int>& counts, int times) {
   return status;
 }
 
-// The job of many objects at 4,000 and 40,000, each in a process of its own, twice in turn; the
-// best runs are compared per object.
+// The job of many objects at 4,000, 40,000 and 80,000, each in a process of its own, twice in turn;
+// the best runs are compared per object.
 int CompareObjects(const char* program) {
   std::map<int, TFigures> best;
   std::printf("%-8s %10s %12s %10s %12s %10s %10s %9s\n", "objects", "seconds", "us/object",
               "CPU s", "CPU us/obj", "cleared s", "PDF KiB", "peak MiB");
   for (int run = 0; run < 2; ++run)
-    for (int objects : {4000, 40000}) {
+    for (int objects : {4000, 40000, 80000}) {
       const fs::path folder = NewFolder("bench-report-job");
       const std::optional<TFigures> our =
           ChildFigures("'" + std::string(program) + "' objects " + std::to_string(objects) + " '" +
@@ -466,6 +467,12 @@ int CompareObjects(const char* program) {
       best[40000].at("seconds") / best[4000].at("seconds"),
       best[40000].at("cpu_seconds") / best[4000].at("cpu_seconds"),
       best[40000].at("clear_seconds") / std::max(best[4000].at("clear_seconds"), 1e-6));
+  std::printf(
+      "80,000 objects beside our 40,000: %.1f x the job's time, %.1f x its processor time and "
+      "%.1f x the clearing's for 2 x the objects (linear: about 2)\n",
+      best[80000].at("seconds") / best[40000].at("seconds"),
+      best[80000].at("cpu_seconds") / best[40000].at("cpu_seconds"),
+      best[80000].at("clear_seconds") / std::max(best[40000].at("clear_seconds"), 1e-6));
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
@@ -304,13 +305,6 @@ void TqsScript::Terminate() {
     if (auto* proc = ExactlyA<TqsProcVariable>(entry.get())) proc->LocalScript->Terminate();
 }
 
-std::vector<std::unique_ptr<TqsCustomVariable>>::const_iterator TqsScript::LowerBound(
-    const std::string& upperName) const {
-  return std::lower_bound(FEntries.begin(), FEntries.end(), upperName,
-                          [](const std::unique_ptr<TqsCustomVariable>& entry,
-                             const std::string& name) { return entry->UpperName < name; });
-}
-
 void TqsScript::EntriesChanged() {
   FCalledProc = nullptr;
   FEntriesVersion = NewEntriesVersion();
@@ -320,23 +314,66 @@ void TqsScript::EntriesChanged() {
 TqsCustomVariable* TqsScript::Add(std::unique_ptr<TqsCustomVariable> entry) {
   entry->OwnerTag = OwnerTag;
   EntriesChanged();
-  auto at = LowerBound(entry->UpperName);
-  return FEntries.insert(at, std::move(entry))->get();
+  TqsCustomVariable* added = entry.get();
+  FByName[added->UpperName].push_back(added);
+  FEntries.push_back(std::move(entry));
+  return added;
 }
 
 std::unique_ptr<TqsCustomVariable> TqsScript::Remove(TqsCustomVariable* entry) {
-  auto found = std::find_if(FEntries.begin(), FEntries.end(),
-                            [entry](const auto& item) { return item.get() == entry; });
-  if (found == FEntries.end()) return nullptr;
-  EntriesChanged();
-  std::unique_ptr<TqsCustomVariable> taken = std::move(*found);
-  FEntries.erase(found);
+  auto taken = TakeEntries([entry](const TqsCustomVariable& item) { return &item == entry; });
+  return taken.empty() ? nullptr : std::move(taken.front());
+}
+
+template <class Predicate>
+std::vector<std::unique_ptr<TqsCustomVariable>> TqsScript::TakeEntries(Predicate drop) {
+  std::vector<std::unique_ptr<TqsCustomVariable>> taken;
+  size_t kept = 0;
+  size_t sortedKept = 0;
+  for (size_t i = 0; i < FEntries.size(); ++i) {
+    if (drop(*FEntries[i])) {
+      taken.push_back(std::move(FEntries[i]));
+      continue;
+    }
+    if (i < FSortedCount) ++sortedKept;
+    FEntries[kept++].swap(FEntries[i]);
+  }
+  FEntries.resize(kept);
+  FSortedCount = sortedKept;
+  for (const std::unique_ptr<TqsCustomVariable>& entry : taken) {
+    auto named = FByName.find(entry->UpperName);
+    std::erase(named->second, entry.get());
+    if (named->second.empty()) FByName.erase(named);
+  }
+  if (!taken.empty()) EntriesChanged();
   return taken;
 }
 
+// The entries added since the last read by position go newest first among those of one name and
+// before the older ones of their name, so a position read sees the table an insertion in place
+// would have made.
+const std::vector<std::unique_ptr<TqsCustomVariable>>& TqsScript::SortedEntries() const {
+  if (FSortedCount == FEntries.size()) return FEntries;
+  const auto byName = [](const std::unique_ptr<TqsCustomVariable>& a,
+                         const std::unique_ptr<TqsCustomVariable>& b) {
+    return a->UpperName < b->UpperName;
+  };
+  const auto added = FEntries.begin() + std::ptrdiff_t(FSortedCount);
+  std::reverse(added, FEntries.end());
+  std::stable_sort(added, FEntries.end(), byName);
+  std::vector<std::unique_ptr<TqsCustomVariable>> merged;
+  merged.reserve(FEntries.size());
+  std::merge(std::make_move_iterator(added), std::make_move_iterator(FEntries.end()),
+             std::make_move_iterator(FEntries.begin()), std::make_move_iterator(added),
+             std::back_inserter(merged), byName);
+  FEntries = std::move(merged);
+  FSortedCount = FEntries.size();
+  return FEntries;
+}
+
 TqsCustomVariable* TqsScript::FindUpper(const std::string& upperName) const {
-  auto at = LowerBound(upperName);
-  return at != FEntries.end() && (*at)->UpperName == upperName ? at->get() : nullptr;
+  auto named = FByName.find(upperName);
+  return named == FByName.end() ? nullptr : named->second.back();
 }
 
 TqsCustomVariable* TqsScript::FindLocal(std::string_view name) const {
@@ -454,9 +491,10 @@ int TqsScript::AddMethodVariantParams(const std::string& syntax, TqsCallMethodAr
                                       const std::string& category, const std::string& description) {
   TqsMethodHelper* method = AddMethod(syntax, nullptr, category, description);
   method->OnCallArray = std::move(handler);
-  auto found = std::find_if(FEntries.begin(), FEntries.end(),
+  const auto& entries = SortedEntries();
+  auto found = std::find_if(entries.begin(), entries.end(),
                             [method](const auto& entry) { return entry.get() == method; });
-  return int(found - FEntries.begin());
+  return int(found - entries.begin());
 }
 
 void TqsScript::AddRTTI() {
@@ -525,14 +563,8 @@ void TqsScript::Clear() {
   FEventAdapters.clear();
   // The module's entries close up in one pass, and the others are freed first to last once
   // they are out of the list: erasing each from the list in turn moved all after it.
-  std::vector<std::unique_ptr<TqsCustomVariable>> freed;
-  size_t kept = 0;
-  for (std::unique_ptr<TqsCustomVariable>& entry : FEntries)
-    if (entry->OwnerTag != qsModuleTag)
-      freed.push_back(std::move(entry));
-    else
-      FEntries[kept++].swap(entry);
-  FEntries.resize(kept);
+  std::vector<std::unique_ptr<TqsCustomVariable>> freed =
+      TakeEntries([](const TqsCustomVariable& entry) { return entry.OwnerTag != qsModuleTag; });
   for (std::unique_ptr<TqsCustomVariable>& entry : freed) entry.reset();
   FMainStatement->Clear();
   FreeOwnedObjects();
@@ -544,11 +576,10 @@ void TqsScript::Clear() {
 
 void TqsScript::ClearItems(TqsOwnerTag owner) {
   EntriesChanged();
-  for (size_t i = FEntries.size(); i-- > 0;)
-    if (FEntries[i]->OwnerTag == owner) {
-      std::unique_ptr<TqsCustomVariable> entry = std::move(FEntries[i]);
-      FEntries.erase(FEntries.begin() + std::ptrdiff_t(i));
-    }
+  // Freed last to first, the order they have always been freed in here.
+  std::vector<std::unique_ptr<TqsCustomVariable>> freed =
+      TakeEntries([owner](const TqsCustomVariable& entry) { return entry.OwnerTag == owner; });
+  for (size_t i = freed.size(); i-- > 0;) freed[i].reset();
   FMainStatement->Clear();
   FCodeLines.clear();
 }

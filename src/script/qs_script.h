@@ -97,7 +97,7 @@ public:
   // entry with OwnerTag and takes it over.
   TqsCustomVariable* Add(std::unique_ptr<TqsCustomVariable> entry);
   int Count() const { return int(FEntries.size()); }
-  TqsCustomVariable* Items(int index) const { return FEntries[size_t(index)].get(); }
+  TqsCustomVariable* Items(int index) const { return SortedEntries()[size_t(index)].get(); }
   // Takes the entry out of the table without freeing it.
   std::unique_ptr<TqsCustomVariable> Remove(TqsCustomVariable* entry);
   // In this script only; none when absent.
@@ -250,9 +250,11 @@ private:
   void AddValueEntry(const std::string& name, const std::string& typeName, const Variant& value,
                      bool readOnly);
   void AddNamedConstants(const std::string& typeName, const std::string& names, bool bits);
-  std::vector<std::unique_ptr<TqsCustomVariable>>::const_iterator LowerBound(
-      const std::string& upperName) const;
   TqsCustomVariable* FindUpper(const std::string& upperName) const;
+  const std::vector<std::unique_ptr<TqsCustomVariable>>& SortedEntries() const;
+  // Drops the entries for which drop holds, keeping the others in their order.
+  template <class Predicate>
+  std::vector<std::unique_ptr<TqsCustomVariable>> TakeEntries(Predicate drop);
 
   // A change of the entry table drops what was found in it: the routine CallFunctionByRef
   // keeps, the functions Evaluate keeps, and the version that kept ones of children check.
@@ -264,7 +266,13 @@ private:
   void SetLines(const TStrings* value);
   void FreeOwnedObjects();
 
-  std::vector<std::unique_ptr<TqsCustomVariable>> FEntries;
+  // The entries, in the table's order up to FSortedCount and in the order they were added after
+  // it: a host adds tens of thousands of entries between two reads by position, and inserting
+  // each in its place moved all after it. They are put in order at the next read by position.
+  mutable std::vector<std::unique_ptr<TqsCustomVariable>> FEntries;
+  mutable size_t FSortedCount = 0;
+  // Per name in upper case, its entries in the order they were added, so a lookup takes the last.
+  std::unordered_map<std::string, std::vector<TqsCustomVariable*>> FByName;
   std::vector<std::unique_ptr<TqsRTTIModule>> FModules;
   std::vector<std::unique_ptr<TqsCustomEvent>> FEventAdapters;
   std::vector<TObjectRef> FOwnedObjects;

@@ -60,6 +60,44 @@ TEST_F(ScriptEntries, LookupFindsTheLastAddedThenTheParents) {
   EXPECT_EQ(local.FindLocal("fresh")->BaseType, fvtVariant);
 }
 
+// The table read by position while entries come and go: in name order without regard to case,
+// the newest first among one name, whether the adds came before the last read or after it.
+TEST_F(ScriptEntries, PositionsFollowNamesWithTheNewestFirstAcrossAddsAndRemovals) {
+  const auto names = [this] {
+    std::string listed;
+    for (int i = 0; i < Script.Count(); ++i)
+      listed += Script.Items(i)->EntryName + "=" + VarToStr(Script.Items(i)->StoredValue) + " ";
+    return listed;
+  };
+  const auto add = [this](const char* name, int value, TqsOwnerTag owner) {
+    auto entry = std::make_unique<TqsVariable>(name, "", fvtVariant);
+    entry->SetValue(value);
+    Script.OwnerTag = owner;
+    return Script.Add(std::move(entry));
+  };
+  add("b", 1, qsNoTag);
+  add("Zed", 2, 7);
+  add("a", 3, qsNoTag);
+  EXPECT_EQ(names(), "a=3 b=1 Integer= String= Variant= Zed=2 ");
+  TqsCustomVariable* capital = add("A", 4, 7);
+  add("B", 5, qsNoTag);
+  add("a", 6, qsNoTag);
+  EXPECT_EQ(Script.Find("A")->StoredValue.AsInteger(), 6);
+  EXPECT_EQ(names(), "a=6 A=4 a=3 B=5 b=1 Integer= String= Variant= Zed=2 ");
+
+  // A removal in the ordered part and one among the entries added since the last read.
+  add("c", 7, qsNoTag);
+  EXPECT_NE(Script.Remove(Script.Find("a")), nullptr);
+  EXPECT_NE(Script.Remove(Script.Find("c")), nullptr);
+  EXPECT_EQ(Script.Remove(Script.Find("c")), nullptr);
+  EXPECT_EQ(Script.Find("a"), capital);
+  add("b", 8, qsNoTag);
+  Script.ClearItems(7);
+  EXPECT_EQ(Script.Find("a")->StoredValue.AsInteger(), 3);
+  EXPECT_EQ(Script.Find("Zed"), nullptr);
+  EXPECT_EQ(names(), "a=3 b=8 B=5 b=1 Integer= String= Variant= ");
+}
+
 TEST_F(ScriptEntries, EnumerationsAndSetsNumberTheirNames) {
   Script.AddEnum("TAlign", "alLeft, alRight , alTop");
   Script.AddEnumSet("TStyles", "alLeft, alRight , alTop");

@@ -13,7 +13,7 @@
 #include "platform/gui/QtUiService.h"
 #include "service/BuildInfo.h"
 #include "service/Principal.h"
-#include "service/ToolEdit.h"
+#include "service/gui/ToolEdit.h"
 #include "service/jobs/DModule.h"
 #include "service/jobs/Fila.h"
 #include "startup/Startup.h"

@@ -15,8 +15,8 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Files.h"
-#include "service/ToolEdit.h"
-#include "service/TrayIcon.h"
+#include "service/gui/ToolEdit.h"
+#include "service/gui/TrayIcon.h"
 #include "service/jobs/Configuracoes.h"
 #include "service/jobs/Pesquisa.h"
 

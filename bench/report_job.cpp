@@ -52,8 +52,9 @@
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
-#include "service/DModule.h"
 #include "service/Principal.h"
+#include "service/jobs/DModule.h"
+#include "service/jobs/TrabalhoRelatorio.h"
 #include "startup/Startup.h"
 #include "support/DbfWriter.h"
 
@@ -103,9 +104,9 @@ bool WriteHeader(const fs::path& file, const fs::path& detail, const fs::path& m
 // The orders report over the form's links, as bench_report_engine lays it out.
 class TModelo {
 public:
-  explicit TModelo(TFPrincipal& form) : FItems(*form.vdxDBDataset2) {
-    FReport.DataSets()->Add(form.vdxDBDataset);
-    FReport.DataSets()->Add(form.vdxDBDataset2);
+  explicit TModelo(TFPrincipal& form) : FItems(*form.Trabalhos().Relatorio().vdxDBDataset2) {
+    FReport.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset);
+    FReport.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset2);
     FPage = new TvdxReportPage(&FReport);
     FPage->CreateUniqueName();
     FPage->LeftMargin = FPage->RightMargin = FPage->TopMargin = FPage->BottomMargin = 10;
@@ -186,13 +187,13 @@ private:
 class TModeloLargo {
 public:
   TModeloLargo(TFPrincipal& form, int objects) {
-    FReport.DataSets()->Add(form.vdxDBDataset);
-    FReport.DataSets()->Add(form.vdxDBDataset2);
+    FReport.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset);
+    FReport.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset2);
     auto* page = new TvdxReportPage(nullptr);
     page->SetName("Page1");
     auto* band = new TvdxMasterData(page);
     band->SetName("MasterData1");
-    band->SetDataSet(form.vdxDBDataset2);
+    band->SetDataSet(form.Trabalhos().Relatorio().vdxDBDataset2);
     const int rows = (objects + Across - 1) / Across;
     band->SetBounds(0, 20, 718, rows * 5);
     for (int i = 0; i < objects; ++i) {
@@ -320,7 +321,7 @@ int RunJob(int rows, int objects, char kind, char* program, const fs::path& root
     cpuSeconds = CpuSeconds() - cpuStart;
     // The next job's template clears this one first.
     const auto clearStart = std::chrono::steady_clock::now();
-    form.vdxReport->Clear();
+    form.Trabalhos().Relatorio().vdxReport->Clear();
     clearSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - clearStart).count();
   }

@@ -12,10 +12,10 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtUiService.h"
 #include "service/BuildInfo.h"
-#include "service/DModule.h"
-#include "service/Fila.h"
 #include "service/Principal.h"
-#include "service/ToolEdit.h"
+#include "service/gui/ToolEdit.h"
+#include "service/jobs/DModule.h"
+#include "service/jobs/Fila.h"
 #include "startup/Startup.h"
 
 namespace {
@@ -91,22 +91,23 @@ int RunService(int argc, char** argv) {
     principal->LigaDados(*new TDM(&application));
     // An update at start has handed over to the new program: no pass runs here.
     if (application.Terminated()) return 0;
-    principal->RegistraInicio();
-    if (!principal->AssumePasta() && principal->Tranca().Ocupada()) {
+    TPesquisa& trabalhos = principal->Trabalhos();
+    trabalhos.RegistraInicio();
+    if (!trabalhos.AssumePasta() && trabalhos.Tranca().Ocupada()) {
       if (!opcoes.Headless)
-        application.MessageBox(principal->Tranca().Erro(), application.Title(), MB_ICONERROR);
+        application.MessageBox(trabalhos.Tranca().Erro(), application.Title(), MB_ICONERROR);
       return 1;
     }
     if (opcoes.Once) {
       const int falhas = principal->RunOnce();
-      principal->Encerra();
+      trabalhos.Encerra();
       return falhas == 0 ? 0 : 1;
     }
     VigiaTermino(application);
     application.Run();
-    principal->Encerra();
+    trabalhos.Encerra();
     // A service that lost its folder's lock ended on its own, and says so to its manager.
-    if (principal->Tranca().Perdida()) return 1;
+    if (trabalhos.Tranca().Perdida()) return 1;
   } catch (...) {
     application.HandleException(nullptr);
     return 1;

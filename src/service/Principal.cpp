@@ -1,7 +1,7 @@
-// The main form's components, its settings file and the settings window's buttons. The
-// components are built in the order the stored form kept them, because that order decides
-// what exists when each one is set up (the timer runs from its creation). The jobs live in
-// Principal_Jobs.cpp and, for slip packets, Principal_Boleto.cpp.
+// The main form's components, its settings file and the settings window's buttons, and the timers
+// that drive the polling pass. The components are built in the order the stored form kept them,
+// because that order decides what exists when each one is set up (the timer runs from its
+// creation). The jobs live in service/jobs; template editing in Principal_Relatorio.cpp.
 #include "service/Principal.h"
 
 #include <QAbstractButton>
@@ -10,42 +10,22 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "banded/RLPreviewSetup.h"
-#include "banded/RLPrintParams.h"
-#include "platform/data/ClientDataSet.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/printing/Printers.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
 #include "service/Atualizacao.h"
 #include "service/BuildInfo.h"
-#include "slips/RLBTitulo.h"
+#include "service/jobs/TrabalhoRelatorio.h"
+#include "service/jobs/TrabalhoTexto.h"
 
 namespace {
 namespace principal_detail {
 
-constexpr const char* ArquivoConfiguracao = "conf_bol.ini";
-constexpr const char* Secao = "Parametros";
 constexpr const char* SenhaEdicao = "417263";
 constexpr int TempoMaximo = 999;
-// Half an hour: far beyond any report a spool prints, short enough that a template that loops
-// does not hold the jobs behind it for a day.
-constexpr int LimitePadrao = 1800;
-// Further folders a report job may read are listed apart by ";", the separator of Windows path
-// lists (a Linux folder name may hold ":"); blanks around an entry and empty entries are dropped.
-std::vector<std::string> ListaDePastas(const std::string& lista) {
-  std::vector<std::string> pastas;
-  for (size_t inicio = 0; inicio <= lista.size();) {
-    const size_t fim = std::min(lista.find(';', inicio), lista.size());
-    const std::string pasta = Trim(std::string_view(lista).substr(inicio, fim - inicio));
-    if (!pasta.empty()) pastas.push_back(IncludeTrailingPathDelimiter(pasta));
-    inicio = fim + 1;
-  }
-  return pastas;
-}
 
 std::vector<std::string> ImpressorasDoServidor() {
   std::vector<std::string> names;
@@ -82,7 +62,9 @@ T* CriaControle(TComponent* owner, TWinControl* parent, const char* name, int le
 }  // namespace
 
 TFPrincipal::TFPrincipal(TComponent* owner, std::string exeName)
-    : TForm(owner), FExeName(std::move(exeName)) {
+    : TForm(owner),
+      Configuracoes(std::move(exeName)),
+      FTrabalhos(std::make_unique<TPesquisa>(Configuracoes, UiService())) {
   SetName("FPrincipal");
   SetCaption(" Zovidov i Vazuvirede ");
   SetBorderStyle(bsSingle);
@@ -129,20 +111,10 @@ void TFPrincipal::CriaComponentes() {
   TimerTarvolet->SetEnabled(false);
   TimerTarvolet->SetInterval(100);
   TimerTarvolet->OnTimer = [this](TObject* sender) { TimerTarvoletTimer(sender); };
-  CriaComponentesBoleto();
-  CriaComponentesRelatorio();
-}
-
-void TFPrincipal::CriaComponentesBoleto() {
-  using principal_detail::Cria;
-  RLBTitulo = Cria<TRLBTitulo>(this, "RLBTitulo");
-  RLBTitulo->PrintDialog = false;
-  DS = Cria<TClientDataSet>(this, "DS");
-  CriaCamposBoleto();
-  RLPreviewSetup1 = Cria<TRLPreviewSetup>(this, "RLPreviewSetup1");
-  RLPreviewSetup1->SetDialogPrint(false);
-  RLPrintDialogSetup1 = Cria<TRLPrintDialogSetup>(this, "RLPrintDialogSetup1");
-  RLPrintDialogSetup1->SetCopies(0);
+  FTrabalhos->Texto().VigiaImpressoes = [this](bool ativa) { TimerTarvolet->SetEnabled(ativa); };
+  // Where nobody looks at a window, the pass logs the error instead.
+  if (!Application->Headless())
+    FTrabalhos->MostraErro = [this](const std::string&) { Application->HandleException(this); };
 }
 
 void TFPrincipal::CriaConfiguracoes() {
@@ -310,22 +282,15 @@ void TFPrincipal::DispoeControles() {
 }
 
 void TFPrincipal::FormCreate(TObject*) {
-  DirAplicacao = ExtractFilePath(FExeName);
-  if (!FileExists(DirAplicacao + principal_detail::ArquivoConfiguracao)) {
-    PastaBoleto = DirAplicacao.substr(0, DirAplicacao.size() - (DirAplicacao.empty() ? 0 : 1));
-    PastaPDF = PastaBoleto;
-    PastaMOD = PastaBoleto;
-    Tempo = 1;
-    Visualizar = true;
-    Ver_Prod.clear();
+  if (!Configuracoes.ArquivoExiste()) {
+    Configuracoes.Padroes();
     GravaIni();
   }
   LeIni();
   // The file's period applies from the start, not only after the first "&Salvar".
-  Timer->SetInterval(uint32_t(Tempo) * 1000);
-  Versao = GetBuildInfo(FExeName);
-  SetCaption(Caption() + Versao);
-  RLBTitulo->PrintDialog = false;
+  Timer->SetInterval(uint32_t(Configuracoes.Tempo) * 1000);
+  Configuracoes.Versao = GetBuildInfo(Configuracoes.ExeName);
+  SetCaption(Caption() + Configuracoes.Versao);
   Atualiza_Versao_Aplicacao(false);
   BitOpen1->SetEnabled(!edDiretorio->Text().empty());
   BitOpen2->SetEnabled(!EdDir_Pdf->Text().empty());
@@ -333,55 +298,36 @@ void TFPrincipal::FormCreate(TObject*) {
 
 void TFPrincipal::FormShow(TObject*) {
   LeIni();
-  edDiretorio->SetText(PastaBoleto);
-  EdDir_Pdf->SetText(PastaPDF);
-  edDir_Mod->SetText(PastaMOD);
-  edVisualiza->SetChecked(Visualizar);
-  edTempo->SetValue(Tempo);
+  edDiretorio->SetText(Configuracoes.PastaBoleto);
+  EdDir_Pdf->SetText(Configuracoes.PastaPDF);
+  edDir_Mod->SetText(Configuracoes.PastaMOD);
+  edVisualiza->SetChecked(Configuracoes.Visualizar);
+  edTempo->SetValue(Configuracoes.Tempo);
 }
 
-std::string TFPrincipal::ArquivoIni() {
-  DirAplicacao = ExtractFilePath(FExeName);
-  return DirAplicacao + principal_detail::ArquivoConfiguracao;
+TConfiguracoes TFPrincipal::DosControles() const {
+  TConfiguracoes controles(Configuracoes.ExeName);
+  controles.PastaBoleto = edDiretorio->Text();
+  controles.PastaPDF = EdDir_Pdf->Text();
+  controles.PastaMOD = edDir_Mod->Text();
+  controles.Visualizar = edVisualiza->Checked();
+  controles.Tempo = edTempo->Value();
+  return controles;
 }
 
-void TFPrincipal::LeIni() {
-  using principal_detail::Secao;
-  const TIniFile ini(ArquivoIni());
-  PastaBoleto = ini.ReadString(Secao, "PastaBoleto", edDiretorio->Text());
-  PastaPDF = ini.ReadString(Secao, "PastaPDF", EdDir_Pdf->Text());
-  PastaMOD = ini.ReadString(Secao, "PastaMOD", edDir_Mod->Text());
-  Visualizar = ini.ReadBool(Secao, "Visualizar", edVisualiza->Checked());
-  // Beyond the settings window's own range the period would overflow the timer.
-  Tempo = std::clamp(ini.ReadInteger(Secao, "Tempo", edTempo->Value()), 0,
-                     principal_detail::TempoMaximo);
-  Ver_Prod = ini.ReadString(Secao, "Ver_Prod", Ver_Prod);
-  Limite_Rel = std::max(0, ini.ReadInteger(Secao, "Limite_Rel", principal_detail::LimitePadrao));
-  PastasLeitura = principal_detail::ListaDePastas(ini.ReadString(Secao, "PastasLeitura", ""));
-  // A folder the file leaves empty would become "/", the whole machine, for jobs, outputs and the
-  // lock alike: it is the executable's folder, as for a missing file.
-  for (std::string* pasta : {&PastaBoleto, &PastaPDF, &PastaMOD})
-    *pasta = IncludeTrailingPathDelimiter(pasta->empty() ? DirAplicacao : *pasta);
-}
+void TFPrincipal::LeIni() { Configuracoes.Le(DosControles()); }
 
 void TFPrincipal::GravaIni() {
-  using principal_detail::Secao;
-  TIniFile ini(ArquivoIni());
-  ini.WriteString(Secao, "PastaBoleto", PastaBoleto);
-  ini.WriteString(Secao, "PastaPDF", PastaPDF);
-  ini.WriteString(Secao, "PastaMOD", PastaMOD);
-  ini.WriteBool(Secao, "Visualizar", Visualizar);
-  ini.WriteInteger(Secao, "Tempo", Tempo);
-  ini.WriteString(Secao, "Ver_Prod", Ver_Prod);
-  Timer->SetInterval(uint32_t(Tempo) * 1000);
+  Configuracoes.Grava();
+  Timer->SetInterval(uint32_t(Configuracoes.Tempo) * 1000);
 }
 
 void TFPrincipal::BtFecharClick(TObject*) {
-  PastaBoleto = IncludeTrailingPathDelimiter(edDiretorio->Text());
-  PastaPDF = IncludeTrailingPathDelimiter(EdDir_Pdf->Text());
-  PastaMOD = IncludeTrailingPathDelimiter(edDir_Mod->Text());
-  Visualizar = edVisualiza->Checked();
-  Tempo = edTempo->Value();
+  Configuracoes.PastaBoleto = IncludeTrailingPathDelimiter(edDiretorio->Text());
+  Configuracoes.PastaPDF = IncludeTrailingPathDelimiter(EdDir_Pdf->Text());
+  Configuracoes.PastaMOD = IncludeTrailingPathDelimiter(edDir_Mod->Text());
+  Configuracoes.Visualizar = edVisualiza->Checked();
+  Configuracoes.Tempo = edTempo->Value();
   GravaIni();
   Hide();
 }
@@ -398,7 +344,8 @@ void TFPrincipal::Sair1Click(TObject*) { Application->Terminate(); }
 void TFPrincipal::VerificarAtualizaes1Click(TObject*) { Atualiza_Versao_Aplicacao(true); }
 
 void TFPrincipal::Atualiza_Versao_Aplicacao(bool mostra) {
-  TAtualizacao atualizacao(DirAplicacao, Ver_Prod, Versao);
+  TAtualizacao atualizacao(Configuracoes.DirAplicacao, Configuracoes.Ver_Prod,
+                           Configuracoes.Versao);
   const bool atualizou = atualizacao.Executa() == raAtualizada;
   // The new program polls the same input folder from now on: this one takes no further job.
   if (atualizou) Timer->SetEnabled(false);
@@ -435,3 +382,25 @@ void TFPrincipal::SpeedButton1Click(TObject*) {
 void TFPrincipal::EditSenhaChange(TObject*) {
   BitEdicao->SetEnabled(EditSenha->Text() == principal_detail::SenhaEdicao);
 }
+
+void TFPrincipal::LigaDados(TDM& dm) { FTrabalhos->Relatorio().LigaDados(dm); }
+
+void TFPrincipal::TimerTimer(TObject*) {
+  Timer->SetEnabled(false);
+  try {
+    FTrabalhos->ExecutaPesquisa();
+  } catch (...) {
+    Timer->SetEnabled(true);
+    throw;
+  }
+  Timer->SetEnabled(true);
+  // Another service may own the folder now: taking one more job could do it twice.
+  if (FTrabalhos->Tranca().Perdida()) Application->Terminate();
+}
+
+int TFPrincipal::RunOnce() {
+  Timer->SetEnabled(false);
+  return FTrabalhos->RunOnce();
+}
+
+void TFPrincipal::TimerTarvoletTimer(TObject*) { FTrabalhos->Texto().ConcluiTerminadas(); }

@@ -22,6 +22,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "service/Principal.h"
+#include "service/jobs/TrabalhoBoleto.h"
 #include "slips/RLBTitulo.h"
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
@@ -101,8 +102,8 @@ TEST_F(BoletoJob, EachFieldGoesToTheSlipComponentAsTheMappingSays) {
   TFPrincipal form(nullptr, Box.ExeName);
   PassaAteAssentar(form);
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_campos.xml"));
-  EXPECT_EQ(form.Falhas(), 0);
-  const TRLBTitulo& t = *form.RLBTitulo;
+  EXPECT_EQ(form.Trabalhos().Falhas(), 0);
+  const TRLBTitulo& t = *form.Trabalhos().Boleto().RLBTitulo;
   const TrlCedente& cedente = *t.Cedente();
   const TRLContaBancaria& conta = *cedente.ContaBancaria();
   const TrlPessoa& sacado = *t.Sacado();
@@ -152,10 +153,11 @@ TEST_F(BoletoJob, Bank001TakesItsNumberLayoutFromTheAgreementCodeAndANullNumberI
   for (size_t i = 0; i < std::size(cases); ++i) {
     Deposita("a4_convenio.xml", Pacote({registros[i]}));
     PassaAteAssentar(form);
-    EXPECT_EQ(form.RLBTitulo->LayoutNN, cases[i].Layout) << cases[i].Banco << cases[i].Convenio;
-    EXPECT_EQ(form.RLBTitulo->NossoNumero, "");
+    EXPECT_EQ(form.Trabalhos().Boleto().RLBTitulo->LayoutNN, cases[i].Layout)
+        << cases[i].Banco << cases[i].Convenio;
+    EXPECT_EQ(form.Trabalhos().Boleto().RLBTitulo->NossoNumero, "");
   }
-  EXPECT_EQ(form.Falhas(), 0);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 0);
 }
 
 // A number the slip cannot show as its digits would print and pay another title.
@@ -176,7 +178,7 @@ TEST_F(BoletoJob, ANumberThatFifteenDigitsCannotShowKeepsThePacket) {
     EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err_a4_grande.xml"));
     std::filesystem::remove(Box.Inbox + "_err_a4_grande.xml");
   }
-  EXPECT_EQ(form.Falhas(), 2);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 2);
 }
 
 // An amount money cannot hold names its field and record instead of a bare overflow.
@@ -189,7 +191,7 @@ TEST_F(BoletoJob, AnAmountBeyondMoneyKeepsThePacketAndNamesTheRecord) {
   EXPECT_EQ(catcher.Texts.back(),
             "Valor_Docum do registro 2 (1E300) n\xE3o \xE9 um valor monet\xE1rio v\xE1lido.");
   EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err_a4_valor.xml"));
-  EXPECT_EQ(form.Falhas(), 1);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 1);
 }
 
 // A record longer than the packet reader holds at once keeps the whole packet, told with its
@@ -205,7 +207,7 @@ TEST_F(BoletoJob, ARecordTooLongToHoldKeepsThePacketWhole) {
   EXPECT_TRUE(Contains(catcher.Texts.back(), "is longer than 16777216 bytes")) << catcher.Texts.back();
   EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "_err_a4_longo.xml"), pacote);
   EXPECT_FALSE(TServiceSandbox::Exists(PastaPdf + "a4_longo.pdf"));
-  EXPECT_EQ(form.Falhas(), 1);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 1);
 }
 
 // Every record marked "S" goes into the packet's PDF in record order, not just the last one.
@@ -234,7 +236,7 @@ TEST_F(BoletoJob, ThePdfHoldsEveryRecordMarkedSAndGoesToTheFolderThePacketNames)
     EXPECT_LT(texto.find(LinhaDigitavel("101")), texto.find(LinhaDigitavel("103")));
     std::filesystem::remove(pdf);
   }
-  EXPECT_EQ(form.Falhas(), 0);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 0);
   Deposita("a4_um.xml", Pacote({{{"Gera_PDF", "S"}}}));
   PassaAteAssentar(form);
   int status = -1;
@@ -338,7 +340,7 @@ TEST_F(BoletoJob, APacketOfTheTwelveBanksGivesEveryBarcodeBackFromTheRenderedPdf
   Deposita("a4_bancos.xml", Pacote(registros));
   TFPrincipal form(nullptr, Box.ExeName);
   PassaAteAssentar(form);
-  ASSERT_EQ(form.Falhas(), 0);
+  ASSERT_EQ(form.Trabalhos().Falhas(), 0);
   const std::string pdf = PastaPdf + "a4_bancos.pdf";
   int status = -1;
   const std::string verificacao = RunTool("qpdf --check '" + pdf + "'", status);
@@ -370,7 +372,7 @@ TEST_F(BoletoJob, ASingleSRecordGivesTheFileOfGerarPDF) {
   Deposita("a4_unico.xml", Pacote({{{"Gera_PDF", "X"}, {"Cont_Nnumero", "7"}}, {}}));
   TFPrincipal form(nullptr, Box.ExeName);
   PassaAteAssentar(form);
-  form.RLBTitulo->GerarPDF(Box.Root + "gerarpdf.pdf");
+  form.Trabalhos().Boleto().RLBTitulo->GerarPDF(Box.Root + "gerarpdf.pdf");
   const std::string pacote = ReadFileBytes(PastaPdf + "a4_unico.pdf");
   EXPECT_GT(pacote.size(), 1000u);
   EXPECT_EQ(pacote, ReadFileBytes(Box.Root + "gerarpdf.pdf"));
@@ -390,10 +392,10 @@ TEST_F(BoletoJob, WithVisualizarTheRecordsMakeOnePreviewThenThePdfOfTheSRecords)
   });
   PassaAteAssentar(form);
   EXPECT_EQ(contagem, "3");
-  EXPECT_EQ(form.RLBTitulo->QuantidadeVisualizacao(), 0);
+  EXPECT_EQ(form.Trabalhos().Boleto().RLBTitulo->QuantidadeVisualizacao(), 0);
   EXPECT_EQ(PaginasDoPdf(PastaPdf + "a4_ver.pdf"), 2);
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_ver.xml"));
-  EXPECT_EQ(form.Falhas(), 0);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 0);
 }
 
 // A packet without records shows nothing (no slip of an earlier packet) and is consumed.
@@ -413,7 +415,7 @@ TEST_F(BoletoJob, AnEmptyPacketIsConsumedWithoutAPreview) {
   PassaAteAssentar(form);
   EXPECT_FALSE(janela);
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_vazio.xml"));
-  EXPECT_EQ(form.Falhas(), 0);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 0);
 }
 
 TEST_F(BoletoJob, APacketThatFailsIsKeptWithItsMessageAndDropsItsPreviewBatch) {
@@ -434,11 +436,11 @@ TEST_F(BoletoJob, APacketThatFailsIsKeptWithItsMessageAndDropsItsPreviewBatch) {
     ASSERT_FALSE(catcher.Texts.empty());
     EXPECT_EQ(catcher.Texts.back(), c.Mensagem);
     EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "_err_a4_falha.xml"), c.Pacote);
-    EXPECT_EQ(form.RLBTitulo->QuantidadeVisualizacao(), 0);
+    EXPECT_EQ(form.Trabalhos().Boleto().RLBTitulo->QuantidadeVisualizacao(), 0);
     EXPECT_FALSE(TServiceSandbox::Exists(PastaPdf + "a4_falha.pdf"));
     std::filesystem::remove(Box.Inbox + "_err_a4_falha.xml");
   }
-  EXPECT_EQ(form.Falhas(), 2);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 2);
 
   // The next packet is read afresh and previews its own slip alone.
   Deposita("a4_depois.xml", Pacote({{{"Cont_Nnumero", "401"}}}));
@@ -451,7 +453,7 @@ TEST_F(BoletoJob, APacketThatFailsIsKeptWithItsMessageAndDropsItsPreviewBatch) {
   PassaAteAssentar(form);
   EXPECT_EQ(contagem, "1");
   EXPECT_TRUE(Contains(TextoDoPdf(PastaPdf + "a4_depois.pdf"), LinhaDigitavel("401")));
-  EXPECT_EQ(form.Falhas(), 2);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 2);
 }
 
 // A packet that cannot be claimed (renamed) would not be deleted either and would print its
@@ -469,12 +471,12 @@ TEST_F(BoletoJob, APacketThatCannotBeClaimedPrintsNothingAndIsToldOnce) {
   TFPrincipal form(nullptr, Box.ExeName);
   TMessageBoxCatcher catcher;
   PassaAteAssentar(form);
-  EXPECT_EQ(form.Falhas(), 1);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 1);
   ASSERT_EQ(catcher.Texts.size(), 1u);
   EXPECT_EQ(catcher.Texts[0],
             "n\xE3o foi poss\xEDvel reservar (renomear) " + pacote + ": Operation not permitted.");
   PassaAteAssentar(form);
-  EXPECT_EQ(form.Falhas(), 1);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 1);
   EXPECT_EQ(catcher.Texts.size(), 1u);
   EXPECT_FALSE(TServiceSandbox::Exists(PastaPdf + "a4_fixo.pdf"));
   EXPECT_TRUE(TServiceSandbox::Exists(pacote));
@@ -508,7 +510,7 @@ TEST_F(ServicePrinting, RecordsNSSPrintTheFirstAndPutTheOtherTwoIntoThePdf) {
   const int antes = TrabalhosNaFila();
   TFPrincipal form(nullptr, Box.ExeName);
   PassaAteAssentar(form);
-  EXPECT_EQ(form.Falhas(), 0);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 0);
   EXPECT_EQ(TrabalhosNaFila(), antes + 1);
   const std::string texto = TextoDoPdf(PastaPdf + "a4_nss.pdf");
   EXPECT_EQ(PaginasDoPdf(PastaPdf + "a4_nss.pdf"), 2);

@@ -20,8 +20,9 @@
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
-#include "service/DModule.h"
 #include "service/Principal.h"
+#include "service/jobs/DModule.h"
+#include "service/jobs/TrabalhoRelatorio.h"
 #include "support/TestTools.h"
 #include "support/ThreadTools.h"
 
@@ -98,14 +99,14 @@ public:
       TFPrincipal form(nullptr, Box.ExeName);
       form.LigaDados(dm);
       TvdxReport modelo(nullptr);
-      modelo.DataSets()->Add(form.vdxDBDataset);
-      modelo.DataSets()->Add(form.vdxDBDataset2);
+      modelo.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset);
+      modelo.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset2);
       auto* pagina = new TvdxReportPage(&modelo);
       pagina->CreateUniqueName();
       auto* detalhe = new TvdxMasterData(pagina);
       detalhe->CreateUniqueName();
       detalhe->SetBounds(0, 20, pagina->Width(), 20);
-      detalhe->SetDataSet(form.vdxDBDataset2);
+      detalhe->SetDataSet(form.Trabalhos().Relatorio().vdxDBDataset2);
       auto* memo = new TvdxMemoView(detalhe);
       memo->CreateUniqueName();
       memo->SetBounds(0, 0, 300, 20);

@@ -9,8 +9,20 @@
 
 #include "GuiTestSupport.h"
 #include "ServiceSandbox.h"
-#include "service/DModule.h"
 #include "service/Principal.h"
+#include "service/jobs/DModule.h"
+
+void PassaAteAssentar(TFPrincipal& form) {
+  // As a tick of the timer does: no tick starts another pass while these run.
+  form.Timer->SetEnabled(false);
+  try {
+    form.Trabalhos().PesquisaAteAssentar();
+  } catch (...) {
+    form.Timer->SetEnabled(true);
+    throw;
+  }
+  form.Timer->SetEnabled(true);
+}
 
 namespace {
 
@@ -29,13 +41,13 @@ TEST(PrincipalSettingsTest, FirstStartWritesTheDefaultsAndReadsTheFoldersBackWit
   EXPECT_EQ(TServiceSandbox::ReadFile(box.App + "conf_bol.ini"),
             "[Parametros]\r\nPastaBoleto=" + folder + "\r\nPastaPDF=" + folder +
                 "\r\nPastaMOD=" + folder + "\r\nVisualizar=1\r\nTempo=1\r\nVer_Prod=\r\n");
-  EXPECT_EQ(form.PastaBoleto, box.App);
-  EXPECT_EQ(form.PastaPDF, box.App);
-  EXPECT_EQ(form.PastaMOD, box.App);
-  EXPECT_TRUE(form.Visualizar);
+  EXPECT_EQ(form.Configuracoes.PastaBoleto, box.App);
+  EXPECT_EQ(form.Configuracoes.PastaPDF, box.App);
+  EXPECT_EQ(form.Configuracoes.PastaMOD, box.App);
+  EXPECT_TRUE(form.Configuracoes.Visualizar);
   EXPECT_EQ(form.Timer->Interval(), 1000u);
   EXPECT_TRUE(form.Timer->Active());
-  EXPECT_EQ(form.Versao, QUELVIMO_VERSION);
+  EXPECT_EQ(form.Configuracoes.Versao, QUELVIMO_VERSION);
   EXPECT_EQ(form.Caption(), " Zovidov i Vazuvirede " QUELVIMO_VERSION);
   EXPECT_FALSE(form.BitOpen1->Enabled());
   EXPECT_FALSE(form.BitEdicao->Enabled());
@@ -89,11 +101,11 @@ TEST(PrincipalSettingsTest, SalvarStoresFoldersWithSlashAndCancelarRestoresTheFi
   form.edTempo->SetValue(0);
   form.BtFechar->Click();
   EXPECT_FALSE(form.Widget()->isVisible());
-  EXPECT_EQ(form.PastaBoleto, outra + "/");
+  EXPECT_EQ(form.Configuracoes.PastaBoleto, outra + "/");
   EXPECT_NE(
       TServiceSandbox::ReadFile(box.App + "conf_bol.ini").find("PastaBoleto=" + outra + "/\r\n"),
       std::string::npos);
-  EXPECT_FALSE(form.Visualizar);
+  EXPECT_FALSE(form.Configuracoes.Visualizar);
   EXPECT_FALSE(form.Timer->Active());
 
   form.Configurar1->Click();
@@ -106,7 +118,7 @@ TEST(PrincipalSettingsTest, SalvarStoresFoldersWithSlashAndCancelarRestoresTheFi
   form.edDiretorio->SetText("");
   EXPECT_FALSE(form.BitOpen1->Enabled());
   form.BtCancel->Click();
-  EXPECT_EQ(form.PastaBoleto, outra + "/");
+  EXPECT_EQ(form.Configuracoes.PastaBoleto, outra + "/");
   EXPECT_FALSE(form.Widget()->isVisible());
 }
 
@@ -181,7 +193,7 @@ TEST_F(PrincipalTextJobTest, ArgumentsFollowThePathTheNameAndThePreviewSwitch) {
               std::vector<std::string>{"[" + Claimed(c.Folder, c.File) + c.Tail});
     for (const char* other : {"x001.txt", "r01.txt", "_lix_r009.txt", "_err_r008.txt"})
       EXPECT_TRUE(TServiceSandbox::Exists(c.Folder + other)) << other;
-    EXPECT_EQ(form.Falhas(), 0);
+    EXPECT_EQ(form.Trabalhos().Falhas(), 0);
   }
 }
 
@@ -217,7 +229,7 @@ TEST_F(PrincipalTextJobTest, AnUndeletableEntryGetsTheLixNameAndIsNotPickedUpAga
   EXPECT_FALSE(form.TimerTarvolet->Active()) << "the second pass started the program";
   EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_lix_r00pasta"));
   EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
-  EXPECT_EQ(form.Falhas(), 0);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 0);
 }
 
 TEST_F(PrincipalTextJobTest, AMissingProgramKeepsEveryFileAndShowsTheMessageOncePerFile) {
@@ -233,7 +245,7 @@ TEST_F(PrincipalTextJobTest, AMissingProgramKeepsEveryFileAndShowsTheMessageOnce
   EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "_err_r001.txt"), "um");
   EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "_err_r002.txt"), "dois");
   EXPECT_TRUE(form.Timer->Enabled());
-  EXPECT_EQ(form.Falhas(), 2);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 2);
 
   // The kept files are not picked up again.
   PassaAteAssentar(form);
@@ -253,7 +265,7 @@ TEST_F(PrincipalTextJobTest, AProgramThatFailsLeavesItsFileUnderTheErrName) {
             "digo 3 ao imprimir " +
                 Box.Inbox + "r00_bogus.txt.");
   EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "_err_r00_bogus.txt"), "dados");
-  EXPECT_EQ(form.Falhas(), 1);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 1);
 }
 
 }  // namespace

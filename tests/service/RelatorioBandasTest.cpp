@@ -23,8 +23,9 @@
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
-#include "service/DModule.h"
 #include "service/Principal.h"
+#include "service/jobs/DModule.h"
+#include "service/jobs/TrabalhoRelatorio.h"
 #include "support/TestTools.h"
 
 namespace relatoriobandas_test {
@@ -36,8 +37,8 @@ namespace fs = std::filesystem;
 class TModelo {
 public:
   explicit TModelo(TFPrincipal& form) {
-    Relatorio.DataSets()->Add(form.vdxDBDataset);
-    Relatorio.DataSets()->Add(form.vdxDBDataset2);
+    Relatorio.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset);
+    Relatorio.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset2);
     Pagina = NovaPagina();
   }
 
@@ -120,7 +121,8 @@ const TCaso Casos[] = {
      [](TModelo& m, TFPrincipal& form) {
        auto* title = m.NovaBanda<TvdxReportTitle>(m.Pagina, 0, 40);
        m.Texto(title, 0, u"Itens do t\u00edtulo:");
-       m.Subrelatorio(title, 20, form.vdxDBDataset2, u"item [vdxDBDataset2.\"NOME\"]");
+       m.Subrelatorio(title, 20, form.Trabalhos().Relatorio().vdxDBDataset2,
+                      u"item [vdxDBDataset2.\"NOME\"]");
        auto* rows = m.NovaBanda<TvdxMasterData>(m.Pagina, 80, 20);
        rows->SetRowCount(1);
        m.Texto(rows, 0, u"corpo");
@@ -133,7 +135,8 @@ const TCaso Casos[] = {
     {"_rel2",
      [](TModelo& m, TFPrincipal& form) {
        auto* header = m.NovaBanda<TvdxPageHeader>(m.Pagina, 0, 20);
-       m.Subrelatorio(header, 0, form.vdxDBDataset2, u"topo [vdxDBDataset2.\"NOME\"]");
+       m.Subrelatorio(header, 0, form.Trabalhos().Relatorio().vdxDBDataset2,
+                      u"topo [vdxDBDataset2.\"NOME\"]");
        auto* rows = m.NovaBanda<TvdxMasterData>(m.Pagina, 60, 20);
        rows->SetRowCount(80);
        m.Texto(rows, 0, u"linha [Line]");
@@ -153,7 +156,7 @@ const TCaso Casos[] = {
        group->ReprintOnNewPage = true;
        m.Texto(group, 0, u"Grupo [vdxDBDataset2.\"GRUPO\"]");
        auto* rows = m.NovaBanda<TvdxMasterData>(m.Pagina, 40, 20);
-       rows->SetDataSet(form.vdxDBDataset2);
+       rows->SetDataSet(form.Trabalhos().Relatorio().vdxDBDataset2);
        m.Texto(rows, 0, u"[vdxDBDataset2.\"NOME\"]");
        m.Texto(m.NovaBanda<TvdxGroupFooter>(m.Pagina, 80, 20), 0, u"fim do grupo");
      },
@@ -180,7 +183,8 @@ const TCaso Casos[] = {
        m.Relatorio.EngineOptions()->DoublePass = true;
        auto* title = m.NovaBanda<TvdxReportTitle>(m.Pagina, 0, 40);
        m.Texto(title, 0, u"Cabe\u00e7alho: [vdxDBDataset1.\"TITULO\"]");
-       m.Subrelatorio(title, 20, form.vdxDBDataset, u"percorrido: [vdxDBDataset1.\"TITULO\"]");
+       m.Subrelatorio(title, 20, form.Trabalhos().Relatorio().vdxDBDataset,
+                      u"percorrido: [vdxDBDataset1.\"TITULO\"]");
        auto* footer = m.NovaBanda<TvdxPageFooter>(m.Pagina, 200, 20);
        m.Texto(footer, 0, u"p\u00e1gina [Page#] de [TotalPages#]");
      },

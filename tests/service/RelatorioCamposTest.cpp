@@ -28,8 +28,9 @@
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
-#include "service/DModule.h"
 #include "service/Principal.h"
+#include "service/jobs/DModule.h"
+#include "service/jobs/TrabalhoRelatorio.h"
 #include "support/DbfWriter.h"
 #include "support/TestTools.h"
 
@@ -124,18 +125,18 @@ protected:
   std::string Modelo(const std::string& arquivo, TConteudo conteudo,
                      const std::string& script = "") {
     TvdxReport modelo(nullptr);
-    modelo.DataSets()->Add(Form().vdxDBDataset);
-    modelo.DataSets()->Add(Form().vdxDBDataset2);
+    modelo.DataSets()->Add(Form().Trabalhos().Relatorio().vdxDBDataset);
+    modelo.DataSets()->Add(Form().Trabalhos().Relatorio().vdxDBDataset2);
     auto* page = new TvdxReportPage(&modelo);
     page->CreateUniqueName();
     auto* mestre = new TvdxMasterData(page);
     mestre->CreateUniqueName();
     mestre->SetBounds(0, 20, page->Width(), 20);
-    mestre->SetDataSet(Form().vdxDBDataset);
+    mestre->SetDataSet(Form().Trabalhos().Relatorio().vdxDBDataset);
     auto* detalhe = new TvdxDetailData(page);
     detalhe->CreateUniqueName();
     detalhe->SetBounds(0, 60, page->Width(), 60);
-    detalhe->SetDataSet(Form().vdxDBDataset2);
+    detalhe->SetDataSet(Form().Trabalhos().Relatorio().vdxDBDataset2);
     const auto memo = [&](double left, double width, const std::u16string& text) {
       auto* m = new TvdxMemoView(detalhe);
       m->CreateUniqueName();
@@ -150,7 +151,7 @@ protected:
       figura->CreateUniqueName();
       figura->SetBounds(150, 0, 60, 60);
       if (conteudo == TConteudo::Figura) {
-        figura->SetDataSet(Form().vdxDBDataset2);
+        figura->SetDataSet(Form().Trabalhos().Relatorio().vdxDBDataset2);
         figura->DataField = "FOTO";
       } else {
         figura->FileLink = "[vdxDBDataset2.\"FOTO\"]";
@@ -357,7 +358,7 @@ TEST_F(RelatorioCampos, TemplateEditingWritesTheModelTablesAfterAJob) {
   fs::rename(Box.Inbox + "_moddet.dbt", PastaMod + "_moddet.dbt");
   Deposita("_modcab", "_moddet.dbf", "");
   fs::rename(Box.Inbox + "_modcab.dbf", PastaMod + "_modcab.dbf");
-  form.vdxReport->IniFile = Box.Root + "designer.ini";
+  form.Trabalhos().Relatorio().vdxReport->IniFile = Box.Root + "designer.ini";
   bool gravavel = false;
   WhenModalAppears([&](QWidget* janela) {
     TTirvaneDataSet& detalhe = *Dm.DSDetalhe;

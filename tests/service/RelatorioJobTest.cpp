@@ -36,8 +36,9 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
-#include "service/DModule.h"
 #include "service/Principal.h"
+#include "service/jobs/DModule.h"
+#include "service/jobs/TrabalhoRelatorio.h"
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 #include "support/ThreadTools.h"
@@ -102,8 +103,8 @@ void GravaModelo(TFPrincipal& form, const std::string& arquivo, const std::strin
                  const std::string& linguagem = "PascalScript", std::string consulta = "") {
   if (consulta.empty()) consulta = arquivo;
   TvdxReport modelo(nullptr);
-  modelo.DataSets()->Add(form.vdxDBDataset);
-  modelo.DataSets()->Add(form.vdxDBDataset2);
+  modelo.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset);
+  modelo.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset2);
   auto* page = new TvdxReportPage(&modelo);
   page->CreateUniqueName();
   const auto memo = [](TvdxBand* band, double left, const std::u16string& text) {
@@ -115,7 +116,7 @@ void GravaModelo(TFPrincipal& form, const std::string& arquivo, const std::strin
   auto* mestre = new TvdxMasterData(page);
   mestre->CreateUniqueName();
   mestre->SetBounds(0, 20, page->Width(), 20);
-  mestre->SetDataSet(form.vdxDBDataset);
+  mestre->SetDataSet(form.Trabalhos().Relatorio().vdxDBDataset);
   memo(mestre, 0, u"[vdxDBDataset1.\"TITULO\"]");
   const std::u16string existe = Utf8ToWide(consulta);
   const std::u16string pasta = Utf8ToWide(fs::path(consulta).parent_path().string() + "/");
@@ -126,7 +127,7 @@ void GravaModelo(TFPrincipal& form, const std::string& arquivo, const std::strin
   auto* detalhe = new TvdxDetailData(page);
   detalhe->CreateUniqueName();
   detalhe->SetBounds(0, 60, page->Width(), 20);
-  detalhe->SetDataSet(form.vdxDBDataset2);
+  detalhe->SetDataSet(form.Trabalhos().Relatorio().vdxDBDataset2);
   memo(detalhe, 0, u"[vdxDBDataset2.\"NOME\"] [vdxDBDataset2.\"VALOR\"]");
   modelo.ScriptLanguage = linguagem;
   if (!script.empty()) modelo.ScriptText()->SetText(script);
@@ -230,10 +231,11 @@ TEST_F(RelatorioJob, EachExportKindWritesItsFileAndTheTablesGo) {
     EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf")) << c.Tipo;
     EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf")) << c.Tipo;
   }
-  EXPECT_EQ(form->Falhas(), 0);
+  EXPECT_EQ(form->Trabalhos().Falhas(), 0);
   // The designer's preview shares the filters: an export from it must not find this job's file.
   for (const TvdxCustomExportFilter* filtro : std::initializer_list<const TvdxCustomExportFilter*>{
-           form->vdxPDFExport1, form->vdxRTFExport1, form->vdxBIFFExport1})
+           form->Trabalhos().Relatorio().vdxPDFExport1, form->Trabalhos().Relatorio().vdxRTFExport1,
+           form->Trabalhos().Relatorio().vdxBIFFExport1})
     EXPECT_EQ(filtro->FileName, "");
 }
 
@@ -273,19 +275,19 @@ TEST_F(RelatorioJob, AnOutputNameThatCannotBeFreedGetsACounterBeforeItsLastFourC
     std::string Pasta;
     ~TDesfaz() { std::system(("chattr -i '" + Pasta + "'* 2>/dev/null").c_str()); }
   } desfaz{Saida};
-  EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(pdf), Saida + "fixo (3).pdf");
-  EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(semExtensao), Saida + "fix (2)opdf");
-  EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(Saida + "livre.pdf"), Saida + "livre.pdf");
+  EXPECT_EQ(TTrabalhoRelatorio::Verifica_Nome_Saida(pdf), Saida + "fixo (3).pdf");
+  EXPECT_EQ(TTrabalhoRelatorio::Verifica_Nome_Saida(semExtensao), Saida + "fix (2)opdf");
+  EXPECT_EQ(TTrabalhoRelatorio::Verifica_Nome_Saida(Saida + "livre.pdf"), Saida + "livre.pdf");
   // A file that may be replaced keeps its name and stays until the new output takes its place.
   std::ofstream(Saida + "velho.pdf") << "velho";
-  EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(Saida + "velho.pdf"), Saida + "velho.pdf");
+  EXPECT_EQ(TTrabalhoRelatorio::Verifica_Nome_Saida(Saida + "velho.pdf"), Saida + "velho.pdf");
   EXPECT_EQ(TServiceSandbox::ReadFile(Saida + "velho.pdf"), "velho");
 
   auto form = Form();
   TMessageBoxCatcher catcher;
   Deposita("_rel1.dbf", {"P", pdf});
   PassaAteAssentar(*form);
-  EXPECT_EQ(form->Falhas(), 0);
+  EXPECT_EQ(form->Trabalhos().Falhas(), 0);
   EXPECT_EQ(TServiceSandbox::ReadFile(pdf), "antigo");
   EXPECT_TRUE(Contains(Texto("pdftotext '" + Saida + "fixo (3).pdf' -"), Valores[1]));
 }
@@ -334,7 +336,7 @@ TEST_F(RelatorioJob, AFailedJobKeepsItsTablesAndTheNextJobRuns) {
     fs::remove(Box.Inbox + "_err__rel1.dbf");
     catcher.Texts.clear();
   }
-  EXPECT_EQ(form->Falhas(), int(std::size(casos)));
+  EXPECT_EQ(form->Trabalhos().Falhas(), int(std::size(casos)));
 }
 
 // A table goes with its memo file and the index beside it, once the job succeeded.
@@ -371,7 +373,7 @@ TEST_F(RelatorioJob, ATruncatedHeaderTableIsKept) {
   fs::last_write_time(Box.Inbox + "_rel1.dbf", antes);
   TMessageBoxCatcher catcher;
   PassaAteAssentar(*form);
-  EXPECT_EQ(form->Falhas(), 1);
+  EXPECT_EQ(form->Trabalhos().Falhas(), 1);
   ASSERT_FALSE(catcher.Texts.empty());
   EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf")) << catcher.Texts.front();
   EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf"));
@@ -399,8 +401,8 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAnd
   auto form = Form();
   Deposita("_modcab.dbf", {"P", ""});
   fs::rename(Box.Inbox + "det1.dbf", Box.Inbox + "_moddet.dbf");
-  form->vdxReport->LoadFromFile(Modelo);
-  form->vdxReport->IniFile = Box.Root + "designer.ini";
+  form->Trabalhos().Relatorio().vdxReport->LoadFromFile(Modelo);
+  form->Trabalhos().Relatorio().vdxReport->IniFile = Box.Root + "designer.ini";
   bool abertas = false;
   bool relatorioVazio = false;
   std::string janelaAberta;
@@ -413,8 +415,9 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAnd
                                pacoteboleto::Pacote({{{"Gera_PDF", "S"}}}));
     PassaAteAssentar(*form);
     boletoImpresso = TServiceSandbox::Exists(PastaPdf + "a4_meio.pdf");
-    relatorioVazio = form->vdxReport->FindObject("Page1") && form->vdxReport->FindObject("Data") &&
-                     form->vdxReport->GetPagesCount() == 2;
+    relatorioVazio = form->Trabalhos().Relatorio().vdxReport->FindObject("Page1") &&
+                     form->Trabalhos().Relatorio().vdxReport->FindObject("Data") &&
+                     form->Trabalhos().Relatorio().vdxReport->GetPagesCount() == 2;
     Deposita("_rel1.dbf", {"P", Saida + "depois.pdf"});
     PassaAteAssentar(*form);
     esperou = TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf");
@@ -426,14 +429,14 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAnd
   EXPECT_TRUE(relatorioVazio);
   EXPECT_TRUE(boletoImpresso);
   EXPECT_TRUE(esperou);
-  EXPECT_EQ(form->vdxReport->Designer, nullptr);
+  EXPECT_EQ(form->Trabalhos().Relatorio().vdxReport->Designer, nullptr);
   for (TTirvaneDataSet* tabela : {Dm.DSCabec, Dm.DSDetalhe}) {
     EXPECT_FALSE(tabela->Active());
     EXPECT_EQ(tabela->TableName(), "");
     EXPECT_EQ(tabela->DatabaseName(), "");
   }
   PassaAteAssentar(*form);
-  EXPECT_EQ(form->Falhas(), 0);
+  EXPECT_EQ(form->Trabalhos().Falhas(), 0);
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "depois.pdf"));
 }
 
@@ -450,7 +453,7 @@ TEST_F(RelatorioJob, WithVisualizarTheReportIsPreviewedInsteadOfExported) {
   });
   PassaAteAssentar(*form);
   EXPECT_TRUE(previa);
-  EXPECT_EQ(form->Falhas(), 0);
+  EXPECT_EQ(form->Trabalhos().Falhas(), 0);
   EXPECT_FALSE(TServiceSandbox::Exists(Saida + "nao.pdf"));
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
   EXPECT_FALSE(Dm.DSCabec->Active());

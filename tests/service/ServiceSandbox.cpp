@@ -21,7 +21,6 @@
 #include <system_error>
 #include <thread>
 
-#include "service/Principal.h"
 #include "support/ThreadTools.h"
 
 namespace fs = std::filesystem;
@@ -245,18 +244,6 @@ int TFolderLooks::Count() {
       at += ssize_t(sizeof(inotify_event) + event->len);
     }
   return FCount;
-}
-
-void PassaAteAssentar(TFPrincipal& form) {
-  // As a tick of the timer does: no tick starts another pass while these run.
-  form.Timer->SetEnabled(false);
-  try {
-    form.PesquisaAteAssentar();
-  } catch (...) {
-    form.Timer->SetEnabled(true);
-    throw;
-  }
-  form.Timer->SetEnabled(true);
 }
 
 std::string LinhasDe(const std::string& log, const std::string& nome) {

@@ -107,7 +107,8 @@ private:
 
 class TFPrincipal;
 // Polling passes of form until the files written before the first are taken (the pass after
-// they stayed the same for the settle time), as a "--once" run passes.
+// they stayed the same for the settle time), as a "--once" run passes. Defined with the form's
+// tests, so that the jobs' tests link no window.
 void PassaAteAssentar(TFPrincipal& form);
 
 // The lines of a service's log about the file nome.

@@ -14,7 +14,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtti/ClassInfo.h"
-#include "service/KVCtrls.h"
+#include "service/gui/KVCtrls.h"
 
 namespace {
 

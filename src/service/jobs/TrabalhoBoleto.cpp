@@ -3,9 +3,13 @@
 // PDF, and the packet is deleted once all its slips are out. A packet that fails is kept by
 // the polling pass; this file never swallows an error. The slips themselves are drawn by the
 // slip engine's outputs (slips/BoletoLayout.h).
+#include "service/jobs/TrabalhoBoleto.h"
+
 #include <cerrno>
 #include <memory>
 
+#include "banded/RLPreviewSetup.h"
+#include "banded/RLPrintParams.h"
 #include "banded/RLPrinters.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/Files.h"
@@ -14,12 +18,13 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
-#include "service/Principal.h"
+#include "service/jobs/Configuracoes.h"
+#include "service/jobs/Pesquisa.h"
 #include "slips/BoletoLayout.h"
 #include "slips/RLBTitulo.h"
 #include "slips/RLBTitulo_Pacote.h"
 
-namespace principalboleto_detail {
+namespace trabalhoboleto_detail {
 
 constexpr const char* PadraoBoleto = "a4_*.xml";
 constexpr const char* PdfGravado = "PDF gravado em %s (boletos: %d)";
@@ -46,19 +51,39 @@ private:
   TDataSet& FDataSet;
 };
 
-}  // namespace principalboleto_detail
+template <typename T>
+T* Cria(TComponent* owner, const char* name) {
+  auto* component = new T(owner);
+  component->SetName(name);
+  return component;
+}
 
-void TFPrincipal::CriaCamposBoleto() { CriarCamposPacoteBoleto(*DS, this, "DS"); }
+}  // namespace trabalhoboleto_detail
 
-void TFPrincipal::GeraBoleto() {
-  ExecutaTrabalhos(principalboleto_detail::PadraoBoleto,
-                   [this](const std::string& nome, const std::string& reservado) {
-                     GeraBoletoArquivo(nome, reservado);
-                   });
+TTrabalhoBoleto::TTrabalhoBoleto(TPesquisa& pesquisa) : TComponent(nullptr), FPesquisa(pesquisa) {
+  using trabalhoboleto_detail::Cria;
+  SetName("TrabalhoBoleto");
+  RLBTitulo = Cria<TRLBTitulo>(this, "RLBTitulo");
+  RLBTitulo->PrintDialog = false;
+  DS = Cria<TClientDataSet>(this, "DS");
+  CriarCamposPacoteBoleto(*DS, this, "DS");
+  RLPreviewSetup1 = Cria<TRLPreviewSetup>(this, "RLPreviewSetup1");
+  RLPreviewSetup1->SetDialogPrint(false);
+  RLPrintDialogSetup1 = Cria<TRLPrintDialogSetup>(this, "RLPrintDialogSetup1");
+  RLPrintDialogSetup1->SetCopies(0);
+}
+
+TTrabalhoBoleto::~TTrabalhoBoleto() = default;
+
+void TTrabalhoBoleto::GeraBoleto() {
+  FPesquisa.ExecutaTrabalhos(trabalhoboleto_detail::PadraoBoleto,
+                             [this](const std::string& nome, const std::string& reservado) {
+                               GeraBoletoArquivo(nome, reservado);
+                             });
 }
 
 // What one packet's records have produced so far.
-struct TFPrincipal::TSaidasBoleto {
+struct TTrabalhoBoleto::TSaidasBoleto {
   std::unique_ptr<TLoteBoletos> Pdf;
   std::unique_ptr<TLoteBoletos> Visualizacao;
   std::string NomePdf;
@@ -70,10 +95,11 @@ struct TFPrincipal::TSaidasBoleto {
 
 // The PDF collects every record marked "S" (not only the last one), and a packet without
 // records shows no preview, so that no slip of an earlier packet is ever shown again.
-void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& reservado) {
-  using namespace principalboleto_detail;
+void TTrabalhoBoleto::GeraBoletoArquivo(const std::string& nome, const std::string& reservado) {
+  using namespace trabalhoboleto_detail;
   TSaidasBoleto saidas;
-  saidas.Diario = std::make_unique<TDiarioImpressao>(PastaBoleto, nome, reservado);
+  saidas.Diario =
+      std::make_unique<TDiarioImpressao>(FPesquisa.Configuracoes().PastaBoleto, nome, reservado);
   DS->SetFileName(reservado);
   DS->Open();
   TFechaPacote fecha(*DS);
@@ -101,20 +127,20 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
       destino.CopyFrom(documento, 0);
     });
     DeleteFile(lote);
-    Registra(nome, Format(PdfGravado, {saidas.NomePdf, quantidade}));
+    FPesquisa.Registra(nome, Format(PdfGravado, {saidas.NomePdf, quantidade}));
   }
   DS->Close();
   // A packet that stayed would be printed again on the next pass.
   if (!DeleteFile(reservado)) ErroDeArquivo("n\xE3o foi poss\xEDvel apagar", reservado, errno);
   saidas.Diario->Apaga();
-  Registra(nome, Format(PacoteConcluido, {saidas.Registros}));
+  FPesquisa.Registra(nome, Format(PacoteConcluido, {saidas.Registros}));
 }
 
 // A value the slip engine cannot convert gets the field and record named here, since the
 // engine only sees the slip's properties: the field is the first of the code fields whose
 // text holds the refused text and something other than digits.
-void TFPrincipal::PreencheRegistro(const std::string& nome, TSaidasBoleto& saidas) {
-  using namespace principalboleto_detail;
+void TTrabalhoBoleto::PreencheRegistro(const std::string& nome, TSaidasBoleto& saidas) {
+  using namespace trabalhoboleto_detail;
   try {
     PreencherTituloDoPacote(*RLBTitulo, *DS);
     SaidaDoRegistro(nome, saidas);
@@ -137,16 +163,18 @@ void TFPrincipal::PreencheRegistro(const std::string& nome, TSaidasBoleto& saida
 
 // The UI service is asked once per packet whether its preview may be shown; where nobody can look
 // at one, the slips it would show go into a PDF.
-void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas) {
+void TTrabalhoBoleto::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas) {
+  const bool visualizar = FPesquisa.Configuracoes().Visualizar;
   const std::string arquivoPdf = NomePDF(nome);
   const std::string geraPdf = DS->FieldByName("Gera_PDF").AsString();
-  if (Visualizar && saidas.Registros == 0)
-    saidas.MostraVisualizacao = UiService().MayShowPreview(nome);
-  if (Visualizar && !saidas.MostraVisualizacao) {
+  if (visualizar && saidas.Registros == 0)
+    saidas.MostraVisualizacao = FPesquisa.Ui().MayShowPreview(nome);
+  if (visualizar && !saidas.MostraVisualizacao) {
     if (!saidas.Visualizacao)
-      saidas.Visualizacao = std::make_unique<TLoteBoletos>(NomeVisualizacao(nome));
+      saidas.Visualizacao =
+          std::make_unique<TLoteBoletos>(FPesquisa.Configuracoes().NomeVisualizacao(nome));
     saidas.Visualizacao->Adicionar(*RLBTitulo);
-  } else if (Visualizar) {
+  } else if (visualizar) {
     RLBTitulo->AdicionarVisualizacao();
   } else {
     RLBTitulo->PrintDialog = false;
@@ -168,7 +196,7 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
 
 // The journal learns the slip's job before its pages travel: a start after a kill in between
 // asks the server whether they all arrived, instead of printing the slip a second time.
-void TFPrincipal::ImprimeRegistro(TDiarioImpressao& diario, int registro) {
+void TTrabalhoBoleto::ImprimeRegistro(TDiarioImpressao& diario, int registro) {
   struct TEsquece {
     ~TEsquece() { RLPrinter().SetJobCreated(nullptr); }
   } esquece;
@@ -178,25 +206,22 @@ void TFPrincipal::ImprimeRegistro(TDiarioImpressao& diario, int registro) {
   diario.Registra(registro);
 }
 
-void TFPrincipal::ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas) {
+void TTrabalhoBoleto::ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas) {
   if (saidas.Visualizacao) {
-    const std::string arquivo = NomeVisualizacao(nome);
+    const std::string arquivo = FPesquisa.Configuracoes().NomeVisualizacao(nome);
     saidas.Visualizacao->Gravar();
-    Registra(nome, Format(principalboleto_detail::VisualizacaoGravada,
-                          {arquivo, saidas.Visualizacao->Quantidade()}));
+    FPesquisa.Registra(nome, Format(trabalhoboleto_detail::VisualizacaoGravada,
+                                    {arquivo, saidas.Visualizacao->Quantidade()}));
   } else if (RLBTitulo->QuantidadeVisualizacao() > 0) {
     RLBTitulo->MostrarVisualizacao();
   }
 }
 
-std::string TFPrincipal::NomeVisualizacao(const std::string& nome) const {
-  return PastaPDF + nome.substr(0, nome.size() - 4) + "_visualizacao.pdf";
-}
-
-std::string TFPrincipal::NomePDF(const std::string& nome) const {
+std::string TTrabalhoBoleto::NomePDF(const std::string& nome) const {
   // The folder comes from a program of a case-blind platform.
   const std::string pasta = FindFileIgnoringCase(Trim(DS->FieldByName("pasta_pdf").AsString()));
-  const std::string destino =
-      !pasta.empty() && DirectoryExists(pasta) ? IncludeTrailingPathDelimiter(pasta) : PastaPDF;
+  const std::string destino = !pasta.empty() && DirectoryExists(pasta)
+                                  ? IncludeTrailingPathDelimiter(pasta)
+                                  : FPesquisa.Configuracoes().PastaPDF;
   return destino + nome.substr(0, nome.size() - 4) + ".pdf";
 }

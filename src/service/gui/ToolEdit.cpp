@@ -1,7 +1,7 @@
 // The combo edit and the folder edit box over a QLineEdit. The box keeps its text itself, as
 // the platform's edit does, and the button is an ordinary child control, so both work before
 // (and without) a window. Dropped items arrive as local file URLs from the desktop.
-#include "service/ToolEdit.h"
+#include "service/gui/ToolEdit.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -21,7 +21,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtti/Published.h"
-#include "service/FileUtil.h"
+#include "service/gui/FileUtil.h"
 
 namespace {
 namespace tooledit_detail {

@@ -13,7 +13,7 @@
 #include "platform/graphics/ShortCuts.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
-#include "service/KVCtrls.h"
+#include "service/gui/KVCtrls.h"
 
 PUBLISHED_ENUM(TGlyphKind, gkCustom, gkDefault, gkDropDown, gkEllipsis);
 // dkPlatform: a folder picker with DialogOptions; dkWin32: the platform's folder browser.

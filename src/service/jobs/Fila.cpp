@@ -1,7 +1,7 @@
 // The spool's pieces over POSIX: stat for settling, /proc for writers and live processes,
 // rename for claims, flock for the folder's lock. Names are ANSI as everywhere in the service
 // and become UTF-8 only at the system calls.
-#include "service/Fila.h"
+#include "service/jobs/Fila.h"
 
 #include <dirent.h>
 #include <fcntl.h>

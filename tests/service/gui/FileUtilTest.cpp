@@ -20,7 +20,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
-#include "service/FileUtil.h"
+#include "service/gui/FileUtil.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // because a settings window holds many buttons of one glyph size and most of them never show
 // more than two states. All painting goes through TCanvas into the button's off-screen bitmap;
 // the widget only copies that bitmap and forwards mouse input.
-#include "service/KVCtrls.h"
+#include "service/gui/KVCtrls.h"
 
 #include <QCursor>
 #include <QKeySequence>
@@ -20,7 +20,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtti/Published.h"
-#include "service/FileUtil.h"
+#include "service/gui/FileUtil.h"
 
 namespace {
 namespace kvctrls_detail {

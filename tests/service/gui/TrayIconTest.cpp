@@ -7,7 +7,7 @@
 #include "GuiTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
-#include "service/TrayIcon.h"
+#include "service/gui/TrayIcon.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The data module: the report job's datasets with the settings every job and template editing
 // rely on.
-#include "service/DModule.h"
+#include "service/jobs/DModule.h"
 
 #include "dbase/TirvaneDataSet.h"
 

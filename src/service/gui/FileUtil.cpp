@@ -1,6 +1,6 @@
 // The path helpers and drawing helpers of the desktop-control kit. Paths are ANSI text with "/"
 // as the delimiter, as everywhere else.
-#include "service/FileUtil.h"
+#include "service/gui/FileUtil.h"
 
 #include <QApplication>
 #include <QBitmap>

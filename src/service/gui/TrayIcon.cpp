@@ -2,7 +2,7 @@
 // mouse messages the component was written against, so its event logic stays the same for the
 // desktop shell and for a test double. Qt's own context-menu handling is not used: the
 // component pops its menu up itself on the right button.
-#include "service/TrayIcon.h"
+#include "service/gui/TrayIcon.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -18,7 +18,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtti/ClassInfo.h"
 #include "service/Principal.h"
-#include "service/ToolEdit.h"
+#include "service/gui/ToolEdit.h"
 
 namespace {
 
@@ -350,7 +350,7 @@ TEST(DirectoryEditSettingsTest, SettingsWindowFolderBoxBrowsesAndEnablesItsOpenB
   EXPECT_EQ(form.edDiretorio->Text(), box.Work.substr(0, box.Work.size() - 1));
   EXPECT_TRUE(form.BitOpen1->Enabled());
   form.BtFechar->Click();
-  EXPECT_EQ(form.PastaBoleto, box.Work);
+  EXPECT_EQ(form.Configuracoes.PastaBoleto, box.Work);
 }
 
 }  // namespace

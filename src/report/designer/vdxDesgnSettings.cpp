@@ -17,18 +17,23 @@
 
 namespace {
 
+// The column of the inspector and the report tree is wider than the system's 160 pixels, since
+// the window font here is wider than the one that width was made for: the name column takes the
+// longest names of the common objects' rows ("ExpressionDelimiters", "PrintOnPreviousPage",
+// "OnPreviewDblClick") whole, the values keep about 110 pixels, and the page more than half of a
+// 1024-pixel screen.
 constexpr const char* DefaultLayoutLines =
-    "[Form4.TvdxObjectInspector];Width=159;SplitPos=75;Split1Pos=65;Dock4=LeftDockSite2;"
+    "[Form4.TvdxObjectInspector];Width=263;SplitPos=142;Split1Pos=65;Dock4=LeftDockSite2;"
     "[Form4.TvdxDesignerForm];EditAfterInsert=1;Maximized=1;"
     "[Form4.TvdxDataTreeForm];Width=143;Dock4=RightDockSite;"
-    "[Form4.TvdxReportTreeForm];Width=159;Dock4=LeftDockSite2;"
+    "[Form4.TvdxReportTreeForm];Width=263;Dock4=LeftDockSite2;"
     "[Form4.TvdxWatchForm];Height=100;Dock4=CodeDockSite;"
     "[ToolBar4.StandardTB];Float=0;Visible=1;Left=0;Top=0;Width=576;Height=27;Dock4=DockTop;"
     "[ToolBar4.TextTB];Float=0;Visible=1;Left=0;Top=27;Width=651;Height=27;Dock4=DockTop;"
     "[ToolBar4.FrameTB];Float=0;Visible=1;Left=651;Top=27;Width=305;Height=27;Dock4=DockTop;"
     "[ToolBar4.AlignTB];Visible=0;"
     "[ToolBar4.ExtraToolsTB];Visible=0;"
-    "[Dock4.LeftDockSite2];Size=160;"
+    "[Dock4.LeftDockSite2];Size=264;"
     "[Dock4.RightDockSite];Size=160";
 
 // A list kept in one store value (see Write).

@@ -63,8 +63,8 @@ TEST(DesignerSettingsTest, DefaultLayoutDocksTheToolWindowsAndHidesTwoToolBars) 
   EXPECT_EQ(settings.Grid3, 4);
   EXPECT_EQ(settings.Grid4, 4);
   EXPECT_EQ(settings.Units, ruCM);
-  EXPECT_EQ(settings.SplitPos, 75);
-  EXPECT_EQ(settings.InspectorSplitPos(400), 75);
+  EXPECT_EQ(settings.SplitPos, 142);
+  EXPECT_EQ(settings.InspectorSplitPos(400), 142);
   EXPECT_EQ(settings.InspectorSplitPos(80), 40);
 }
 

@@ -228,21 +228,21 @@ FONT_COLOR_BUTTON = (521, 84)
 RED_IN_COLOR_POPUP = (576, 128)
 # The paper's top left corner in the workspace at 100 %; objects are found from there by the
 # places the saved template gives them.
-PAGE_CORNER = (229, 157)
+PAGE_CORNER = (333, 157)
 # The name of the inspector's first row for a memo, Align: a click there selects the row and
 # its value's text.
 ALIGN_NAME = (60, 167)
 EVENTS_TAB = (149, 140)
-ON_BEFORE_PRINT_VALUE = (140, 200)
+ON_BEFORE_PRINT_VALUE = (240, 200)
 PAGE_TAB = (974, 114)
-EMPTY_PAGE_SPOT = (600, 791)
+EMPTY_PAGE_SPOT = (704, 791)
 FILE_MENU = (20, 27)
 PREVIEW_EXPORT_BUTTON = (87, 32)
 # The page with its bands, without the rulers (they mark where the mouse was).
-WORKSPACE = (222, 151, 1118, 966)
+WORKSPACE = (326, 151, 1118, 966)
 AWAY = (1270, 600)
-BAND_CAPTION = (400, 202)
-INSPECTOR = (32, 151, 190, 610)
+BAND_CAPTION = (504, 202)
+INSPECTOR = (32, 151, 294, 610)
 PREVIEW_PAGE = (232, 56, 1026, 968)
 BAND_GREY = (212, 208, 200)
 SCRIPT_LINE = ('if <vdxDBDataset2."VALOR"> > 100 then {memo}.Color := clYellow '

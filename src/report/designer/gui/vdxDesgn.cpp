@@ -27,9 +27,11 @@
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
+#include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxDesgnEditors_Components.h"
@@ -235,6 +237,17 @@ TvdxDesigner* DesignerComponent() { return GDesignerComponent; }
 
 bool IsRestricted(TvdxDesignerRestriction value) {
   return GDesignerComponent && GDesignerComponent->Restrictions.Contains(value);
+}
+
+// A host that sets no folders gets the template's own: a template opened from a folder is saved
+// beside it and its neighbours are offered, wherever the process happens to run.
+std::string DesignerDialogFolder(TFileDialogKind kind, const TvdxReport& report) {
+  if (GDesignerComponent) {
+    const std::string& folder =
+        kind == TFileDialogKind::Open ? GDesignerComponent->OpenDir : GDesignerComponent->SaveDir;
+    if (!folder.empty()) return folder;
+  }
+  return ExtractFilePath(report.FileName);
 }
 
 TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)

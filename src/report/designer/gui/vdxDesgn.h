@@ -53,6 +53,7 @@ class TvdxPictureCache;
 class TvdxReportTreeForm;
 class TvdxReport;
 struct TvdxCommandStates;
+enum class TFileDialogKind;
 
 PUBLISHED_ENUM(TvdxDesignerRestriction, drDontInsertObject, drDontDeletePage, drDontCreatePage,
                drDontChangePageOptions, drDontCreateReport, drDontLoadReport, drDontSaveReport,
@@ -119,6 +120,10 @@ private:
 TvdxDesigner* DesignerComponent();
 // True only when a designer component exists and its restrictions hold value.
 bool IsRestricted(TvdxDesignerRestriction value);
+// The folder the designer's open or save dialogs start in: the designer component's OpenDir or
+// SaveDir when it gives one, else the folder of the report's file; empty (the dialog's own start)
+// when neither does.
+std::string DesignerDialogFolder(TFileDialogKind kind, const TvdxReport& report);
 
 // The designer window's tool bars, by object name, in the order the settings store them.
 inline constexpr const char* DesignerToolBars[] = {"StandardTB", "TextTB", "FrameTB", "AlignTB",

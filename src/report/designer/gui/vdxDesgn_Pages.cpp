@@ -594,7 +594,7 @@ void TvdxDesignerForm::OpenReportFile(const std::string& fileName, bool useEvent
     TFileDialogOptions options;
     options.Kind = TFileDialogKind::Open;
     options.Filter = GetResourceText(2471);
-    if (component) options.InitialDir = component->OpenDir;
+    options.InitialDir = DesignerDialogFolder(TFileDialogKind::Open, *Report);
     if (!UiService().FileDialog(nullptr, options) || !CheckModified()) return;
     name = options.FileName;
   } else {
@@ -647,7 +647,7 @@ bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
     options.Kind = TFileDialogKind::Save;
     options.Filter = Res("dsRepFilter");
     options.FileName = Report->FileName;
-    if (component) options.InitialDir = component->SaveDir;
+    options.InitialDir = DesignerDialogFolder(TFileDialogKind::Save, *Report);
     if (!UiService().FileDialog(nullptr, options)) return false;
     std::string name = options.FileName;
     if (ExtractFileExt(name).empty()) name += "." + TemplatesExt;

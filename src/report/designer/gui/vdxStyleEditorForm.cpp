@@ -24,6 +24,7 @@
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxClass_Views.h"
+#include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
@@ -201,11 +202,16 @@ void TvdxStyleEditorForm::ChooseFrame() {
   PaintBox->update();
 }
 
+std::string TvdxStyleEditorForm::DialogFolder(TFileDialogKind kind) const {
+  const auto* report = dynamic_cast<const TvdxReport*>(FStyles->Report());
+  return report ? DesignerDialogFolder(kind, *report) : std::string();
+}
+
 void TvdxStyleEditorForm::Load() {
   TFileDialogOptions options;
   options.Filter = GlobalResources().Get("dsStyleFile") + " (*.vk3)|*.vk3";
   options.DefaultExt = "vk3";
-  if (TvdxDesigner* component = DesignerComponent()) options.InitialDir = component->OpenDir;
+  options.InitialDir = DialogFolder(TFileDialogKind::Open);
   if (!UiService().FileDialog(nullptr, options)) return;
   FModel.Load(options.FileName);
   List(0);
@@ -216,7 +222,7 @@ void TvdxStyleEditorForm::Save() {
   options.Kind = TFileDialogKind::Save;
   options.Filter = GlobalResources().Get("dsStyleFile") + " (*.vk3)|*.vk3";
   options.DefaultExt = "vk3";
-  if (TvdxDesigner* component = DesignerComponent()) options.InitialDir = component->SaveDir;
+  options.InitialDir = DialogFolder(TFileDialogKind::Save);
   if (!UiService().FileDialog(nullptr, options)) return;
   FModel.Save(options.FileName);
 }

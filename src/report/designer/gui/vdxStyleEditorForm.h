@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "report/designer/vdxEditStyle.h"
 
@@ -12,6 +13,7 @@ class QPushButton;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
+enum class TFileDialogKind;
 
 class TvdxStyleEditorForm {
 public:
@@ -48,6 +50,8 @@ private:
   // and repaints the sample.
   void List(int index);
   void NameEdited(int row, const std::string& name);
+  // Where the style file dialogs start: as the designer's own file dialogs for the styles' report.
+  std::string DialogFolder(TFileDialogKind kind) const;
 
   std::unique_ptr<QDialog> FWindow;
   TvdxStyles* FStyles;

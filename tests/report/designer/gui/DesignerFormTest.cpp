@@ -20,6 +20,7 @@
 #include "platform/rtl/StringList.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
+#include "report/designer/gui/vdxStyleEditorForm.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxDMPClass.h"
@@ -378,6 +379,57 @@ TEST(DesignerFormTest, TemplatesThatFailToLoadAreReportedAndLeaveAUsableReport) 
     EXPECT_EQ(TDesignerDriver::PageNames(report), c.Pages);
     EXPECT_EQ(driver.Form().UndoBuffer().UndoCount(), 1);
     EXPECT_FALSE(driver.Form().Modified);
+  }
+}
+
+// Records the folder each file dialog starts in, then answers as the scripted service does.
+class TStartFolderUi : public TScriptedUiService {
+public:
+  bool FileDialog(TComponent* owner, TFileDialogOptions& options) override {
+    Started.push_back(options.InitialDir);
+    return TScriptedUiService::FileDialog(owner, options);
+  }
+  std::vector<std::string> Started;
+};
+
+// The open and save dialogs of templates and of style files start in the folder the host's
+// designer component names for each, else in the folder of the template being edited, else
+// where the dialog itself starts.
+TEST(DesignerFormTest, FileDialogsStartInTheHostsFolderElseTheTemplatesOwn) {
+  TvdxReport report(nullptr);
+  AddPages(report, {"Page1"});
+  TDesignerDriver driver(report);
+  const std::string templates = driver.Folder() + "modelos/";
+  const struct {
+    bool Component;
+    std::string OpenDir, SaveDir, FileName;
+    std::string Open, Save;
+  } cases[] = {
+      {false, "", "", "", "", ""},
+      {false, "", "", templates + "vendas.vd3", templates, templates},
+      {true, "", "", templates + "vendas.vd3", templates, templates},
+      {true, "/srv/abrir/", "", templates + "vendas.vd3", "/srv/abrir/", templates},
+      {true, "/srv/abrir/", "/srv/gravar/", "", "/srv/abrir/", "/srv/gravar/"},
+      {true, "", "/srv/gravar/", "relativo.vd3", "", "/srv/gravar/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.OpenDir + "|" + c.SaveDir + "|" + c.FileName);
+    std::unique_ptr<TvdxDesigner> component;
+    if (c.Component) {
+      component = std::make_unique<TvdxDesigner>(nullptr);
+      component->OpenDir = c.OpenDir;
+      component->SaveDir = c.SaveDir;
+    }
+    report.FileName = c.FileName;
+    TStartFolderUi ui;
+    ui.Answers.assign(4, {mrCancel});
+    driver.Form().OpenReportFile("", false);
+    EXPECT_FALSE(driver.Form().SaveReportFile(true, false));
+    TvdxStyleEditorForm styles(&driver.Form(), report.Styles());
+    styles.Load();
+    styles.Save();
+    EXPECT_EQ(ui.Started, (std::vector<std::string>{c.Open, c.Save, c.Open, c.Save}));
+    EXPECT_EQ(report.FileName, c.FileName) << "cancelled, the dialogs change nothing";
   }
 }
 

@@ -2,8 +2,9 @@
 // store that fails while read, tool bars wrapped to rows as narrow windows need, the recent files
 // in the File menu, what closing writes (read with an outside INI reader), no dock records once a
 // tool window was renamed, nothing from a colourless designer, the language choice stored for the
-// next start, an accelerator of its own for every menu item, and accelerators a language file
-// shares between two items of a menu made one item's each.
+// next start, an accelerator of its own for every menu item, accelerators a language file shares
+// between two items of a menu made one item's each, and a docked inspector wide enough for its
+// names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -28,7 +29,12 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxInsp.h"
 #include "report/engine/gui/vdxDock.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
@@ -95,6 +101,67 @@ TEST(DesignerLayoutTest, StoreThatFailsWhileReadGivesWayToTheDefaultLayout) {
   driver.Form().LoadSettingsFrom(store, false, false);
   ExpectDefaultLayout(driver.Form(), "failing");
   EXPECT_EQ(driver.Form().Scale(), 1);
+}
+
+// The names of the rows the inspector shows that its name column cuts, each with the pixels it
+// needs: the indent before it and its text in the window's font, bold ones a tenth wider.
+std::vector<std::string> CutNames(const TvdxObjectInspector& inspector) {
+  std::vector<std::string> cut;
+  for (int row = 0; row < inspector.RowCount(); ++row) {
+    const TvdxInspectorRow& r = inspector.Rows()[size_t(row)];
+    const std::string name = inspector.RowName(row);
+    int text = inspector.TextWidth(name);
+    const bool bold =
+        name == "Name" || name == "Left" || name == "Top" || name == "Width" || name == "Height";
+    if (r.Level == 0 && bold) text += text / 10 + 1;
+    const int needs = 13 + r.Level * 12 + text + 2;
+    if (needs > inspector.SplitPos) cut.push_back(name + " " + std::to_string(needs));
+  }
+  return cut;
+}
+
+// The docked inspector of the default layout on the screens people use: the names of the
+// properties and events of the objects most reports hold show whole, the values keep room to be
+// read, and the page keeps most of the window.
+TEST(DesignerLayoutTest, TheDockedInspectorShowsWholeNamesBesideReadableValues) {
+  TScratchFolder scratch;
+  TvdxReport report(nullptr);
+  TvdxReportPage* page = AddDataAndPage(report);
+  auto* band = new TvdxMasterData(page);
+  band->SetName("MasterData1");
+  band->SetBounds(0, 20, 700, 40);
+  auto* memo = new TvdxMemoView(band);
+  memo->SetName("Memo1");
+  auto* picture = new TvdxPictureView(band);
+  picture->SetName("Picture1");
+  auto* line = new TvdxLineView(band);
+  line->SetName("Line1");
+  report.IniFile = scratch.Path + "designer.ini";
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  form.showNormal();
+  for (const QSize screen : {QSize(1024, 768), QSize(1366, 768)}) {
+    form.resize(screen);
+    ASSERT_TRUE(PumpUntil([&] { return form.width() == screen.width(); }));
+    QApplication::processEvents();
+    TvdxObjectInspector& inspector = form.Inspector->Model();
+    const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+    for (TvdxComponent* object : std::vector<TvdxComponent*>{memo, band, picture, line, page}) {
+      form.SelectionList.assign(1, object);
+      form.SelectionChanged(nullptr);
+      for (const int tab : {0, 1}) {
+        inspector.SetTabIndex(tab);
+        EXPECT_EQ(CutNames(inspector), std::vector<std::string>{})
+            << object->Name() << " tab " << tab << " at " << size << " split " << inspector.SplitPos
+            << " grid " << inspector.GridWidth();
+      }
+    }
+    EXPECT_GE(inspector.GridWidth() - inspector.SplitPos, 100) << size;
+    EXPECT_GE(form.ScrollBox->width(), screen.width() / 2) << size;
+    if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+      form.grab().save(QString(folder) + "/designer-inspector-" + QString::fromStdString(size) +
+                       ".png");
+  }
 }
 
 // A narrow screen gives the tool bars more rows, so that each shows all its buttons.

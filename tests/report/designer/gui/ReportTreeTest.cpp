@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -131,21 +132,23 @@ TEST(ReportTreeTest, DeleteInTheTreeDeletesTheSelectionAndTheTreeFollows) {
 TEST(ReportTreeTest, NamesWiderThanTheToolWindowsShowWholeInBothTrees) {
   TReportTreeFixture fixture;
   auto* orders = dynamic_cast<TvdxDataSet*>(fixture.Report.FindObject("Orders"));
-  orders->SetUserName("vdxDBDatasetOfTheMonthlyOrders");
+  orders->SetUserName("vdxDBDatasetOfTheMonthlyOrdersByCustomerAndBranch");
   fixture.Report.DataSets()->Add(orders);
-  fixture.Report.FindObject("Memo1")->SetName("MemoOfTheMonthlyOrdersTotal");
+  fixture.Report.FindObject("Memo1")->SetName("MemoOfTheMonthlyOrdersTotalByCustomerAndBranch");
   TDesignerDriver driver(fixture.Report);
   driver.Form().show();
   QApplication::processEvents();
   auto* dataTree = driver.Form().DataTree->findChild<QTreeWidget*>("DataTree");
   ASSERT_NE(dataTree, nullptr);
   for (QTreeWidget* tree : {driver.Form().ReportTreeForm()->Tree, dataTree}) {
-    ASSERT_LT(tree->viewport()->width(), 250) << "the windows are docked at their usual width";
+    int widest = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
       const QString text = (*it)->text(0);
       const int needed = tree->fontMetrics().horizontalAdvance(text) + tree->iconSize().width();
       EXPECT_GE(tree->visualItemRect(*it).width(), needed) << text.toStdString();
+      widest = std::max(widest, needed);
     }
+    EXPECT_GT(widest, tree->viewport()->width()) << "a name wider than the docked window";
   }
 }
 

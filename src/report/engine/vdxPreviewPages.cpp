@@ -115,11 +115,11 @@ void AssignWithoutPicture(TvdxComponent& copy, TvdxComponent& source) {
 }
 
 // Objects stored whole carry all their attributes in every prepared element. Every page built
-// reads the line again, so it is taken apart here once.
+// reads the line again, so it is taken apart here once; a memo's text stays with the source
+// object rather than a copy of it in the line, as a template's text may run to megabytes.
 TvdxComponentLine OneLineOf(TvdxComponent* source) {
   if (source->StoredWhole) return TvdxXMLSerializer::ParseComponentText(source->ClassName());
-  TvdxXMLSerializer serializer(nullptr);
-  return TvdxXMLSerializer::ParseComponentText(serializer.WriteComponentText(source));
+  return TvdxXMLSerializer::ComponentLineOf(source);
 }
 
 template <class T>

@@ -3,6 +3,7 @@
 // what objects stream for themselves (lists, collections) needs no second encoding here.
 #include "report/model/vdxXMLSerializer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Graphics.h"
@@ -43,6 +44,17 @@ S WithoutTrailingBreak(S text) {
   if (text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n')
     text.resize(text.size() - 2);
   return text;
+}
+
+// A memo text as the "Text" attribute written from it reads back: the text itself, unless it
+// holds what the escaping or UTF-8 do not keep ("&quot;" reads back as a quote; a lone surrogate
+// has no UTF-8), which then goes the attribute's way.
+std::u16string AsAttributeReadsBack(std::u16string text) {
+  const bool kept = std::none_of(text.begin(), text.end(), [](char16_t c) {
+    return c == u'&' || (c >= 0xD800 && c <= 0xDFFF);
+  });
+  if (kept) return text;
+  return Utf8ToWide(UnescapeXMLText(EscapeXMLTextUtf8(WideToUtf8(text))));
 }
 
 bool IsReference(const TPropInfo* prop) {
@@ -203,7 +215,9 @@ std::string TvdxXMLSerializer::ObjectToAttributes(TPersistent* obj, const std::s
   TWritingState writing(obj, ancestor);
   std::string out;
   WriteProperties(out, obj, prefix, ancestor);
-  if (auto* memo = dynamic_cast<TvdxMemoText*>(obj)) {
+  if (FMemoTextLeftOut && prefix.empty() && dynamic_cast<TvdxMemoText*>(obj)) {
+    out += Pair("Text", "");
+  } else if (auto* memo = dynamic_cast<TvdxMemoText*>(obj)) {
     const std::u16string text = WithoutTrailingBreak(memo->MemoText());
     auto* ancestorMemo = dynamic_cast<TvdxMemoText*>(ancestor);
     if (!ancestorMemo || WithoutTrailingBreak(ancestorMemo->MemoText()) != text)
@@ -319,6 +333,14 @@ void TvdxXMLSerializer::WritePropData(std::string& out, TPersistent* obj, const 
 std::string TvdxXMLSerializer::WriteComponentText(TPersistent* component) {
   if (!LookupRoot) LookupRoot = dynamic_cast<TComponent*>(component);
   return component->ClassName() + ObjectToAttributes(component, "", nullptr);
+}
+
+TvdxComponentLine TvdxXMLSerializer::ComponentLineOf(TPersistent* component) {
+  TvdxXMLSerializer writer(nullptr);
+  writer.FMemoTextLeftOut = true;
+  TvdxComponentLine line = ParseComponentText(writer.WriteComponentText(component));
+  line.TextFrom = dynamic_cast<TvdxMemoText*>(component);
+  return line;
 }
 
 void TvdxXMLSerializer::WriteComponentElement(TPersistent* component) {
@@ -751,9 +773,14 @@ TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxCo
     // A memo's text given again in the later attributes replaces the line's whole, so the
     // line's is not set first (a prepared memo carries its own text with every page).
     auto* object = ClassCast<TvdxComponent>(component);
-    const bool textReplaced = object && object->AsMemoText() && SetsMemoText(moreAttributes);
+    TvdxMemoText* memo = object ? object->AsMemoText() : nullptr;
+    const bool textReplaced = memo && SetsMemoText(moreAttributes);
     for (const TvdxComponentAttribute& attribute : line.Attributes) {
-      if (textReplaced && attribute.Name == "Text") continue;
+      if (attribute.Name == "Text" && (textReplaced || line.TextFrom)) {
+        if (memo && !textReplaced)
+          memo->SetMemoText(AsAttributeReadsBack(WithoutTrailingBreak(line.TextFrom->MemoText())));
+        continue;
+      }
       ApplyAttribute(component, attribute.Name, attribute.Value, sameClass ? &attribute : nullptr);
     }
     // As AttributesToObject, with the name for messages already taken.

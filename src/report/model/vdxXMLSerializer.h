@@ -98,10 +98,13 @@ struct TvdxComponentAttribute {
 };
 
 // A component's one-line text taken apart once, for a text read again and again: its class
-// (null for a blank text) and its attributes in order.
+// (null for a blank text) and its attributes in order. With TextFrom, the memo text of the
+// "Text" attribute is not held by the line but read from that object when the line is read: a
+// long text is then kept once, by the object the line was written from.
 struct TvdxComponentLine {
   const TMetaClass* Class = nullptr;
   std::vector<TvdxComponentAttribute> Attributes;
+  const TvdxMemoText* TextFrom = nullptr;
 };
 
 class TvdxXMLSerializer {
@@ -145,6 +148,10 @@ public:
   TComponent* ReadComponentText(TComponent* owner, std::string_view text, bool dropReferences);
   // The text's class and attributes; an unknown class raises EClassNotFound.
   static TvdxComponentLine ParseComponentText(std::string_view text);
+  // ParseComponentText(WriteComponentText(component)) of a serializer of its own, with a memo's
+  // text left to the component (TextFrom): the component must outlive the line, and a line read
+  // gives the text the component holds then.
+  static TvdxComponentLine ComponentLineOf(TPersistent* component);
   // The same as reading the line's text followed by moreAttributes.
   TComponent* ReadComponentLine(TComponent* owner, const TvdxComponentLine& line,
                                 std::string_view moreAttributes, bool dropReferences);
@@ -228,4 +235,6 @@ private:
   std::unique_ptr<TMemoryStream> FPropStream;
   std::unique_ptr<TReader> FPropReader;
   std::unique_ptr<TvdxNameIndex> FNames;
+  // The writer of ComponentLineOf: a memo's text attribute is written empty.
+  bool FMemoTextLeftOut = false;
 };

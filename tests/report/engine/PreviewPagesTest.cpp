@@ -142,6 +142,35 @@ TEST_F(PreviewPagesTest, TheFirstPassOfADoublePassRunKeepsOnlyTheBaseDifferences
   EXPECT_EQ(PageElement(0).Items(1).Items(0).AttrText, "w=\"300\" u=\"first pass\"");
 }
 
+// The first pass stores no memo texts: its pages rebuilt show the template's texts as the
+// source objects' attributes read back, empty lines at the end, quotes and lone surrogates alike.
+TEST(PreviewPagesFirstPassTest, RebuiltPagesShowTheTemplatesMemoTexts) {
+  const struct {
+    std::u16string Text;
+    std::u16string Shown;
+  } cases[] = {
+      {u"one\r\n\r\nthree\r\n\r\n", u"one\r\n\r\nthree\r\n\r\n"},
+      {u"Tom &quot;T&quot; & Co", u"Tom \"T\" & Co\r\n"},
+      {u"a\xD800z \U0001F600", u"a\xFFFDz \U0001F600\r\n"},
+  };
+  for (const auto& c : cases) {
+    TPreparedReport r;
+    r.Report.EngineOptions()->DoublePass = true;
+    TvdxReportPage& page = r.AddTemplatePage();
+    auto& band = r.AddBand<TvdxMasterData>(page, 40, 60);
+    r.AddMemo(band, 10, 0, 200, 60, c.Text);
+    r.Begin();
+    r.NewPage(page);
+    r.Show(band, 100);
+
+    TvdxPage* rebuilt = r.Pages.GetPage(0);
+    ASSERT_NE(rebuilt, nullptr);
+    auto* memo = dynamic_cast<TvdxMemoView*>(rebuilt->AllObjects().back());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->GetText() == c.Shown) << WideToUtf8(c.Text);
+  }
+}
+
 TEST_F(PreviewPagesTest, PastMaxMemSizeOnlyTheFirstTwoAndTheLastPageStayInMemory) {
   TScratchFolder folder;
   R.Report.EngineOptions()->UseFileCache = true;

@@ -2,6 +2,7 @@
 // read and written again, PropData against an encoder of its own, and hostile templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -216,6 +217,31 @@ TEST_F(XMLSerializerTest, AComponentLineReadsAsItsJoinedText) {
   EXPECT_EQ(
       parted.ReadComponentLine(&report, TvdxXMLSerializer::ParseComponentText("  "), more, true),
       nullptr);
+}
+
+// A line that leaves its memo text to the object it was written from holds no copy of it: read,
+// it gives the text that object holds then, as the attribute would read back, unless the later
+// attributes give a text of their own.
+TEST_F(XMLSerializerTest, AComponentLineLeavesItsMemoTextToItsObject) {
+  TTplView* source = NewView("Source");
+  source->Caption = "kept";
+  source->SetMemoText(u"first");
+  const TvdxComponentLine line = TvdxXMLSerializer::ComponentLineOf(source);
+  EXPECT_EQ(line.TextFrom, source);
+  const auto text = std::find_if(line.Attributes.begin(), line.Attributes.end(),
+                                 [](const TvdxComponentAttribute& a) { return a.Name == "Text"; });
+  ASSERT_NE(text, line.Attributes.end());
+  EXPECT_EQ(text->Value, "");
+
+  source->SetMemoText(u"Tom &quot;T&quot; & Co\r\nline 2");
+  TvdxXMLSerializer serializer(nullptr);
+  auto* made = dynamic_cast<TTplView*>(serializer.ReadComponentLine(&report, line, "", true));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Caption, "kept");
+  EXPECT_EQ(made->Memo, u"Tom \"T\" & Co\r\nline 2");
+  made = dynamic_cast<TTplView*>(serializer.ReadComponentLine(&report, line, R"(u="own")", true));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Memo, u"own");
 }
 
 TEST_F(XMLSerializerTest, UnknownClassSkipsItsSubtreeAndUnknownReferencesStayUnset) {

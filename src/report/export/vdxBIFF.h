@@ -562,8 +562,9 @@ public:
   // The position of a string with the same text and runs as text (which is freed), or of text
   // appended.
   int Add(std::unique_ptr<TBiffUCS> text);
-  // The position of the string of text without runs; -1 when there is none.
-  int FindPlain(std::u16string_view text);
+  // The position of the string of text without runs, or of text appended as one (16-bit count,
+  // compressible).
+  int AddPlain(std::u16string text);
   int Count();
   // The string at position, made again from its bytes; null outside 0..Count() - 1. It belongs to
   // the table and stays valid as long as the table.

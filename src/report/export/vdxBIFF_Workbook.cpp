@@ -92,10 +92,17 @@ int TBiffStringTable::Count() {
   return FCount;
 }
 
-int TBiffStringTable::FindPlain(std::u16string_view text) {
+// Most cell texts of a report repeat; one that does not is appended under the hash it was looked
+// for by, without a second search.
+int TBiffStringTable::AddPlain(std::u16string text) {
   std::lock_guard lock(FLock);
-  return Find(TBiffUCS::HashOf(text),
-              [&](TBiffUCS& entry) { return entry.RunCount() == 0 && entry.Text() == text; });
+  const uint32_t hash = TBiffUCS::HashOf(text);
+  const int found =
+      Find(hash, [&](TBiffUCS& entry) { return entry.RunCount() == 0 && entry.Text() == text; });
+  if (found >= 0) return found;
+  auto plain = std::make_unique<TBiffUCS>(std::move(text), true);
+  plain->FHash = hash;
+  return Append(std::move(plain));
 }
 
 int TBiffStringTable::Add(std::unique_ptr<TBiffUCS> text) {
@@ -329,12 +336,7 @@ int TBiffWorkbook::AddSheet(std::unique_ptr<TBiffSheet> sheet) {
   return FSheets.Count() - 1;
 }
 
-int TBiffWorkbook::AddString(std::u16string text) {
-  // Most cell texts of a report repeat.
-  const int found = FStrings.FindPlain(text);
-  if (found >= 0) return found;
-  return AddRichString(std::make_unique<TBiffUCS>(std::move(text), true));
-}
+int TBiffWorkbook::AddString(std::u16string text) { return FStrings.AddPlain(std::move(text)); }
 
 int TBiffWorkbook::AddRichString(std::unique_ptr<TBiffUCS> text) {
   return FStrings.Add(std::move(text));

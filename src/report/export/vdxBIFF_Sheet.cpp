@@ -176,7 +176,9 @@ void TBiffSheet::EndRows() {
   FWrittenRows = std::numeric_limits<int>::max();
   FMergedStream = std::make_unique<TBiffStream>(FRowStream->FileMode());
   WriteMergedCells(*FMergedStream);
-  FMerged = {};
+  // Assigning an empty list would keep the capacity: a sheet's ranges, kept by every finished
+  // sheet, were most of a long export's memory.
+  std::vector<TBiffRange>().swap(FMerged);
 }
 
 void TBiffSheet::Flush(TBiffStream& stream) {

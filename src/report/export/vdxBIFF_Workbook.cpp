@@ -186,8 +186,8 @@ void TBiffStringTable::Place(int position, uint32_t hash) {
 void TBiffStringTable::Grow() {
   const size_t size = std::max<size_t>(FSlots.size() * 2, 1024);
   // The old index goes before the new one is made: both at once would double the peak.
-  FSlots = {};
-  FTags = {};
+  std::vector<uint32_t>().swap(FSlots);
+  std::vector<uint8_t>().swap(FTags);
   FSlots.resize(size);
   FTags.resize(size);
   int position = 0;

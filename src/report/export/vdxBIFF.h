@@ -106,6 +106,9 @@ public:
   // The data as a stream of DataSize() bytes, e.g. the contents of a compound-file entry. Valid
   // until the next write.
   TStream& Data();
+  // For a stream that takes no records for a long while (a finished sheet's): in file mode the
+  // data waiting in memory goes to the file and its buffer is let go.
+  void Settle();
 
   bool FileMode() const { return bool(FFile); }
 

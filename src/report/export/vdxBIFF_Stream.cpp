@@ -214,6 +214,14 @@ TStream& TBiffStream::Data() {
   return *FData;
 }
 
+void TBiffStream::Settle() {
+  if (!FFile) return;
+  FlushTailSize();
+  FlushPending();
+  std::vector<uint8_t>().swap(FPending);
+  FRecordSteps.shrink_to_fit();
+}
+
 // ---- TBiffRecord ----
 
 uint16_t TBiffRecord::Id() const { return uint16_t(FStream->ReadInt(FOffset, 2)); }

@@ -552,8 +552,8 @@ class TTempFileStream;
 // The shared strings of a workbook, under their own lock: each one's text, runs and hash kept as
 // bytes end to end in memory or, with UseFileCache, in a temporary file, and found again by its
 // hash, the string read back to be compared. A report of a million rows has millions of strings,
-// of which only the bytes stay in memory without the file, and only the index (a slot of 4 bytes
-// and a byte of the hash, 1.33 to 2.67 slots a string) with it. The strings met lately are held
+// of which only the bytes stay in memory without the file, and only the index (a slot of 4 bytes,
+// 1.33 to 2.67 slots a string) with it. The strings met lately are held
 // whole, as most texts that repeat do so soon after.
 class TBiffStringTable {
 public:
@@ -595,10 +595,10 @@ private:
 
   std::mutex FLock;
   int FCount = 0;
-  // Open addressing: the position + 1 of a string, 0 for a free slot, and beside each slot the
-  // top byte of its string's hash, which spares most reads of strings that only share slots.
+  // Open addressing over a power of two of slots: in the bits that number the slots, the position
+  // + 1 of a string (0 for a free slot; the positions stay below the slot count), and above them
+  // the string's hash in those bits, which spares most reads of strings that only share slots.
   std::vector<uint32_t> FSlots;
-  std::vector<uint8_t> FTags;
   // The offset of every StepLength-th string; a string is found by reading from there.
   std::vector<int64_t> FSteps;
   // The bytes not yet in the file (all of them without it), from offset FFlushed on.

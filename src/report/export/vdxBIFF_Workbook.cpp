@@ -79,9 +79,6 @@ size_t StringSize(const uint8_t* head) {
 
 uint32_t StringHash(const uint8_t* head) { return GetUInt32LE(head + 9); }
 
-// The slot's byte of a hash: its top bits, which the slot's place does not tell.
-uint8_t HashTag(uint32_t hash) { return uint8_t(hash >> 24); }
-
 }  // namespace
 
 TBiffStringTable::TBiffStringTable() = default;
@@ -118,10 +115,10 @@ int TBiffStringTable::Add(std::unique_ptr<TBiffUCS> text) {
 
 int TBiffStringTable::Find(uint32_t hash, const std::function<bool(TBiffUCS& entry)>& equal) {
   if (FSlots.empty()) return -1;
-  const size_t mask = FSlots.size() - 1;
+  const uint32_t mask = uint32_t(FSlots.size() - 1);
   for (size_t at = hash & mask; FSlots[at] != 0; at = (at + 1) & mask) {
-    if (FTags[at] != HashTag(hash)) continue;
-    const int position = int(FSlots[at]) - 1;
+    if ((FSlots[at] & ~mask) != (hash & ~mask)) continue;
+    const int position = int(FSlots[at] & mask) - 1;
     auto& [recentPosition, recent] = FRecent[hash & (RecentStrings - 1)];
     if (recent && recentPosition == position) {
       if (equal(*recent)) return position;
@@ -174,11 +171,10 @@ int TBiffStringTable::Append(std::unique_ptr<TBiffUCS> text) {
 }
 
 void TBiffStringTable::Place(int position, uint32_t hash) {
-  const size_t mask = FSlots.size() - 1;
+  const uint32_t mask = uint32_t(FSlots.size() - 1);
   size_t slot = hash & mask;
   while (FSlots[slot] != 0) slot = (slot + 1) & mask;
-  FSlots[slot] = uint32_t(position + 1);
-  FTags[slot] = HashTag(hash);
+  FSlots[slot] = uint32_t(position + 1) | (hash & ~mask);
 }
 
 // The strings added so far but the last, which the caller places. Their hashes are read back
@@ -187,9 +183,7 @@ void TBiffStringTable::Grow() {
   const size_t size = std::max<size_t>(FSlots.size() * 2, 1024);
   // The old index goes before the new one is made: both at once would double the peak.
   std::vector<uint32_t>().swap(FSlots);
-  std::vector<uint8_t>().swap(FTags);
   FSlots.resize(size);
-  FTags.resize(size);
   int position = 0;
   Walk(FCount - 1, [&](const uint8_t* bytes) { Place(position++, StringHash(bytes)); });
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -105,6 +106,9 @@ public:
   // The data as a stream of DataSize() bytes, e.g. the contents of a compound-file entry. Valid
   // until the next write.
   TStream& Data();
+  // For a stream that takes no records for a long while (a finished sheet's): in file mode the
+  // data waiting in memory goes to the file and its buffer is let go.
+  void Settle();
 
   bool FileMode() const { return bool(FFile); }
 
@@ -545,12 +549,12 @@ private:
 
 class TTempFileStream;
 
-// The shared strings of a workbook, under their own lock: each one's text and runs kept as bytes
-// end to end in memory or, with UseFileCache, in a temporary file, and found again by its hash,
-// the string read back to be compared. A report of a million
-// rows has millions of strings, of which only the bytes stay in memory without the file, and
-// only the index (4 bytes of hash and 4 to 8 of slots a string) with it. The strings met lately are
-// held whole, as most texts that repeat do so soon after.
+// The shared strings of a workbook, under their own lock: each one's text, runs and hash kept as
+// bytes end to end in memory or, with UseFileCache, in a temporary file, and found again by its
+// hash, the string read back to be compared. A report of a million rows has millions of strings,
+// of which only the bytes stay in memory without the file, and only the index (a slot of 4 bytes,
+// 1.33 to 2.67 slots a string) with it. The strings met lately are held
+// whole, as most texts that repeat do so soon after.
 class TBiffStringTable {
 public:
   TBiffStringTable();
@@ -561,8 +565,9 @@ public:
   // The position of a string with the same text and runs as text (which is freed), or of text
   // appended.
   int Add(std::unique_ptr<TBiffUCS> text);
-  // The position of the string of text without runs; -1 when there is none.
-  int FindPlain(std::u16string_view text);
+  // The position of the string of text without runs, or of text appended as one (16-bit count,
+  // compressible).
+  int AddPlain(std::u16string text);
   int Count();
   // The string at position, made again from its bytes; null outside 0..Count() - 1. It belongs to
   // the table and stays valid as long as the table.
@@ -577,18 +582,23 @@ private:
   // The position of the string of hash for which equal holds; -1 when none.
   int Find(uint32_t hash, const std::function<bool(TBiffUCS& entry)>& equal);
   int Append(std::unique_ptr<TBiffUCS> text);
+  // Places position, of hash, in a free slot.
+  void Place(int position, uint32_t hash);
   void Grow();
-  std::unique_ptr<TBiffUCS> Read(int position);
+  // The string at position; with hash, null when the string's hash is another.
+  std::unique_ptr<TBiffUCS> Read(int position, std::optional<uint32_t> hash = std::nullopt);
   static std::unique_ptr<TBiffUCS> Make(const uint8_t* bytes);
+  // Calls visit with the bytes of each of the first count strings in turn.
+  void Walk(int count, const std::function<void(const uint8_t* bytes)>& visit);
   void ReadAt(int64_t offset, void* buffer, int64_t count);
   void Keep(int position, std::unique_ptr<TBiffUCS> text);
 
   std::mutex FLock;
   int FCount = 0;
-  // Open addressing: the position + 1 of a string, 0 for a free slot; and the hash of each string
-  // by position.
+  // Open addressing over a power of two of slots: in the bits that number the slots, the position
+  // + 1 of a string (0 for a free slot; the positions stay below the slot count), and above them
+  // the string's hash in those bits, which spares most reads of strings that only share slots.
   std::vector<uint32_t> FSlots;
-  std::vector<uint32_t> FHashes;
   // The offset of every StepLength-th string; a string is found by reading from there.
   std::vector<int64_t> FSteps;
   // The bytes not yet in the file (all of them without it), from offset FFlushed on.

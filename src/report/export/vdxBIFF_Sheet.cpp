@@ -176,7 +176,12 @@ void TBiffSheet::EndRows() {
   FWrittenRows = std::numeric_limits<int>::max();
   FMergedStream = std::make_unique<TBiffStream>(FRowStream->FileMode());
   WriteMergedCells(*FMergedStream);
-  FMerged = {};
+  // Assigning an empty list would keep the capacity: a sheet's ranges, kept by every finished
+  // sheet, were most of a long export's memory.
+  std::vector<TBiffRange>().swap(FMerged);
+  // A long report's sheets wait for the workbook's end: none of them holds a buffer until then.
+  FRowStream->Settle();
+  FMergedStream->Settle();
 }
 
 void TBiffSheet::Flush(TBiffStream& stream) {

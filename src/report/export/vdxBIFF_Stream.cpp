@@ -3,7 +3,7 @@
 // pieces costs no read-back. In file mode the newest data waits in a buffer that is written to
 // the file in large pieces: records are made of a few bytes at a time, and a system call each
 // would cost more than the rest of the export. Records are found by number from the offsets of
-// every RecordStep-th one, so a stream of many records holds a few bytes per hundred of them.
+// every RecordStep-th one, so a stream of many records holds a byte per hundred of them.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -17,8 +17,9 @@
 
 namespace {
 
-// Every this many records one offset is kept.
-constexpr int RecordStep = 64;
+// Every this many records one offset is kept: records are mostly asked for in order, and a
+// workbook of millions of records and its sheets' streams would hold megabytes of offsets at 64.
+constexpr int RecordStep = 1024;
 // File mode writes the data in pieces of about this many bytes.
 constexpr size_t PendingLimit = 64 * 1024;
 
@@ -212,6 +213,14 @@ TStream& TBiffStream::Data() {
   FlushTailSize();
   FlushPending();
   return *FData;
+}
+
+void TBiffStream::Settle() {
+  if (!FFile) return;
+  FlushTailSize();
+  FlushPending();
+  std::vector<uint8_t>().swap(FPending);
+  FRecordSteps.shrink_to_fit();
 }
 
 // ---- TBiffRecord ----

@@ -69,8 +69,15 @@ constexpr size_t RecentStrings = 4096;
 // With the file the bytes go to it in pieces of about this many.
 constexpr size_t StringsPendingLimit = 64 * 1024;
 // A string's bytes: options (bit 0 LongLength, bit 1 AllowCompression), the character count,
-// the runs' byte count, then the characters (two bytes each) and the runs.
-constexpr size_t StringHeadSize = 1 + 4 + 4;
+// the runs' byte count and the hash the string was added by, then the characters (two bytes
+// each) and the runs.
+constexpr size_t StringHeadSize = 1 + 4 + 4 + 4;
+
+size_t StringSize(const uint8_t* head) {
+  return StringHeadSize + size_t(GetUInt32LE(head + 1)) * 2 + GetUInt32LE(head + 5);
+}
+
+uint32_t StringHash(const uint8_t* head) { return GetUInt32LE(head + 9); }
 
 }  // namespace
 
@@ -82,10 +89,17 @@ int TBiffStringTable::Count() {
   return FCount;
 }
 
-int TBiffStringTable::FindPlain(std::u16string_view text) {
+// Most cell texts of a report repeat; one that does not is appended under the hash it was looked
+// for by, without a second search.
+int TBiffStringTable::AddPlain(std::u16string text) {
   std::lock_guard lock(FLock);
-  return Find(TBiffUCS::HashOf(text),
-              [&](TBiffUCS& entry) { return entry.RunCount() == 0 && entry.Text() == text; });
+  const uint32_t hash = TBiffUCS::HashOf(text);
+  const int found =
+      Find(hash, [&](TBiffUCS& entry) { return entry.RunCount() == 0 && entry.Text() == text; });
+  if (found >= 0) return found;
+  auto plain = std::make_unique<TBiffUCS>(std::move(text), true);
+  plain->FHash = hash;
+  return Append(std::move(plain));
 }
 
 int TBiffStringTable::Add(std::unique_ptr<TBiffUCS> text) {
@@ -101,17 +115,17 @@ int TBiffStringTable::Add(std::unique_ptr<TBiffUCS> text) {
 
 int TBiffStringTable::Find(uint32_t hash, const std::function<bool(TBiffUCS& entry)>& equal) {
   if (FSlots.empty()) return -1;
-  const size_t mask = FSlots.size() - 1;
+  const uint32_t mask = uint32_t(FSlots.size() - 1);
   for (size_t at = hash & mask; FSlots[at] != 0; at = (at + 1) & mask) {
-    const int position = int(FSlots[at]) - 1;
-    if (FHashes[size_t(position)] != hash) continue;
+    if ((FSlots[at] & ~mask) != (hash & ~mask)) continue;
+    const int position = int(FSlots[at] & mask) - 1;
     auto& [recentPosition, recent] = FRecent[hash & (RecentStrings - 1)];
     if (recent && recentPosition == position) {
       if (equal(*recent)) return position;
       continue;
     }
-    std::unique_ptr<TBiffUCS> entry = Read(position);
-    if (equal(*entry)) {
+    std::unique_ptr<TBiffUCS> entry = Read(position, hash);
+    if (entry && equal(*entry)) {
       Keep(position, std::move(entry));
       return position;
     }
@@ -131,6 +145,7 @@ int TBiffStringTable::Append(std::unique_ptr<TBiffUCS> text) {
   const int position = FCount;
   const int64_t offset = FFlushed + int64_t(FPending.size());
   if (position % StepLength == 0) FSteps.push_back(offset);
+  const uint32_t hash = text->GetHashCode();
   const uint32_t length = uint32_t(text->FText.size());
   const uint32_t runs = uint32_t(text->FRuns.Size());
   const size_t at = FPending.size();
@@ -139,6 +154,7 @@ int TBiffStringTable::Append(std::unique_ptr<TBiffUCS> text) {
   bytes[0] = uint8_t((text->LongLength ? 1 : 0) | (text->AllowCompression ? 2 : 0));
   PutUInt32LE(bytes + 1, length);
   PutUInt32LE(bytes + 5, runs);
+  PutUInt32LE(bytes + 9, hash);
   std::memcpy(bytes + StringHeadSize, text->FText.data(), length * 2);
   if (runs) std::memcpy(bytes + StringHeadSize + length * 2, text->FRuns.Memory(), runs);
   if (FFile && FPending.size() >= StringsPendingLimit) {
@@ -148,26 +164,28 @@ int TBiffStringTable::Append(std::unique_ptr<TBiffUCS> text) {
     FPending.clear();
   }
   ++FCount;
-  const uint32_t hash = text->GetHashCode();
-  FHashes.push_back(hash);
   if (size_t(FCount) * 4 > FSlots.size() * 3) Grow();
-  const size_t mask = FSlots.size() - 1;
-  size_t slot = hash & mask;
-  while (FSlots[slot] != 0) slot = (slot + 1) & mask;
-  FSlots[slot] = uint32_t(position + 1);
+  Place(position, hash);
   Keep(position, std::move(text));
   return position;
 }
 
-// The strings added so far but the last, which the caller places.
+void TBiffStringTable::Place(int position, uint32_t hash) {
+  const uint32_t mask = uint32_t(FSlots.size() - 1);
+  size_t slot = hash & mask;
+  while (FSlots[slot] != 0) slot = (slot + 1) & mask;
+  FSlots[slot] = uint32_t(position + 1) | (hash & ~mask);
+}
+
+// The strings added so far but the last, which the caller places. Their hashes are read back
+// with their bytes: a few passes over them in a long export cost less than 4 bytes a string kept.
 void TBiffStringTable::Grow() {
-  FSlots.assign(std::max<size_t>(FSlots.size() * 2, 1024), 0);
-  const size_t mask = FSlots.size() - 1;
-  for (uint32_t position = 0; position + 1 < uint32_t(FCount); ++position) {
-    size_t slot = FHashes[position] & mask;
-    while (FSlots[slot] != 0) slot = (slot + 1) & mask;
-    FSlots[slot] = position + 1;
-  }
+  const size_t size = std::max<size_t>(FSlots.size() * 2, 1024);
+  // The old index goes before the new one is made: both at once would double the peak.
+  std::vector<uint32_t>().swap(FSlots);
+  FSlots.resize(size);
+  int position = 0;
+  Walk(FCount - 1, [&](const uint8_t* bytes) { Place(position++, StringHash(bytes)); });
 }
 
 void TBiffStringTable::ReadAt(int64_t offset, void* buffer, int64_t count) {
@@ -196,13 +214,14 @@ std::unique_ptr<TBiffUCS> TBiffStringTable::Make(const uint8_t* bytes) {
   return text;
 }
 
-std::unique_ptr<TBiffUCS> TBiffStringTable::Read(int position) {
+std::unique_ptr<TBiffUCS> TBiffStringTable::Read(int position, std::optional<uint32_t> hash) {
   int64_t offset = FSteps[size_t(position / StepLength)];
   uint8_t head[StringHeadSize];
   for (int skip = position % StepLength;; --skip) {
     ReadAt(offset, head, StringHeadSize);
-    const size_t size = StringHeadSize + size_t(GetUInt32LE(head + 1)) * 2 + GetUInt32LE(head + 5);
+    const size_t size = StringSize(head);
     if (skip == 0) {
+      if (hash && StringHash(head) != *hash) return nullptr;
       std::vector<uint8_t> bytes(size);
       ReadAt(offset, bytes.data(), int64_t(size));
       return Make(bytes.data());
@@ -219,33 +238,36 @@ TBiffUCS* TBiffStringTable::Get(int position) {
   return made.get();
 }
 
-// The bytes are read in pieces, end to end: a string read alone would cost a read of the file
-// for its head and one for the rest.
 void TBiffStringTable::ForEach(const std::function<void(TBiffUCS& text)>& write) {
   std::lock_guard lock(FLock);
+  Walk(FCount, [&](const uint8_t* bytes) { write(*Make(bytes)); });
+}
+
+// The bytes are read in pieces, end to end: a string read alone would cost a read of the file
+// for its head and one for the rest.
+void TBiffStringTable::Walk(int count, const std::function<void(const uint8_t* bytes)>& visit) {
   const int64_t end = FFlushed + int64_t(FPending.size());
   std::vector<uint8_t> piece;
   size_t at = 0;
   int64_t pieceStart = 0;
-  // Makes the bytes from offset on, count of them at least, lie in the piece from at on.
-  const auto have = [&](int64_t offset, size_t count) {
-    if (offset + int64_t(count) <= pieceStart + int64_t(piece.size())) {
+  // Makes the bytes from offset on, length of them at least, lie in the piece from at on.
+  const auto have = [&](int64_t offset, size_t length) {
+    if (offset + int64_t(length) <= pieceStart + int64_t(piece.size())) {
       at = size_t(offset - pieceStart);
       return;
     }
     pieceStart = offset;
     piece.resize(
-        size_t(std::min<int64_t>(end - offset, std::max<int64_t>(count, StringsPendingLimit))));
+        size_t(std::min<int64_t>(end - offset, std::max<int64_t>(length, StringsPendingLimit))));
     ReadAt(offset, piece.data(), int64_t(piece.size()));
     at = 0;
   };
   int64_t offset = 0;
-  for (int i = 0; i < FCount; ++i) {
+  for (int i = 0; i < count; ++i) {
     have(offset, StringHeadSize);
-    const size_t size = StringHeadSize + size_t(GetUInt32LE(piece.data() + at + 1)) * 2 +
-                        GetUInt32LE(piece.data() + at + 5);
+    const size_t size = StringSize(piece.data() + at);
     have(offset, size);
-    write(*Make(piece.data() + at));
+    visit(piece.data() + at);
     offset += int64_t(size);
   }
 }
@@ -308,12 +330,7 @@ int TBiffWorkbook::AddSheet(std::unique_ptr<TBiffSheet> sheet) {
   return FSheets.Count() - 1;
 }
 
-int TBiffWorkbook::AddString(std::u16string text) {
-  // Most cell texts of a report repeat.
-  const int found = FStrings.FindPlain(text);
-  if (found >= 0) return found;
-  return AddRichString(std::make_unique<TBiffUCS>(std::move(text), true));
-}
+int TBiffWorkbook::AddString(std::u16string text) { return FStrings.AddPlain(std::move(text)); }
 
 int TBiffWorkbook::AddRichString(std::unique_ptr<TBiffUCS> text) {
   return FStrings.Add(std::move(text));

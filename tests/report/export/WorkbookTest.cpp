@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ExportTestTools.h"
+#include "platform/rtl/CodePages.h"
 #include "report/export/vdxBIFF.h"
 #include "report/export/vdxCBFF.h"
 #include "support/RaisedMessage.h"
@@ -230,6 +231,34 @@ TEST(Workbook, CollidingHashesKeepDistinctEntries) {
 
   // Formats are compared by their text.
   EXPECT_NE(workbook.AddFormat(u"#,##0.00", -1), workbook.AddFormat(u"#,##0.0", -1));
+}
+
+// Enough shared strings for their index to grow several times, a few with a colliding hash and
+// one in five with a run, in memory and in the file cache: each is found again at the
+// position it was added at, and a plain text is not taken for a rich one.
+TEST(Workbook, ManySharedStringsAreFoundWhereTheyWereAdded) {
+  constexpr int Strings = 10000;
+  const auto text = [](int i) { return u"Cliente " + Utf8ToWide(std::to_string(i)); };
+  const auto make = [&](int i) {
+    std::unique_ptr<TBiffUCS> made = i % 1000 == 0
+                                         ? std::make_unique<TColliding<TBiffUCS>>(text(i), true)
+                                         : std::make_unique<TBiffUCS>(text(i), true);
+    if (i % 5 == 0) made->AddRun(0, 5);
+    return made;
+  };
+  for (const bool inFile : {false, true}) {
+    SCOPED_TRACE(inFile);
+    TBiffWorkbook workbook;
+    workbook.SetUseFileCache(inFile);
+    for (int i = 0; i < Strings; ++i) ASSERT_EQ(workbook.AddRichString(make(i)), i);
+    // From the last to the first: most are no longer among the strings met lately.
+    for (int i = Strings - 1; i >= 0; --i) ASSERT_EQ(workbook.AddRichString(make(i)), i);
+    EXPECT_EQ(workbook.AddString(text(9999)), 9999);
+    EXPECT_EQ(workbook.AddString(text(5)), Strings);
+    EXPECT_EQ(workbook.StringCount(), Strings + 1);
+    EXPECT_EQ(workbook.GetString(4321)->Text(), text(4321));
+    EXPECT_EQ(workbook.GetString(4320)->RunCount(), 1);
+  }
 }
 
 TEST(Workbook, NumberFormats) {

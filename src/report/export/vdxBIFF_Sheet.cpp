@@ -12,6 +12,11 @@
 namespace {
 
 constexpr int MaxMergedPerRecord = 1026;
+// A sheet holds at most this many page breaks, all in one record that may not run on into
+// continuation records: a longer list made readers refuse the whole workbook. The breaks after
+// it are left out, so a long sheet prints its first pages as laid out and the rest where the
+// printer's page ends.
+constexpr size_t MaxPageBreaks = 1026;
 constexpr int RowsPerBlock = 32;
 
 void WriteWordRecord(TBiffStream& stream, uint16_t id, uint16_t value) {
@@ -216,10 +221,11 @@ void TBiffSheet::WriteSettings(TBiffStream& stream) {
   rowHeight.WriteInt(300, 2);
   WriteWordRecord(stream, 0x0081, 0x00C1);
   if (!FPageBreaks.empty()) {
+    const size_t count = std::min(FPageBreaks.size(), MaxPageBreaks);
     TBiffRecord breaks = stream.AddRecord(0x001B);
-    breaks.WriteInt(uint32_t(FPageBreaks.size()), 2);
-    for (int32_t row : FPageBreaks)
-      for (uint32_t v : {uint32_t(row), 0u, 254u}) breaks.WriteInt(v, 2);
+    breaks.WriteInt(uint32_t(count), 2);
+    for (size_t i = 0; i < count; ++i)
+      for (uint32_t v : {uint32_t(FPageBreaks[i]), 0u, 254u}) breaks.WriteInt(v, 2);
   }
   stream.AddRecord(0x0014);
   stream.AddRecord(0x0015);

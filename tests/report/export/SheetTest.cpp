@@ -109,6 +109,22 @@ TEST(Sheet, RowBlocksAndCells) {
             "0000000000000000");
 }
 
+// A sheet of more page breaks than a sheet may hold keeps the first ones in one record, which
+// does not run on into continuation records that readers refuse.
+TEST(Sheet, PageBreaksBeyondTheSheetsLimitAreLeftOut) {
+  TWorkbookStandIn workbook;
+  TBiffSheet sheet(workbook);
+  AddCell<TBiffCell>(sheet, 0, 0);
+  for (int row = 1; row <= 2000; ++row) sheet.AddPageBreak(row * 10);
+  const std::vector<TParsedRecord> records = Written(sheet);
+  const auto breaks = OfId(records, 0x001B);
+  ASSERT_EQ(breaks.size(), 1u);
+  ASSERT_EQ(breaks[0]->Data.size(), 2u + 1026u * 6u);
+  EXPECT_EQ(U16(breaks[0]->Data, 0), 1026);
+  EXPECT_EQ(U16(breaks[0]->Data, 2 + 1025 * 6), 10260);
+  EXPECT_TRUE(OfId(records, 0x003C).empty());
+}
+
 // Rows written out as they are finished, into memory or files, give the same records at the same
 // offsets as a sheet kept whole: cells in every row, rows without cells, gaps of more than a
 // block, and more data than one piece of the copy, after records already in the stream.

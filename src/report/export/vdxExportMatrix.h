@@ -365,6 +365,7 @@ private:
   void SpillPage();
   // Brings back the objects of the next spilled page.
   void LoadPage();
+  void DropWindow();
   // Whether the spilled page index starts rows of its own: nothing of it reaches above the
   // pages before it, and its first edges merge with none of theirs.
   bool StartsWindow(std::size_t index) const;

@@ -69,9 +69,8 @@ void TvdxIEMatrix::PrepareRows(const std::function<void()>& step) {
   if (MergeFrames) MergeFrameSides();
 }
 
-bool TvdxIEMatrix::NextWindow() {
-  const bool first = FNextPage == 0;
-  FWindowFirstRow += std::max(FRowCount - 1, 0);
+// The cells, rows and texts of the window walked last, which the next one does not share.
+void TvdxIEMatrix::DropWindow() {
   FRowCount = 0;
   FObjects.clear();
   FPlaces.clear();
@@ -82,6 +81,12 @@ bool TvdxIEMatrix::NextWindow() {
   FTextFreeLength = 0;
   FRecentTexts.clear();
   FDrawings.clear();
+}
+
+bool TvdxIEMatrix::NextWindow() {
+  const bool first = FNextPage == 0;
+  FWindowFirstRow += std::max(FRowCount - 1, 0);
+  DropWindow();
   if (FNextPage >= FSpilled.size()) {
     if (BackgroundCell && !FBackLearnt) {
       if (!first) AddBackRow(FBackLastEdge, {});
@@ -104,17 +109,8 @@ bool TvdxIEMatrix::NextWindow() {
 }
 
 void TvdxIEMatrix::Rewind() {
-  FRowCount = 0;
   FWindowFirstRow = 0;
-  FObjects.clear();
-  FPlaces.clear();
-  FRowEdges.clear();
-  FCells.clear();
-  FTextBlocks.clear();
-  FTextFree = nullptr;
-  FTextFreeLength = 0;
-  FRecentTexts.clear();
-  FDrawings.clear();
+  DropWindow();
   FDeletedHeight = 0;
   FNextPage = 0;
   FNextDrawing = 0;

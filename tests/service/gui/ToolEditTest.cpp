@@ -186,10 +186,10 @@ TEST_F(TDirectoryEditFixture, EditMaskRefusesWhatItDoesNotAllow) {
     const char* Typed;
     const char* Shown;
   } cases[] = {
-      {"000", "a1b2", "12_"},           // letters refused where digits are required
-      {"LL-00;1;*", "ab2", "ab-2*"},    // the literal is stepped over, "*" shows blanks
-      {"\\L0", "L5", "L5"},             // an escaped mask letter is a literal
-      {">ll", "ab", "AB"},              // the case switch
+      {"000", "a1b2", "12_"},         // letters refused where digits are required
+      {"LL-00;1;*", "ab2", "ab-2*"},  // the literal is stepped over, "*" shows blanks
+      {"\\L0", "L5", "L5"},           // an escaped mask letter is a literal
+      {">ll", "ab", "AB"},            // the case switch
   };
   Show();
   for (const auto& c : cases) {

@@ -5,11 +5,11 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxEditStrings.h"
 #include "report/designer/gui/vdxFormatEditorForm.h"
 #include "report/designer/gui/vdxFrameEditorForm.h"
 #include "report/designer/gui/vdxMemoEditorForm.h"
 #include "report/designer/gui/vdxPictureEditorForm.h"
-#include "report/designer/gui/vdxEditStrings.h"
 #include "report/designer/gui/vdxSyntaxMemo.h"
 #include "report/model/vdxClass_Views.h"
 

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/model/vdxClass_Pages.h"
 
 namespace {

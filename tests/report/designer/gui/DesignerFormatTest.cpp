@@ -23,8 +23,8 @@
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/model/gui/vdxCtrls.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 #include "support/ScratchFolder.h"

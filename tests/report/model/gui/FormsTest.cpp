@@ -17,10 +17,10 @@
 
 #include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
+#include "report/designer/vdxrcDesgn.h"
 #include "report/model/gui/vdxFormWindows.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
-#include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
 
 namespace {

@@ -371,6 +371,8 @@ TEST(Workbook, ReadersReadTheWrittenFile) {
   TScratchFolder folder;
   TBiffWorkbook workbook;
   FillSample(workbook);
+  // More page breaks than a sheet holds, as a long report's sheet has: readers still open it.
+  for (int row = 1; row <= 2000; ++row) workbook.Sheet(1)->AddPageBreak(row * 5);
   SaveWorkbook(workbook, folder.Path + "sample.xls");
 
   int status = -1;

@@ -248,6 +248,37 @@ void TvdxIEMatrix::DeleteRow(int row) {
   --FRowCount;
 }
 
+namespace {
+
+// The width and height in cells of the largest rectangle (by its area in the grid's units)
+// whose top-left cell is (column, top) and whose cells covers(x, y) all hold, rows taken down
+// to rowLimit at most.
+template <typename Covers, typename ColumnEdgeOf, typename RowEdgeOf>
+std::pair<int, int> LargestRectangle(int column, int top, int rowLimit, Covers covers,
+                                     ColumnEdgeOf columnEdge, RowEdgeOf rowEdge) {
+  const auto runFrom = [&](int y) {
+    int x = column;
+    while (covers(x, y)) ++x;
+    return x - column;
+  };
+  int width = 0;
+  int height = 0;
+  double area = -1;
+  for (int y = top, run = runFrom(top); y < rowLimit && covers(column, y); ++y) {
+    run = std::min(run, runFrom(y));
+    const double size =
+        (columnEdge(column + run) - columnEdge(column)) * (rowEdge(y + 1) - rowEdge(top));
+    if (size > area) {
+      area = size;
+      width = run;
+      height = y - top + 1;
+    }
+  }
+  return {width, height};
+}
+
+}  // namespace
+
 // Every placement must cover one whole rectangle of cells; an object that later objects cover
 // in part is cut into rectangles of what is left of it. Each rectangle is the largest that starts
 // at its top-left cell: an object covered at its side from a little below its top keeps its
@@ -264,24 +295,9 @@ void TvdxIEMatrix::CheckRectangles() {
         if (FBackLearnt) CutBackground(column, row);
         continue;
       }
-      const auto runFrom = [&](int y) {
-        int x = column;
-        while (GetCell(x, y) == index) ++x;
-        return x - column;
-      };
-      int width = 0;
-      int height = 0;
-      double area = -1;
-      for (int y = row, run = runFrom(row); y < FRowCount && GetCell(column, y) == index; ++y) {
-        run = std::min(run, runFrom(y));
-        const double size =
-            (ColumnEdge(column + run) - ColumnEdge(column)) * (RowEdge(y + 1) - RowEdge(row));
-        if (size > area) {
-          area = size;
-          width = run;
-          height = y - row + 1;
-        }
-      }
+      const auto [width, height] = LargestRectangle(
+          column, row, FRowCount, [&](int x, int y) { return GetCell(x, y) == index; },
+          [&](int i) { return ColumnEdge(i); }, [&](int i) { return RowEdge(i); });
       TvdxIEMCells& place = FPlaces[size_t(index)];
       if (width == place.ColumnSpan && height == place.RowSpan) {
         place.Column = column;
@@ -389,24 +405,9 @@ void TvdxIEMatrix::PlaceBackgroundPieces() {
 void TvdxIEMatrix::CutBackground(int column, int row) {
   const int top = FWindowFirstRow + row;
   const int rowCount = FBackCount;
-  const auto runFrom = [&](int y) {
-    int x = column;
-    while (BackgroundFree(x, y)) ++x;
-    return x - column;
-  };
-  int width = 0;
-  int height = 0;
-  double area = -1;
-  for (int y = top, run = runFrom(top); y < rowCount && BackgroundFree(column, y); ++y) {
-    run = std::min(run, runFrom(y));
-    const double size =
-        (ColumnEdge(column + run) - ColumnEdge(column)) * (BackEdge(y + 1) - BackEdge(top));
-    if (size > area) {
-      area = size;
-      width = run;
-      height = y - top + 1;
-    }
-  }
+  const auto [width, height] = LargestRectangle(
+      column, top, rowCount, [&](int x, int y) { return BackgroundFree(x, y); },
+      [&](int i) { return ColumnEdge(i); }, [&](int i) { return BackEdge(i); });
   const TvdxIEMCells piece{column, top, width, height};
   for (int x = column; x < column + width; ++x) FBackTaken[size_t(x)] = top + height - 1;
   TvdxIEMCells& place = FPlaces[0];

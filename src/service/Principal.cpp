@@ -25,7 +25,6 @@ namespace {
 namespace principal_detail {
 
 constexpr const char* SenhaEdicao = "417263";
-constexpr int TempoMaximo = 999;
 
 std::vector<std::string> ImpressorasDoServidor() {
   std::vector<std::string> names;
@@ -151,7 +150,7 @@ void TFPrincipal::CriaCampos() {
   edVisualiza = CriaControle<TCheckBox>(this, GroupBox1, "edVisualiza", 100, 180, 190, 20);
   edVisualiza->SetCaption("&Visualizar antes de imprimir");
   edTempo = CriaControle<TSpinEdit>(this, GroupBox1, "edTempo", 12, 178, 70, 23);
-  edTempo->SetRange(0, principal_detail::TempoMaximo);
+  edTempo->SetRange(0, TConfiguracoes::TempoMaximo);
   edTempo->SetValue(1);
   edTempo->SetHint(
       "Informe a cada quantos segundos o programa\r\ndever\xE1 verificar na pasta de entrada "

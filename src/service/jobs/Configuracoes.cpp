@@ -12,7 +12,6 @@ namespace configuracoes_detail {
 
 constexpr const char* ArquivoConfiguracao = "conf_bol.ini";
 constexpr const char* Secao = "Parametros";
-constexpr int TempoMaximo = 999;
 // Half an hour: far beyond any report a spool prints, short enough that a template that loops
 // does not hold the jobs behind it for a day.
 constexpr int LimitePadrao = 1800;
@@ -62,7 +61,7 @@ void TConfiguracoes::Le(const TConfiguracoes& faltando) {
   PastaPDF = ini.ReadString(Secao, "PastaPDF", faltando.PastaPDF);
   PastaMOD = ini.ReadString(Secao, "PastaMOD", faltando.PastaMOD);
   Visualizar = ini.ReadBool(Secao, "Visualizar", faltando.Visualizar);
-  // Beyond the settings window's own range the period would overflow the timer.
+  // The file may hold more than the settings window's range allows.
   Tempo = std::clamp(ini.ReadInteger(Secao, "Tempo", faltando.Tempo), 0, TempoMaximo);
   Ver_Prod = ini.ReadString(Secao, "Ver_Prod", Ver_Prod);
   Limite_Rel = std::max(0, ini.ReadInteger(Secao, "Limite_Rel", LimitePadrao));

@@ -15,7 +15,9 @@ struct TConfiguracoes {
   std::string PastaPDF;
   std::string PastaMOD;
   bool Visualizar = true;
-  int Tempo = 1;  // seconds, 0 to 999; 0 stops polling
+  // Seconds, 0 to TempoMaximo; 0 stops polling. Beyond it the period would overflow the timer.
+  static constexpr int TempoMaximo = 999;
+  int Tempo = 1;
   std::string Ver_Prod;
   // Seconds a report job may run (key Limite_Rel, half an hour when missing); past it the job
   // is stopped and kept as "_err_". 0: no limit.

@@ -2,6 +2,8 @@
 // template over the model tables in the report designer; the report scan waits meanwhile.
 #include "dbase/TirvaneDataSet.h"
 #include "platform/rtl/Files.h"
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "service/Principal.h"
@@ -51,6 +53,14 @@ void TFPrincipal::BitEdicaoClick(TObject*) {
     cabecalho.Open();
     detalhe.Open();
     vdxReport->Clear();
+    // The cleared report has no file of its own, so the designer's open and save dialogs would
+    // start wherever the service was started: the templates live in the template folder. A new
+    // report still takes the printer's paper, as it does without these settings.
+    TvdxDesigner pastas(nullptr);
+    pastas.OpenDir = pastas.SaveDir = PastaMOD;
+    const TvdxPrinterDefaults impressora = CurrentPrinterDefaults();
+    pastas.DefaultPaperSize = impressora.PaperSize;
+    pastas.DefaultOrientation = impressora.Orientation;
     // A person edits the template: the designer's previews show their errors.
     const TvdxSilentModeScope interativo(*vdxReport, simMessageBoxes);
     vdxReport->DesignReport(true, false);

@@ -25,6 +25,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
+#include "report/designer/gui/vdxDesgn.h"
 #include "report/export/vdxExportBIFF.h"
 #include "report/export/vdxExportPDF.h"
 #include "report/export/vdxExportRTF.h"
@@ -42,6 +43,7 @@
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 #include "support/ThreadTools.h"
+#include "support/UiDouble.h"
 
 namespace relatoriojob_test {
 
@@ -438,6 +440,40 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAnd
   PassaAteAssentar(*form);
   EXPECT_EQ(form->Trabalhos().Falhas(), 0);
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "depois.pdf"));
+}
+
+// Records the folder each file dialog starts in and cancels it.
+class TPastaInicial : public TScriptedUiService {
+public:
+  bool FileDialog(TComponent* owner, TFileDialogOptions& options) override {
+    Pastas.push_back(options.InitialDir);
+    return TScriptedUiService::FileDialog(owner, options);
+  }
+  std::vector<std::string> Pastas;
+};
+
+// The template being edited has no file of its own: the designer's open and save dialogs start
+// in the template folder, not where the service was started; the folders are the designer's for
+// this edit only.
+TEST_F(RelatorioJob, EditingStartsTheDesignersFileDialogsInTheTemplateFolder) {
+  auto form = Form();
+  Deposita("_modcab.dbf", {"P", ""});
+  fs::rename(Box.Inbox + "det1.dbf", Box.Inbox + "_moddet.dbf");
+  form->Trabalhos().Relatorio().vdxReport->IniFile = Box.Root + "designer.ini";
+  TPastaInicial ui;
+  ui.Answers.assign(2, {mrCancel});
+  WhenModalAppears([&](QWidget* janela) {
+    auto* designer = dynamic_cast<TvdxDesignerForm*>(janela);
+    if (designer) {
+      designer->OpenReportFile("", false);
+      designer->SaveReportFile(true, false);
+    }
+    janela->close();
+  });
+  form->BitEdicaoClick(form->BitEdicao);
+  EXPECT_EQ(ui.Pastas,
+            (std::vector<std::string>{form->Configuracoes.PastaMOD, form->Configuracoes.PastaMOD}));
+  EXPECT_EQ(DesignerComponent(), nullptr);
 }
 
 // On a desktop the generator's preview window shows the report; the export waits for no one and

@@ -133,18 +133,20 @@ TEST_F(ScriptClassesBinding, BadInputRaisesThePlatformsErrors) {
   EXPECT_EQ(opened.rfind("EFOpenError: Cannot open file \"" + missing + "\".", 0), 0u) << opened;
 }
 
-// A member the handler does not know for its class does nothing and answers 0.
-TEST_F(ScriptClassesBinding, UnknownMemberAnswersZero) {
-  auto* entry = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));
-  ASSERT_NE(entry, nullptr);
-  auto* sort = dynamic_cast<TqsMethodHelper*>(entry->FindMember("Sort"));
+// A member's handler given an object of a class it does not serve does nothing and answers 0.
+TEST_F(ScriptClassesBinding, HandlerGivenAnotherClassAnswersZero) {
+  auto* strings = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));
+  auto* list = dynamic_cast<TqsClassVariable*>(Script.Find("TList"));
+  ASSERT_NE(strings, nullptr);
+  ASSERT_NE(list, nullptr);
+  auto* sort = dynamic_cast<TqsMethodHelper*>(strings->FindMember("Sort"));
   ASSERT_NE(sort, nullptr);
-  entry->AddMethod("function Shuffle: Integer", sort->OnCallHelper);
-  EXPECT_EQ(Run("var l: TStringList;",
-                "l := TStringList.Create; l.Add('b'); l.Add('a'); Result := l.Shuffle + l.Count;\n"
-                "Result := IntToStr(Result) + l[0];")
+  list->AddMethod("function Shuffle: Integer", sort->OnCallHelper);
+  EXPECT_EQ(Run("var t: TList;",
+                "t := TList.Create; t.Add(t); Result := t.Shuffle + t.Count;\n"
+                "Result := IntToStr(Result) + t[0].ClassName;")
                 .AsString(),
-            "2b");
+            "1TList");
 }
 
 // A method or property of the object a variable holds works on the object the variable held

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/rtl/Variant.h"
 #include "script/qs_classes.h"
@@ -27,12 +28,33 @@ inline std::string Text(Args& a, int index) { return a.GetParam(index).AsString(
 inline int Int(Args& a, int index) { return a.GetParam(index).AsInteger(); }
 inline Variant ObjectValue(const TObject* object) { return Variant(object); }
 
+// The instance as T, none when it is gone or no T. The last class found to be a T is kept, so
+// that a member called in a loop on objects of one class, as scripts call a string list's, is
+// not a walk of the class hierarchy each time (a class's type record is one object, so another
+// class is never taken for it); another class is cast as usual.
+template <typename T>
+class TInstanceCast {
+public:
+  T* operator()(TObject* instance) {
+    if (!instance) return nullptr;
+    const std::type_info* type = &typeid(*instance);
+    if (type == FKnown) return static_cast<T*>(instance);
+    T* self = dynamic_cast<T*>(instance);
+    if (self) FKnown = type;
+    return self;
+  }
+
+private:
+  const std::type_info* FKnown = nullptr;
+};
+
 // A method or constructor: body gets the instance as T and the call's arguments; its result,
 // if any, is the member's value.
 template <typename T, typename Body>
 TqsCallMethodHelperEvent Method(Body body) {
-  return [body](TObject* instance, TClass, const std::string&, Args& a) -> Variant {
-    T* self = dynamic_cast<T*>(instance);
+  return [body, cast = TInstanceCast<T>()](TObject* instance, TClass, const std::string&,
+                                           Args& a) mutable -> Variant {
+    T* self = cast(instance);
     if (!self) return Variant(0);
     if constexpr (std::is_void_v<decltype(body(*self, a))>) {
       body(*self, a);
@@ -47,8 +69,9 @@ TqsCallMethodHelperEvent Method(Body body) {
 // set the ".SET" call, whose value follows the indexes.
 template <typename T, typename Get, typename Set>
 TqsCallMethodHelperEvent Indexed(Get get, Set set) {
-  return [get, set](TObject* instance, TClass, const std::string& name, Args& a) -> Variant {
-    T* self = dynamic_cast<T*>(instance);
+  return [get, set, cast = TInstanceCast<T>()](TObject* instance, TClass, const std::string& name,
+                                               Args& a) mutable -> Variant {
+    T* self = cast(instance);
     if (!self) return Variant(0);
     const bool assigning = name.ends_with(".SET");
     if constexpr (std::is_invocable_v<Get, T&, const Variant&>) {
@@ -65,15 +88,17 @@ constexpr auto NoSet = [](auto&, const Variant&, const Variant&) {};
 
 template <typename T, typename Get>
 TqsGetPropertyEvent Getter(Get get) {
-  return [get](TObject* instance, TClass, const std::string&) -> Variant {
-    T* self = dynamic_cast<T*>(instance);
+  return [get, cast = TInstanceCast<T>()](TObject* instance, TClass,
+                                          const std::string&) mutable -> Variant {
+    T* self = cast(instance);
     return self ? Variant(get(*self)) : Variant(0);
   };
 }
 template <typename T, typename Set>
 TqsSetPropertyEvent Setter(Set set) {
-  return [set](TObject* instance, TClass, const std::string&, const Variant& value) {
-    if (T* self = dynamic_cast<T*>(instance)) set(*self, value);
+  return [set, cast = TInstanceCast<T>()](TObject* instance, TClass, const std::string&,
+                                          const Variant& value) mutable {
+    if (T* self = cast(instance)) set(*self, value);
   };
 }
 

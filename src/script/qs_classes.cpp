@@ -443,22 +443,6 @@ TqsCustomVariable* TqsClassVariable::FindMember(std::string_view name) const {
 
 // ---- Module list ----
 
-TqsCallMethodHelperEvent TqsDispatchModule::MethodHandler() {
-  return [this](TObject* instance, TClass classType, const std::string& name,
-                TqsMethodHelper& caller) { return CallMethod(instance, classType, name, caller); };
-}
-
-TqsGetPropertyEvent TqsDispatchModule::PropertyGetter() {
-  return [this](TObject* instance, TClass classType, const std::string& name) {
-    return GetProp(instance, classType, name);
-  };
-}
-
-TqsSetPropertyEvent TqsDispatchModule::PropertySetter() {
-  return [this](TObject* instance, TClass classType, const std::string& name,
-                const Variant& value) { SetProp(instance, classType, name, value); };
-}
-
 void RegisterRTTIModule(TqsRTTIModuleClass moduleClass, int rank) {
   std::vector<TqsRTTIModuleClass>& list = ModuleList();
   std::vector<int>& ranks = ModuleRanks();

@@ -309,26 +309,6 @@ public:
   TqsScript& Script;
 };
 
-// A module whose one method handler, getter and setter serve every class it registers: each
-// selects by the class the member was registered on and the member's upper-case name, and
-// answers 0 for what it does not know.
-class TqsDispatchModule : public TqsRTTIModule {
-public:
-  using TqsRTTIModule::TqsRTTIModule;
-
-protected:
-  virtual Variant CallMethod(TObject* instance, TClass classType, const std::string& name,
-                             TqsMethodHelper& caller) = 0;
-  virtual Variant GetProp(TObject* instance, TClass classType, const std::string& name) = 0;
-  virtual void SetProp(TObject* instance, TClass classType, const std::string& name,
-                       const Variant& value) = 0;
-
-  // The handlers to register members with; they call this module's three.
-  TqsCallMethodHelperEvent MethodHandler();
-  TqsGetPropertyEvent PropertyGetter();
-  TqsSetPropertyEvent PropertySetter();
-};
-
 using TqsRTTIModuleClass = std::unique_ptr<TqsRTTIModule> (*)(TqsScript& script);
 
 // The ranks of the system's modules, which order the list whatever order the libraries start

@@ -1,13 +1,12 @@
 // The class library as scripts see it: objects, persistent objects, collections, lists, string
 // lists, streams, components and the engine's own XML tree, with the file-mode and seek
-// constants. One binding module whose three handlers select by class and upper-case member
-// name; the start-up step that puts it in the module list after the built-in functions.
+// constants. One binding module, a typed handler for each member; the start-up step that puts it
+// in the module list after the built-in functions.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/rtti/ClassInfo.h"
 #include "script/qs_classes.h"
@@ -24,24 +23,23 @@ TClass ScriptXMLClassOf(const TObject* object);
 
 namespace qs_iclassesrtti {
 
-class TFunctions : public TqsDispatchModule {
+class TFunctions : public TqsRTTIModule {
 public:
   explicit TFunctions(TqsScript& script);
   static std::unique_ptr<TqsRTTIModule> Create(TqsScript& script);
 
-protected:
-  Variant CallMethod(TObject* instance, TClass classType, const std::string& name,
-                     TqsMethodHelper& caller) override;
-  Variant GetProp(TObject* instance, TClass classType, const std::string& name) override;
-  void SetProp(TObject* instance, TClass classType, const std::string& name,
-               const Variant& value) override;
+private:
+  // The classes whose handlers need the script or the stored objects.
+  void AddObjectClass(TqsClassVariable& object);
+  void AddStrings(TqsClassVariable& strings);
+  void AddXMLItem(TqsClassVariable& item);
 
-  // Members are told by names compared as views, which the compiler does in line, length
-  // first: a host call compares its name with many.
-  Variant ObjectMethod(TObject* instance, std::string_view name);
-  Variant XMLItemMethod(TqsXMLItem& item, std::string_view name, TqsMethodHelper& caller);
+  // What a string list stores or gives back as an object (see FStoredObjects).
+  TObject* Stored(TObject* object);
+  TObject* StoredObject(TObject* object) const;
+  TqsXMLItem* Adoptable(TqsXMLItem& parent, TqsMethodHelper& caller, int index) const;
 
-  // The objects scripts stored in string lists, by address (see StringsMethod).
+  // The objects scripts stored in string lists, by address.
   std::map<const TObject*, TObjectRef> FStoredObjects;
 };
 

@@ -1,6 +1,5 @@
-// Each handler first picks the class the member was registered on, then the member by its
-// upper-case name, and answers 0 for a member it does not know or an instance that is gone.
-// Picture files go through the platform's readers; their errors name the file.
+// Each member has its own typed handler, which answers 0 for an instance that is gone. Picture
+// files go through the platform's readers; their errors name the file.
 #include "script/qs_igraphicsrtti.h"
 
 #include <string>
@@ -14,17 +13,16 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/RecordedPicture.h"
 #include "platform/rtl/Exceptions.h"
+#include "script/qs_binding.h"
 #include "script/qs_script.h"
 
 namespace qs_igraphicsrtti {
 namespace {
 
-using Args = TqsMethodHelper;
+using namespace qs_binding;
 
-int Int(Args& a, int index) { return a.GetParam(index).AsInteger(); }
-std::string Text(Args& a, int index) { return a.GetParam(index).AsString(); }
-TObject* ObjectAt(Args& a, int index) { return ObjectArgument(a.GetParam(index)); }
 TRect RectArg(Args& a) { return {Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3)}; }
+TGraphic* GraphicAt(Args& a, int index) { return dynamic_cast<TGraphic*>(ObjectAt(a, index)); }
 
 // A picture file read or written by the platform; a picture error names the file, since a
 // template's script may load many.
@@ -39,48 +37,56 @@ void WithPictureFile(const std::string& fileName, F action) {
   }
 }
 
-Variant GraphicFile(TGraphic& graphic, const std::string& name, Args& a) {
-  const std::string fileName = Text(a, 0);
-  const bool load = name == "LOADFROMFILE";
-  if (!load && name != "SAVETOFILE") return Variant(0);
-  WithPictureFile(fileName, [&] {
-    if (load)
-      graphic.LoadFromFile(fileName);
-    else
-      graphic.SaveToFile(fileName);
-  });
-  return Variant(0);
+// LoadFromFile and SaveToFile of graphics and pictures alike.
+template <typename T>
+void AddFileMembers(TqsClassVariable& entry) {
+  entry.AddMethod("procedure LoadFromFile(const Filename: string)", Method<T>([](T& t, Args& a) {
+                    const std::string fileName = Text(a, 0);
+                    WithPictureFile(fileName, [&] { t.LoadFromFile(fileName); });
+                  }));
+  entry.AddMethod("procedure SaveToFile(const Filename: string)", Method<T>([](T& t, Args& a) {
+                    const std::string fileName = Text(a, 0);
+                    WithPictureFile(fileName, [&] { t.SaveToFile(fileName); });
+                  }));
 }
 
-Variant PictureFile(TPicture& picture, const std::string& name, Args& a) {
-  const std::string fileName = Text(a, 0);
-  if (name == "LOADFROMFILE") WithPictureFile(fileName, [&] { picture.LoadFromFile(fileName); });
-  if (name == "SAVETOFILE") WithPictureFile(fileName, [&] { picture.SaveToFile(fileName); });
-  return Variant(0);
-}
-
-Variant CanvasMethod(TCanvas& canvas, const std::string& name, Args& a) {
-  if (name == "CREATE") return Variant(&canvas);
-  if (name == "DRAW") canvas.Draw(Int(a, 0), Int(a, 1), dynamic_cast<TGraphic*>(ObjectAt(a, 2)));
-  if (name == "ELLIPSE") canvas.Ellipse(RectArg(a));
-  if (name == "LINETO") canvas.LineTo(Int(a, 0), Int(a, 1));
-  if (name == "MOVETO") canvas.MoveTo(Int(a, 0), Int(a, 1));
-  if (name == "RECTANGLE") canvas.Rectangle(RectArg(a));
-  if (name == "ROUNDRECT")
-    canvas.RoundRect(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4), Int(a, 5));
-  if (name == "STRETCHDRAW")
-    canvas.StretchDraw(RectArg(a), dynamic_cast<TGraphic*>(ObjectAt(a, 4)));
-  if (name == "TEXTHEIGHT") return Variant(canvas.TextHeight(Text(a, 0)));
-  if (name == "TEXTOUT") canvas.TextOut(Int(a, 0), Int(a, 1), Text(a, 2));
-  if (name == "TEXTWIDTH") return Variant(canvas.TextWidth(Text(a, 0)));
-  if (name == "PIXELS.GET") return Variant(canvas.GetPixel(Int(a, 0), Int(a, 1)));
-  if (name == "PIXELS.SET") canvas.SetPixel(Int(a, 0), Int(a, 1), TColor(Int(a, 2)));
-  return Variant(0);
+void AddCanvas(TqsClassVariable& canvas) {
+  using C = TCanvas;
+  canvas.AddMethod("procedure Draw(X, Y: Integer; Graphic: TGraphic)",
+                   Method<C>([](C& c, Args& a) { c.Draw(Int(a, 0), Int(a, 1), GraphicAt(a, 2)); }));
+  canvas.AddMethod("procedure Ellipse(X1, Y1, X2, Y2: Integer)",
+                   Method<C>([](C& c, Args& a) { c.Ellipse(RectArg(a)); }));
+  canvas.AddMethod("procedure LineTo(X, Y: Integer)",
+                   Method<C>([](C& c, Args& a) { c.LineTo(Int(a, 0), Int(a, 1)); }));
+  canvas.AddMethod("procedure MoveTo(X, Y: Integer)",
+                   Method<C>([](C& c, Args& a) { c.MoveTo(Int(a, 0), Int(a, 1)); }));
+  canvas.AddMethod("procedure Rectangle(X1, Y1, X2, Y2: Integer)",
+                   Method<C>([](C& c, Args& a) { c.Rectangle(RectArg(a)); }));
+  canvas.AddMethod("procedure RoundRect(X1, Y1, X2, Y2, X3, Y3: Integer)",
+                   Method<C>([](C& c, Args& a) {
+                     c.RoundRect(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4), Int(a, 5));
+                   }));
+  canvas.AddMethod("procedure StretchDraw(X1, Y1, X2, Y2: Integer; Graphic: TGraphic)",
+                   Method<C>([](C& c, Args& a) { c.StretchDraw(RectArg(a), GraphicAt(a, 4)); }));
+  canvas.AddMethod("function TextHeight(const Text: string): Integer",
+                   Method<C>([](C& c, Args& a) { return c.TextHeight(Text(a, 0)); }));
+  canvas.AddMethod("procedure TextOut(X, Y: Integer; const Text: string)",
+                   Method<C>([](C& c, Args& a) { c.TextOut(Int(a, 0), Int(a, 1), Text(a, 2)); }));
+  canvas.AddMethod("function TextWidth(const Text: string): Integer",
+                   Method<C>([](C& c, Args& a) { return c.TextWidth(Text(a, 0)); }));
+  canvas.AddIndexProperty(
+      "Pixels", "Integer, Integer", "TColor",
+      Indexed<C>([](C& c, const Variant& x,
+                    const Variant& y) { return c.GetPixel(x.AsInteger(), y.AsInteger()); },
+                 [](C& c, const Variant& x, const Variant& y, const Variant& color) {
+                   c.SetPixel(x.AsInteger(), y.AsInteger(), TColor(color.AsInteger()));
+                 }),
+      false);
 }
 
 }  // namespace
 
-TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
+TFunctions::TFunctions(TqsScript& script) : TqsRTTIModule(script) {
   for (const TIdentMapEntry& entry : ColorNameMap())
     Script.AddConst(entry.Name, "Integer", Variant(TColor(entry.Value)));
   Script.AddEnumSet("TFontStyles", "fsBold, fsItalic, fsUnderline, fsStrikeout");
@@ -95,89 +101,51 @@ TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
                  "bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, "
                  "bsBDiagonal, bsCross, bsDiagCross");
 
-  const TqsCallMethodHelperEvent method = MethodHandler();
-  const TqsGetPropertyEvent get = PropertyGetter();
-  const TqsSetPropertyEvent set = PropertySetter();
+  const TqsCallMethodHelperEvent create =
+      Method<TObject>([](TObject& made, Args&) { return ObjectValue(&made); });
 
   for (TClass tool : {ClassRecord<TFont>(), ClassRecord<TPen>(), ClassRecord<TBrush>()})
-    Script.AddClass(tool, "TPersistent")->AddConstructor("constructor Create", method);
+    Script.AddClass(tool, "TPersistent")->AddConstructor("constructor Create", create);
 
   TqsClassVariable* canvas = Script.AddClass(ClassRecord<TCanvas>(), "TPersistent");
-  canvas->AddConstructor("constructor Create", method);
-  canvas->AddMethod("procedure Draw(X, Y: Integer; Graphic: TGraphic)", method);
-  canvas->AddMethod("procedure Ellipse(X1, Y1, X2, Y2: Integer)", method);
-  canvas->AddMethod("procedure LineTo(X, Y: Integer)", method);
-  canvas->AddMethod("procedure MoveTo(X, Y: Integer)", method);
-  canvas->AddMethod("procedure Rectangle(X1, Y1, X2, Y2: Integer)", method);
-  canvas->AddMethod("procedure RoundRect(X1, Y1, X2, Y2, X3, Y3: Integer)", method);
-  canvas->AddMethod("procedure StretchDraw(X1, Y1, X2, Y2: Integer; Graphic: TGraphic)", method);
-  canvas->AddMethod("function TextHeight(const Text: string): Integer", method);
-  canvas->AddMethod("procedure TextOut(X, Y: Integer; const Text: string)", method);
-  canvas->AddMethod("function TextWidth(const Text: string): Integer", method);
-  canvas->AddIndexProperty("Pixels", "Integer, Integer", "TColor", method, false);
+  canvas->AddConstructor("constructor Create", create);
+  AddCanvas(*canvas);
 
+  using G = TGraphic;
   TqsClassVariable* graphic = Script.AddClass(ClassRecord<TGraphic>(), "TPersistent");
-  graphic->AddConstructor("constructor Create", method);
-  graphic->AddMethod("procedure LoadFromFile(const Filename: string)", method);
-  graphic->AddMethod("procedure SaveToFile(const Filename: string)", method);
-  graphic->AddProperty("Height", "Integer", get, set);
-  graphic->AddProperty("Width", "Integer", get, set);
+  graphic->AddConstructor("constructor Create", create);
+  AddFileMembers<G>(*graphic);
+  graphic->AddProperty("Height", "Integer", Getter<G>([](G& g) { return g.Height(); }),
+                       Setter<G>([](G& g, const Variant& v) { g.SetHeight(v.AsInteger()); }));
+  graphic->AddProperty("Width", "Integer", Getter<G>([](G& g) { return g.Width(); }),
+                       Setter<G>([](G& g, const Variant& v) { g.SetWidth(v.AsInteger()); }));
 
+  using P = TPicture;
   TqsClassVariable* picture = Script.AddClass(ClassRecord<TPicture>(), "TPersistent");
-  picture->AddMethod("procedure LoadFromFile(const Filename: string)", method);
-  picture->AddMethod("procedure SaveToFile(const Filename: string)", method);
-  picture->AddProperty("Height", "Integer", get);
-  picture->AddProperty("Width", "Integer", get);
+  AddFileMembers<P>(*picture);
+  picture->AddProperty("Height", "Integer", Getter<P>([](P& p) { return p.Height(); }));
+  picture->AddProperty("Width", "Integer", Getter<P>([](P& p) { return p.Width(); }));
 
   Script.AddClass(ClassRecord<TRecordedPicture>(), "TGraphic");
 
+  // The metafile's own canvas records what is drawn on it; the reference device only told the
+  // platform's metafiles their resolution, which recorded pictures do not need.
   TqsClassVariable* metafileCanvas = Script.AddClass(MetafileCanvasClass(), "TCanvas");
   metafileCanvas->ConstructorMakesInstance = true;
   metafileCanvas->AddConstructor(
-      "constructor Create(AMetafile: TMetafile; ReferenceDevice: Integer)", method);
+      "constructor Create(AMetafile: TMetafile; ReferenceDevice: Integer)",
+      [](TObject*, TClass, const std::string&, Args& a) {
+        auto* metafile = ArgAs<TRecordedPicture>(a, 0);
+        return metafile ? ObjectValue(&metafile->Canvas()) : Variant(0);
+      });
 
-  Script.AddClass(ClassRecord<TBitmap>(), "TGraphic")->AddProperty("Canvas", "TCanvas", get);
+  Script.AddClass(ClassRecord<TBitmap>(), "TGraphic")
+      ->AddProperty("Canvas", "TCanvas",
+                    Getter<TBitmap>([](TBitmap& b) { return ObjectValue(&b.Canvas()); }));
 }
 
 std::unique_ptr<TqsRTTIModule> TFunctions::Create(TqsScript& script) {
   return std::make_unique<TFunctions>(script);
-}
-
-Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::string& name,
-                               Args& a) {
-  // The metafile's own canvas records what is drawn on it; the reference device only told the
-  // platform's metafiles their resolution, which recorded pictures do not need.
-  if (classType == MetafileCanvasClass()) {
-    auto* metafile = dynamic_cast<TRecordedPicture*>(ObjectAt(a, 0));
-    return metafile ? Variant(&metafile->Canvas()) : Variant(0);
-  }
-  if (!instance) return Variant(0);
-  if (name == "CREATE") return Variant(instance);
-  if (auto* canvas = dynamic_cast<TCanvas*>(instance)) return CanvasMethod(*canvas, name, a);
-  if (auto* graphic = dynamic_cast<TGraphic*>(instance)) return GraphicFile(*graphic, name, a);
-  if (auto* picture = dynamic_cast<TPicture*>(instance)) return PictureFile(*picture, name, a);
-  return Variant(0);
-}
-
-Variant TFunctions::GetProp(TObject* instance, TClass, const std::string& name) {
-  if (auto* bitmap = dynamic_cast<TBitmap*>(instance); bitmap && name == "CANVAS")
-    return Variant(&bitmap->Canvas());
-  if (auto* graphic = dynamic_cast<TGraphic*>(instance)) {
-    if (name == "HEIGHT") return Variant(graphic->Height());
-    if (name == "WIDTH") return Variant(graphic->Width());
-  }
-  if (auto* picture = dynamic_cast<TPicture*>(instance)) {
-    if (name == "HEIGHT") return Variant(picture->Height());
-    if (name == "WIDTH") return Variant(picture->Width());
-  }
-  return Variant(0);
-}
-
-void TFunctions::SetProp(TObject* instance, TClass, const std::string& name, const Variant& value) {
-  if (auto* graphic = dynamic_cast<TGraphic*>(instance)) {
-    if (name == "HEIGHT") graphic->SetHeight(value.AsInteger());
-    if (name == "WIDTH") graphic->SetWidth(value.AsInteger());
-  }
 }
 
 }  // namespace qs_igraphicsrtti

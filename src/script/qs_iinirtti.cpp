@@ -1,6 +1,6 @@
-// The handler picks the member by its upper-case name and answers 0 for a member it does not
-// know or an instance that is gone. Every read and write goes through the platform's ini
-// classes, so files are parsed and written by the one reader and the one atomic writer.
+// Each member has its own typed handler, which answers 0 for an instance that is gone. Every
+// read and write goes through the platform's ini classes, so files are parsed and written by
+// the one reader and the one atomic writer.
 #include "script/qs_iinirtti.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Published.h"
+#include "script/qs_binding.h"
 #include "script/qs_script.h"
 
 template <>
@@ -60,45 +61,13 @@ void ReadIniStrings(const TCustomIniFile& ini, std::string_view section, TString
 namespace qs_iinirtti {
 namespace {
 
-using Args = TqsMethodHelper;
+using namespace qs_binding;
+using Ini = TCustomIniFile;
+using MemIni = TMemIniFile;
 
 // The common class has no file of its own to keep settings in.
 inline constexpr const char* AbstractIniFile =
     "TCustomIniFile cannot be created: create a TIniFile or a TMemIniFile";
-
-std::string Text(Args& a, int index) { return a.GetParam(index).AsString(); }
-template <typename T>
-T* ArgAs(Args& a, int index) {
-  return dynamic_cast<T*>(ObjectArgument(a.GetParam(index)));
-}
-
-// The typed readers and writers every ini class has: section, name, then the default or value.
-Variant TypedMember(TCustomIniFile& ini, const std::string& name, Args& a) {
-  const std::string section = Text(a, 0);
-  const std::string key = Text(a, 1);
-  const Variant& third = a.GetParam(2);
-  if (name == "READINTEGER") return Variant(ini.ReadInteger(section, key, third.AsInteger()));
-  if (name == "WRITEINTEGER") ini.WriteInteger(section, key, third.AsInteger());
-  if (name == "READBOOL") return Variant(ini.ReadBool(section, key, third.AsBoolean()));
-  if (name == "WRITEBOOL") ini.WriteBool(section, key, third.AsBoolean());
-  if (name == "READFLOAT") return Variant(ini.ReadFloat(section, key, third.AsDouble()));
-  if (name == "WRITEFLOAT") ini.WriteFloat(section, key, third.AsDouble());
-  if (name == "READDATE") return VarFromDateTime(ini.ReadDate(section, key, third.AsDate()));
-  if (name == "WRITEDATE") ini.WriteDate(section, key, third.AsDate());
-  if (name == "READDATETIME")
-    return VarFromDateTime(ini.ReadDateTime(section, key, third.AsDate()));
-  if (name == "WRITEDATETIME") ini.WriteDateTime(section, key, third.AsDate());
-  if (name == "READTIME") return VarFromDateTime(ini.ReadTime(section, key, third.AsDate()));
-  if (name == "WRITETIME") ini.WriteTime(section, key, third.AsDate());
-  if (name == "READSTRING") return Variant(ini.ReadString(section, key, third.AsString()));
-  if (name == "WRITESTRING") ini.WriteString(section, key, third.AsString());
-  if (name == "READBINARYSTREAM")
-    if (auto* stream = ArgAs<TStream>(a, 2))
-      return Variant(ini.ReadBinaryStream(section, key, *stream));
-  if (name == "WRITEBINARYSTREAM")
-    if (auto* stream = ArgAs<TStream>(a, 2)) ini.WriteBinaryStream(section, key, *stream);
-  return Variant(0);
-}
 
 // The whole file to a stream: a file-backed one as its bytes on disk, an in-memory one as its
 // lines.
@@ -136,144 +105,192 @@ void ReadSectionValuesEx(const TCustomIniFile& ini, const std::string& section, 
   list.EndUpdate();
 }
 
-// The members other than the typed readers and writers; a missing list or stream does nothing.
-// False for a member this does not serve.
-bool ListMember(TCustomIniFile& ini, const std::string& name, Args& a) {
-  auto* memory = dynamic_cast<TMemIniFile*>(&ini);
-  if (name == "ERASESECTION") {
-    ini.EraseSection(Text(a, 0));
-  } else if (name == "DELETEKEY") {
-    ini.DeleteKey(Text(a, 0), Text(a, 1));
-  } else if (name == "CLEAR") {
-    if (memory) memory->Clear();
-  } else if (name == "READSECTIONS" || name == "GETSTRINGS" || name == "SETSTRINGS") {
-    auto* list = ArgAs<TStrings>(a, 0);
-    if (list && name == "READSECTIONS") ini.ReadSections(*list);
-    if (list && memory && name == "GETSTRINGS") memory->GetStrings(*list);
-    if (list && memory && name == "SETSTRINGS") memory->SetStrings(*list);
-  } else if (name == "SAVEINIFILETOSTREAM" || name == "LOADINIFILEFROMSTREAM") {
-    auto* stream = ArgAs<TStream>(a, 0);
-    if (stream && name == "SAVEINIFILETOSTREAM") SaveToStream(ini, *stream);
-    if (stream && name == "LOADINIFILEFROMSTREAM") LoadFromStream(ini, *stream);
-  } else if (name == "READSECTION" || name == "READSECTIONVALUES" ||
-             name == "READSECTIONVALUESEX" || name == "WRITETSTRINGS" || name == "READTSTRINGS") {
-    auto* list = ArgAs<TStrings>(a, 1);
-    const std::string section = Text(a, 0);
-    if (!list) return true;
-    if (name == "READSECTION") ini.ReadSection(section, *list);
-    if (name == "READSECTIONVALUES") ini.ReadSectionValues(section, *list);
-    if (name == "READSECTIONVALUESEX") ReadSectionValuesEx(ini, section, *list);
-    if (name == "WRITETSTRINGS") WriteIniStrings(ini, section, *list, a.GetParam(2).AsBoolean());
-    if (name == "READTSTRINGS") ReadIniStrings(ini, section, *list, a.GetParam(2).AsBoolean());
-  } else {
-    return false;
-  }
-  return true;
+// A member that works on a section and a list given after it; a missing list does nothing.
+template <typename Body>
+TqsCallMethodHelperEvent SectionList(Body body) {
+  return Method<Ini>([body](Ini& ini, Args& a) {
+    if (auto* list = ArgAs<TStrings>(a, 1)) body(ini, Text(a, 0), *list, a);
+  });
 }
 
-Variant IniMember(TCustomIniFile& ini, const std::string& name, Args& a) {
-  if (name == "SECTIONEXISTS") return Variant(ini.SectionExists(Text(a, 0)));
-  if (name == "VALUEEXISTS") return Variant(ini.ValueExists(Text(a, 0), Text(a, 1)));
-  // Declared with a text result: "" rather than 0, so that a script joining it to text gets
-  // nothing added.
-  if (ListMember(ini, name, a)) return name == "READTSTRINGS" ? Variant("") : Variant(0);
-  return TypedMember(ini, name, a);
+// A member that works on the list or stream given first; a missing one does nothing.
+template <typename T, typename Target, typename Body>
+TqsCallMethodHelperEvent WithFirst(Body body) {
+  return Method<T>([body](T& ini, Args& a) {
+    if (auto* target = ArgAs<Target>(a, 0)) body(ini, *target);
+  });
+}
+
+// The class the script named is the entry before the constructor: TIniFile takes the common
+// constructor.
+Variant MakeIniFile(TqsScript& script, Args& a) {
+  auto* named = dynamic_cast<TqsClassVariable*>(a.ParentEntry);
+  const TClass cls = named ? named->HostClass : nullptr;
+  std::unique_ptr<TCustomIniFile> made;
+  if (cls == ClassRecord<TIniFile>())
+    made = std::make_unique<TIniFile>(Text(a, 0));
+  else if (cls == ClassRecord<TMemIniFile>())
+    made = std::make_unique<TMemIniFile>(Text(a, 0));
+  else
+    throw EInvalidOperation(AbstractIniFile);
+  Variant value(made.get());
+  script.OwnObject(std::move(made));
+  return value;
+}
+
+// The typed readers and writers every ini class has: section, name, then the default or value.
+void AddTypedMembers(TqsClassVariable& custom) {
+  custom.AddMethod("function ReadInteger(const Section, Ident: String; Default: LongInt): LongInt",
+                   Method<Ini>([](Ini& i, Args& a) {
+                     return i.ReadInteger(Text(a, 0), Text(a, 1), Int(a, 2));
+                   }));
+  custom.AddMethod(
+      "procedure WriteInteger(const Section, Ident: String; Value: LongInt)",
+      Method<Ini>([](Ini& i, Args& a) { i.WriteInteger(Text(a, 0), Text(a, 1), Int(a, 2)); }));
+  custom.AddMethod("function ReadBool(const Section, Ident: String; Default: Boolean): Boolean",
+                   Method<Ini>([](Ini& i, Args& a) {
+                     return i.ReadBool(Text(a, 0), Text(a, 1), a.GetParam(2).AsBoolean());
+                   }));
+  custom.AddMethod("procedure WriteBool(const Section, Ident: String; Value: Boolean)",
+                   Method<Ini>([](Ini& i, Args& a) {
+                     i.WriteBool(Text(a, 0), Text(a, 1), a.GetParam(2).AsBoolean());
+                   }));
+  custom.AddMethod(
+      "function ReadDate(const Section, Name: String; Default: TDateTime): TDateTime",
+      Method<Ini>([](Ini& i, Args& a) {
+        return VarFromDateTime(i.ReadDate(Text(a, 0), Text(a, 1), a.GetParam(2).AsDate()));
+      }));
+  custom.AddMethod("procedure WriteDate(const Section, Name: String; Value: TDateTime)",
+                   Method<Ini>([](Ini& i, Args& a) {
+                     i.WriteDate(Text(a, 0), Text(a, 1), a.GetParam(2).AsDate());
+                   }));
+  custom.AddMethod(
+      "function ReadDateTime(const Section, Name: String; Default: TDateTime): TDateTime",
+      Method<Ini>([](Ini& i, Args& a) {
+        return VarFromDateTime(i.ReadDateTime(Text(a, 0), Text(a, 1), a.GetParam(2).AsDate()));
+      }));
+  custom.AddMethod("procedure WriteDateTime(const Section, Name: String; Value: TDateTime)",
+                   Method<Ini>([](Ini& i, Args& a) {
+                     i.WriteDateTime(Text(a, 0), Text(a, 1), a.GetParam(2).AsDate());
+                   }));
+  custom.AddMethod("function ReadFloat(const Section, Name: String; Default: Double): Double",
+                   Method<Ini>([](Ini& i, Args& a) {
+                     return i.ReadFloat(Text(a, 0), Text(a, 1), a.GetParam(2).AsDouble());
+                   }));
+  custom.AddMethod("procedure WriteFloat(const Section, Name: String; Value: Double)",
+                   Method<Ini>([](Ini& i, Args& a) {
+                     i.WriteFloat(Text(a, 0), Text(a, 1), a.GetParam(2).AsDouble());
+                   }));
+  custom.AddMethod(
+      "function ReadTime(const Section, Name: String; Default: TDateTime): TDateTime",
+      Method<Ini>([](Ini& i, Args& a) {
+        return VarFromDateTime(i.ReadTime(Text(a, 0), Text(a, 1), a.GetParam(2).AsDate()));
+      }));
+  custom.AddMethod("procedure WriteTime(const Section, Name: String; Value: TDateTime);",
+                   Method<Ini>([](Ini& i, Args& a) {
+                     i.WriteTime(Text(a, 0), Text(a, 1), a.GetParam(2).AsDate());
+                   }));
+  custom.AddMethod(
+      "function ReadBinaryStream(const Section, Name: String; Value: TStream): Integer",
+      Method<Ini>([](Ini& i, Args& a) {
+        auto* stream = ArgAs<TStream>(a, 2);
+        return stream ? i.ReadBinaryStream(Text(a, 0), Text(a, 1), *stream) : 0;
+      }));
+  custom.AddMethod("procedure WriteBinaryStream(const Section, Name: String; Value: TStream)",
+                   Method<Ini>([](Ini& i, Args& a) {
+                     if (auto* stream = ArgAs<TStream>(a, 2))
+                       i.WriteBinaryStream(Text(a, 0), Text(a, 1), *stream);
+                   }));
+}
+
+// The members both concrete classes have, each on its own class.
+void AddSharedMembers(TqsClassVariable& entry) {
+  entry.AddMethod(
+      "procedure WriteString(const Section, Ident, Value: String)",
+      Method<Ini>([](Ini& i, Args& a) { i.WriteString(Text(a, 0), Text(a, 1), Text(a, 2)); }));
+  entry.AddMethod("function ReadString(const Section, Ident, Default: String): String;",
+                  Method<Ini>([](Ini& i, Args& a) {
+                    return i.ReadString(Text(a, 0), Text(a, 1), Text(a, 2));
+                  }));
+  entry.AddMethod("procedure ReadSectionValuesEx(const Section: String; Strings: TStrings)",
+                  SectionList([](Ini& i, const std::string& section, TStrings& list, Args&) {
+                    ReadSectionValuesEx(i, section, list);
+                  }));
+  entry.AddMethod("procedure DeleteKey(const Section, Ident: String)",
+                  Method<Ini>([](Ini& i, Args& a) { i.DeleteKey(Text(a, 0), Text(a, 1)); }));
+  entry.AddMethod("procedure ReadSection(const Section: String; Strings: TStrings)",
+                  SectionList([](Ini& i, const std::string& section, TStrings& list, Args&) {
+                    i.ReadSection(section, list);
+                  }));
+  entry.AddMethod("procedure ReadSections(Strings: TStrings)",
+                  WithFirst<Ini, TStrings>([](Ini& i, TStrings& list) { i.ReadSections(list); }));
+  entry.AddMethod("procedure ReadSectionValues(const Section: String; Strings: TStrings)",
+                  SectionList([](Ini& i, const std::string& section, TStrings& list, Args&) {
+                    i.ReadSectionValues(section, list);
+                  }));
+  entry.AddMethod("procedure EraseSection(const Section: String)",
+                  Method<Ini>([](Ini& i, Args& a) { i.EraseSection(Text(a, 0)); }));
+}
+
+void AddStreamMembers(TqsClassVariable& entry) {
+  entry.AddMethod("procedure SaveIniFileToStream(oStream: TStream)",
+                  WithFirst<Ini, TStream>([](Ini& i, TStream& s) { SaveToStream(i, s); }));
+  entry.AddMethod("procedure LoadIniFileFromStream(oStream: TStream)",
+                  WithFirst<Ini, TStream>([](Ini& i, TStream& s) { LoadFromStream(i, s); }));
 }
 
 }  // namespace
 
-TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
-  const TqsCallMethodHelperEvent method = MethodHandler();
-  const TqsGetPropertyEvent get = PropertyGetter();
+TFunctions::TFunctions(TqsScript& script) : TqsRTTIModule(script) {
+  const TqsCallMethodHelperEvent create = [this](TObject*, TClass, const std::string&, Args& a) {
+    return MakeIniFile(Script, a);
+  };
 
   TqsClassVariable* custom = Script.AddClass(ClassRecord<TCustomIniFile>(), "TObject");
   custom->ConstructorMakesInstance = true;
-  custom->AddConstructor("constructor Create(const FileName: String)", method);
-  for (const char* declaration : {
-           "function ReadInteger(const Section, Ident: String; Default: LongInt): LongInt",
-           "procedure WriteInteger(const Section, Ident: String; Value: LongInt)",
-           "function ReadBool(const Section, Ident: String; Default: Boolean): Boolean",
-           "procedure WriteBool(const Section, Ident: String; Value: Boolean)",
-           "function ReadDate(const Section, Name: String; Default: TDateTime): TDateTime",
-           "procedure WriteDate(const Section, Name: String; Value: TDateTime)",
-           "function ReadDateTime(const Section, Name: String; Default: TDateTime): TDateTime",
-           "procedure WriteDateTime(const Section, Name: String; Value: TDateTime)",
-           "function ReadFloat(const Section, Name: String; Default: Double): Double",
-           "procedure WriteFloat(const Section, Name: String; Value: Double)",
-           "function ReadTime(const Section, Name: String; Default: TDateTime): TDateTime",
-           "procedure WriteTime(const Section, Name: String; Value: TDateTime);",
-           "function ReadBinaryStream(const Section, Name: String; Value: TStream): Integer",
-           "procedure WriteBinaryStream(const Section, Name: String; Value: TStream)",
-           "function SectionExists(const Section: String): Boolean",
-           "function ValueExists(const Section, Ident: String): Boolean",
-           "procedure WriteTStrings(const Section :String; Value :TStrings; IsClear :Boolean = "
-           "True)",
-           "function ReadTStrings(const Section :String; Value :TStrings; IsClear :Boolean = "
-           "True): String;",
-       })
-    custom->AddMethod(declaration, method);
-  custom->AddProperty("FileName", "String", get);
-
-  // The members both concrete classes have, each on its own class.
-  const char* const shared[] = {
-      "procedure WriteString(const Section, Ident, Value: String)",
-      "function ReadString(const Section, Ident, Default: String): String;",
-      "procedure ReadSectionValuesEx(const Section: String; Strings: TStrings)",
-      "procedure DeleteKey(const Section, Ident: String)",
-      "procedure ReadSection(const Section: String; Strings: TStrings)",
-      "procedure ReadSections(Strings: TStrings)",
-      "procedure ReadSectionValues(const Section: String; Strings: TStrings)",
-      "procedure EraseSection(const Section: String)",
-  };
-  const char* const streams[] = {
-      "procedure SaveIniFileToStream(oStream: TStream)",
-      "procedure LoadIniFileFromStream(oStream: TStream)",
-  };
+  custom->AddConstructor("constructor Create(const FileName: String)", create);
+  AddTypedMembers(*custom);
+  custom->AddMethod("function SectionExists(const Section: String): Boolean",
+                    Method<Ini>([](Ini& i, Args& a) { return i.SectionExists(Text(a, 0)); }));
+  custom->AddMethod(
+      "function ValueExists(const Section, Ident: String): Boolean",
+      Method<Ini>([](Ini& i, Args& a) { return i.ValueExists(Text(a, 0), Text(a, 1)); }));
+  custom->AddMethod(
+      "procedure WriteTStrings(const Section :String; Value :TStrings; IsClear :Boolean = True)",
+      SectionList([](Ini& i, const std::string& section, TStrings& list, Args& a) {
+        WriteIniStrings(i, section, list, a.GetParam(2).AsBoolean());
+      }));
+  // Declared with a text result: "" rather than 0, so that a script joining it to text gets
+  // nothing added.
+  custom->AddMethod(
+      "function ReadTStrings(const Section :String; Value :TStrings; IsClear "
+      ":Boolean = True): String;",
+      Method<Ini>([](Ini& i, Args& a) {
+        if (auto* list = ArgAs<TStrings>(a, 1))
+          ReadIniStrings(i, Text(a, 0), *list, a.GetParam(2).AsBoolean());
+        return std::string();
+      }));
+  custom->AddProperty("FileName", "String", Getter<Ini>([](Ini& i) { return i.FileName(); }));
 
   TqsClassVariable* memory = Script.AddClass(ClassRecord<TMemIniFile>(), "TCustomIniFile");
   memory->ConstructorMakesInstance = true;
-  memory->AddConstructor("constructor Create(const FileName: String)", method);
-  for (const char* declaration : shared) memory->AddMethod(declaration, method);
-  memory->AddMethod("procedure Clear", method);
-  memory->AddMethod("procedure GetStrings(List: TStrings)", method);
-  memory->AddMethod("procedure SetStrings(List: TStrings)", method);
-  for (const char* declaration : streams) memory->AddMethod(declaration, method);
+  memory->AddConstructor("constructor Create(const FileName: String)", create);
+  AddSharedMembers(*memory);
+  memory->AddMethod("procedure Clear", Method<MemIni>([](MemIni& m, Args&) { m.Clear(); }));
+  memory->AddMethod("procedure GetStrings(List: TStrings)",
+                    WithFirst<MemIni, TStrings>([](MemIni& m, TStrings& l) { m.GetStrings(l); }));
+  memory->AddMethod("procedure SetStrings(List: TStrings)",
+                    WithFirst<MemIni, TStrings>([](MemIni& m, TStrings& l) { m.SetStrings(l); }));
+  AddStreamMembers(*memory);
 
   TqsClassVariable* file = Script.AddClass(ClassRecord<TIniFile>(), "TCustomIniFile");
   file->ConstructorMakesInstance = true;
-  for (const char* declaration : shared) file->AddMethod(declaration, method);
-  for (const char* declaration : streams) file->AddMethod(declaration, method);
+  AddSharedMembers(*file);
+  AddStreamMembers(*file);
 }
 
 std::unique_ptr<TqsRTTIModule> TFunctions::Create(TqsScript& script) {
   return std::make_unique<TFunctions>(script);
-}
-
-Variant TFunctions::CallMethod(TObject* instance, TClass, const std::string& name, Args& a) {
-  if (name == "CREATE") {
-    // The class the script named is the entry before the constructor: TIniFile takes the
-    // common constructor.
-    auto* named = dynamic_cast<TqsClassVariable*>(a.ParentEntry);
-    const TClass cls = named ? named->HostClass : nullptr;
-    std::unique_ptr<TCustomIniFile> made;
-    if (cls == ClassRecord<TIniFile>())
-      made = std::make_unique<TIniFile>(Text(a, 0));
-    else if (cls == ClassRecord<TMemIniFile>())
-      made = std::make_unique<TMemIniFile>(Text(a, 0));
-    else
-      throw EInvalidOperation(AbstractIniFile);
-    Variant value(made.get());
-    Script.OwnObject(std::move(made));
-    return value;
-  }
-  auto* ini = dynamic_cast<TCustomIniFile*>(instance);
-  return ini ? IniMember(*ini, name, a) : Variant(0);
-}
-
-Variant TFunctions::GetProp(TObject* instance, TClass, const std::string& name) {
-  auto* ini = dynamic_cast<TCustomIniFile*>(instance);
-  if (ini && name == "FILENAME") return Variant(ini->FileName());
-  return Variant(0);
 }
 
 }  // namespace qs_iinirtti

@@ -1,7 +1,7 @@
 // Settings files as scripts see them: the file-backed TIniFile and the in-memory TMemIniFile
 // over their common TCustomIniFile, with lists stored as numbered keys and whole files copied to
-// and from streams. One binding module whose handlers select by upper-case member name; the
-// start-up step that puts it in the module list before the class library's.
+// and from streams. One binding module, a typed handler for each member; the start-up step that
+// puts it in the module list before the class library's.
 #pragma once
 
 #include <memory>
@@ -34,16 +34,10 @@ void ReadIniStrings(const TCustomIniFile& ini, std::string_view section, TString
 
 namespace qs_iinirtti {
 
-class TFunctions : public TqsDispatchModule {
+class TFunctions : public TqsRTTIModule {
 public:
   explicit TFunctions(TqsScript& script);
   static std::unique_ptr<TqsRTTIModule> Create(TqsScript& script);
-
-protected:
-  Variant CallMethod(TObject* instance, TClass classType, const std::string& name,
-                     TqsMethodHelper& caller) override;
-  Variant GetProp(TObject* instance, TClass classType, const std::string& name) override;
-  void SetProp(TObject*, TClass, const std::string&, const Variant&) override {}
 };
 
 }  // namespace qs_iinirtti

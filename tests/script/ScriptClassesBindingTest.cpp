@@ -107,6 +107,55 @@ TEST_F(ScriptClassesBinding, MembersDoWhatTheClassLibraryDoes) {
   }
 }
 
+// The members the cases above leave out, each reached once: edits of string lists and lists,
+// lines and XML trees through memory streams, a memory stream through a file.
+TEST_F(ScriptClassesBinding, EditsAndStreamsThroughTheRemainingMembers) {
+  const TScriptCase cases[] = {
+      {"string list edits", "var l: TStringList;",
+       "l := TStringList.Create; l.Add('b'); l.Insert(0, 'a'); l.Add('k=v'); l.Move(2, 0);\n"
+       "l.Delete(1); Result := l.CommaText + ':' + IntToStr(l.IndexOfName('k')); l.Clear;\n"
+       "Result := Result + IntToStr(l.Count);",
+       "k=v,b:00"},
+      {"objects inserted and replaced", "var l: TStringList; t: TList;",
+       "l := TStringList.Create; t := TList.Create; l.Add('a'); l.InsertObject(0, 'x', t);\n"
+       "l.Objects[1] := l; Result := l[0] + l.Objects[0].ClassName + l.Objects[1].ClassName;",
+       "xTListTStringList"},
+      {"list edits", "var t: TList; o: TObject; r: String;",
+       "t := TList.Create; o := TObject.Create; t.Add(o); t.Insert(0, t); t.Items[1] := t;\n"
+       "r := IntToStr(t.IndexOf(o)); t.Delete(0); r := r + IntToStr(t.Count) + t[0].ClassName;\n"
+       "t.Clear; Result := r + IntToStr(t.Count);",
+       "-11TList0"},
+      {"lines through a memory stream", "var a, b: TStringList; m: TMemoryStream;",
+       "a := TStringList.Create; a.Text := 'p' + #13#10 + 'q'; m := TMemoryStream.Create;\n"
+       "a.SaveToStream(m); m.Position := 0; b := TStringList.Create; b.LoadFromStream(m);\n"
+       "Result := b.CommaText + IntToStr(m.Size); m.Clear; Result := Result + IntToStr(m.Size);",
+       "p,q60"},
+      {"an XML tree through a memory stream", "var d, e: TqsXMLDocument; m: TMemoryStream;",
+       "d := TqsXMLDocument.Create; d.Root.Name := 'r'; d.Root.Add.Name := 'c';\n"
+       "m := TMemoryStream.Create; d.SaveToStream(m); m.Position := 0;\n"
+       "e := TqsXMLDocument.Create; e.LoadFromStream(m); Result := e.Root.Name +\n"
+       "IntToStr(e.Root.Count); e.Root.Clear; e.Root.Text := 't';\n"
+       "Result := Result + IntToStr(e.Root.Count) + e.Root.Text;",
+       "r10t"},
+  };
+  for (const TScriptCase& c : cases) {
+    try {
+      EXPECT_EQ(Run(c.Declarations, c.Body).AsString(), c.Expected) << c.Name;
+    } catch (const Exception& e) {
+      ADD_FAILURE() << c.Name << ": " << e.Message();
+    }
+  }
+
+  const std::string name = Folder.Path + "bytes.bin";
+  EXPECT_EQ(Run("var m, n: TMemoryStream;",
+                "m := TMemoryStream.Create; m.Write('abc', 3); m.SaveToFile('" + name +
+                    "');\n"
+                    "n := TMemoryStream.Create; n.LoadFromFile('" +
+                    name + "'); Result := n.Size;")
+                .AsInteger(),
+            3);
+}
+
 TEST_F(ScriptClassesBinding, BadInputRaisesThePlatformsErrors) {
   const std::string missing = Folder.Path + "missing.txt";
   const TScriptCase cases[] = {
@@ -133,18 +182,20 @@ TEST_F(ScriptClassesBinding, BadInputRaisesThePlatformsErrors) {
   EXPECT_EQ(opened.rfind("EFOpenError: Cannot open file \"" + missing + "\".", 0), 0u) << opened;
 }
 
-// A member the handler does not know for its class does nothing and answers 0.
-TEST_F(ScriptClassesBinding, UnknownMemberAnswersZero) {
-  auto* entry = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));
-  ASSERT_NE(entry, nullptr);
-  auto* sort = dynamic_cast<TqsMethodHelper*>(entry->FindMember("Sort"));
+// A member's handler given an object of a class it does not serve does nothing and answers 0.
+TEST_F(ScriptClassesBinding, HandlerGivenAnotherClassAnswersZero) {
+  auto* strings = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));
+  auto* list = dynamic_cast<TqsClassVariable*>(Script.Find("TList"));
+  ASSERT_NE(strings, nullptr);
+  ASSERT_NE(list, nullptr);
+  auto* sort = dynamic_cast<TqsMethodHelper*>(strings->FindMember("Sort"));
   ASSERT_NE(sort, nullptr);
-  entry->AddMethod("function Shuffle: Integer", sort->OnCallHelper);
-  EXPECT_EQ(Run("var l: TStringList;",
-                "l := TStringList.Create; l.Add('b'); l.Add('a'); Result := l.Shuffle + l.Count;\n"
-                "Result := IntToStr(Result) + l[0];")
+  list->AddMethod("function Shuffle: Integer", sort->OnCallHelper);
+  EXPECT_EQ(Run("var t: TList;",
+                "t := TList.Create; t.Add(t); Result := t.Shuffle + t.Count;\n"
+                "Result := IntToStr(Result) + t[0].ClassName;")
                 .AsString(),
-            "2b");
+            "1TList");
 }
 
 // A method or property of the object a variable holds works on the object the variable held

@@ -101,6 +101,40 @@ TEST_F(ScriptGraphicsBinding, AMetafileDrawnBackStretched) {
   EXPECT_EQ(pixels, "255 255 255 16777215 255 16777215");
 }
 
+// The shapes the drawings above leave out, each drawn in red on white and read back by a pixel
+// it covers and one it leaves; the last with a pen and a brush the script made and assigned.
+TEST_F(ScriptGraphicsBinding, ShapesLandWhereTheScriptDrewThem) {
+  struct TShapeCase {
+    const char* Name;
+    const char* Drawing;
+    int InsideX, InsideY, OutsideX, OutsideY;
+  };
+  const TShapeCase cases[] = {
+      {"line", "c.MoveTo(0, 5); c.LineTo(20, 5);", 10, 5, 10, 8},
+      {"ellipse", "c.Ellipse(0, 0, 20, 20);", 10, 10, 1, 1},
+      {"round rectangle", "c.RoundRect(0, 0, 20, 20, 10, 10);", 10, 1, 0, 0},
+      {"tools made by the script",
+       "p := TPen.Create; p.Color := clRed; r := TBrush.Create; r.Color := clRed;\n"
+       "c.Pen.Color := clWhite; c.Brush.Color := clWhite; c.Pen.Assign(p); c.Brush.Assign(r);\n"
+       "c.Rectangle(0, 0, 10, 10);",
+       5, 5, 15, 15},
+  };
+  for (const TShapeCase& c : cases) {
+    const std::string read = "Result := IntToStr(c.Pixels[" + std::to_string(c.InsideX) + ", " +
+                             std::to_string(c.InsideY) + "]) + ' ' + IntToStr(c.Pixels[" +
+                             std::to_string(c.OutsideX) + ", " + std::to_string(c.OutsideY) + "]);";
+    EXPECT_EQ(Run("var b: TBitmap; c: TCanvas; p: TPen; r: TBrush;",
+                  std::string("b := TBitmap.Create; b.Width := 30; b.Height := 30; c := b.Canvas;\n"
+                              "c.Brush.Color := clWhite; c.Pen.Color := clWhite;\n"
+                              "c.Rectangle(0, 0, 30, 30); c.Brush.Color := clRed;\n"
+                              "c.Pen.Color := clRed;\n") +
+                      c.Drawing + "\n" + read)
+                  .AsString(),
+              "255 16777215")
+        << c.Name;
+  }
+}
+
 TEST_F(ScriptGraphicsBinding, BadInputRaisesBeforeHarmIsDone) {
   EXPECT_EQ(Caught("var c: TCanvas; w: Integer;",
                    "c := TCanvas.Create; w := c.TextWidth('abc'); c.Rectangle(0, 0, 5, 5);"),

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "platform/graphics/GraphicsObjects.h"
@@ -31,64 +30,14 @@
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxVariables.h"
+#include "script/qs_binding.h"
 #include "script/qs_iconst.h"
 #include "script/qs_script.h"
 
 namespace vdxClassRTTI {
 namespace {
 
-using Args = TqsMethodHelper;
-
-template <typename T>
-T* ArgAs(Args& a, int index) {
-  return dynamic_cast<T*>(ObjectArgument(a.GetParam(index)));
-}
-Variant ObjectValue(const TObject* object) { return Variant(object); }
-std::string Text(Args& a, int index) { return a.GetParam(index).AsString(); }
-
-template <typename T, typename Body>
-TqsCallMethodHelperEvent Method(Body body) {
-  return [body](TObject* instance, TClass, const std::string&, Args& a) -> Variant {
-    T* self = dynamic_cast<T*>(instance);
-    if (!self) return Variant(0);
-    if constexpr (std::is_void_v<decltype(body(*self, a))>) {
-      body(*self, a);
-      return Variant(0);
-    } else {
-      return Variant(body(*self, a));
-    }
-  };
-}
-
-// An indexed property: get answers the ".GET" call, set (when there is one) the ".SET" call,
-// whose value follows the index.
-template <typename T, typename Get, typename Set>
-TqsCallMethodHelperEvent Indexed(Get get, Set set) {
-  return [get, set](TObject* instance, TClass, const std::string& name, Args& a) -> Variant {
-    T* self = dynamic_cast<T*>(instance);
-    if (!self) return Variant(0);
-    if (name.ends_with(".SET")) {
-      set(*self, a.GetParam(0), a.GetParam(1));
-      return Variant(0);
-    }
-    return Variant(get(*self, a.GetParam(0)));
-  };
-}
-constexpr auto NoSet = [](auto&, const Variant&, const Variant&) {};
-
-template <typename T, typename Get>
-TqsGetPropertyEvent Getter(Get get) {
-  return [get](TObject* instance, TClass, const std::string&) -> Variant {
-    T* self = dynamic_cast<T*>(instance);
-    return self ? Variant(get(*self)) : Variant(0);
-  };
-}
-template <typename T, typename Set>
-TqsSetPropertyEvent Setter(Set set) {
-  return [set](TObject* instance, TClass, const std::string&, const Variant& value) {
-    if (T* self = dynamic_cast<T*>(instance)) set(*self, value);
-  };
-}
+using namespace qs_binding;
 
 // "constructor Create" of a class whose new instance, made by the class record, needs nothing
 // more.

@@ -8,6 +8,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/UiService.h"
+#include "script/qs_binding.h"
 #include "script/qs_script.h"
 
 namespace qs_idialogsrtti {
@@ -61,46 +62,44 @@ Variant AskText(TqsMethodHelper& a) {
   return Variant(confirmed);
 }
 
+Variant AskDefaulted(TqsMethodHelper& a) {
+  return Variant(
+      InputBox(a.GetParam(0).AsString(), a.GetParam(1).AsString(), a.GetParam(2).AsString()));
+}
+
+// A global function's handler: it works on its arguments only.
+TqsCallMethodHelperEvent Function(Variant (*body)(TqsMethodHelper&)) {
+  return [body](TObject*, TClass, const std::string&, TqsMethodHelper& a) { return body(a); };
+}
+
 }  // namespace
 
-TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
+TFunctions::TFunctions(TqsScript& script) : TqsRTTIModule(script) {
+  using qs_binding::Method;
   for (const TEnumeration& e : Enumerations)
     e.IsSet ? Script.AddEnumSet(e.Type, e.Names) : Script.AddEnum(e.Type, e.Names);
 
-  const TqsCallMethodHelperEvent method = MethodHandler();
   Script.AddClass(TCommonDialog::StaticClass(), "TComponent")
-      ->AddMethod("function Execute: Boolean", method);
+      ->AddMethod(
+          "function Execute: Boolean",
+          Method<TCommonDialog>([](TCommonDialog& d, TqsMethodHelper&) { return d.Execute(); }));
   for (TClass dialog : {TOpenDialog::StaticClass(), TSaveDialog::StaticClass(),
                         TColorDialog::StaticClass(), TFontDialog::StaticClass(),
                         TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass()})
     Script.AddClass(dialog, "TCommonDialog");
 
-  for (const char* syntax : {
-           "function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; "
-           "HelpCtx: Longint): Integer",
-           "function InputBox(ACaption, APrompt, ADefault: string): string",
-           "function InputQuery(ACaption, APrompt: string; var Value: string): Boolean",
-       })
-    Script.AddMethod(syntax, method, "ctOther");
+  Script.AddMethod(
+      "function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: "
+      "TMsgDlgButtons; HelpCtx: Longint): Integer",
+      Function(MessageBox), "ctOther");
+  Script.AddMethod("function InputBox(ACaption, APrompt, ADefault: string): string",
+                   Function(AskDefaulted), "ctOther");
+  Script.AddMethod("function InputQuery(ACaption, APrompt: string; var Value: string): Boolean",
+                   Function(AskText), "ctOther");
 }
 
 std::unique_ptr<TqsRTTIModule> TFunctions::Create(TqsScript& script) {
   return std::make_unique<TFunctions>(script);
-}
-
-Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::string& name,
-                               TqsMethodHelper& caller) {
-  if (classType == TCommonDialog::StaticClass()) {
-    auto* dialog = dynamic_cast<TCommonDialog*>(instance);
-    return dialog && name == "EXECUTE" ? Variant(dialog->Execute()) : Variant(0);
-  }
-  if (classType) return Variant(0);
-  if (name == "MESSAGEDLG") return MessageBox(caller);
-  if (name == "INPUTBOX")
-    return Variant(InputBox(caller.GetParam(0).AsString(), caller.GetParam(1).AsString(),
-                            caller.GetParam(2).AsString()));
-  if (name == "INPUTQUERY") return AskText(caller);
-  return Variant(0);
 }
 
 }  // namespace qs_idialogsrtti

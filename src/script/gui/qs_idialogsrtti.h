@@ -4,22 +4,15 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "script/qs_classes.h"
 
 namespace qs_idialogsrtti {
 
-class TFunctions : public TqsDispatchModule {
+class TFunctions : public TqsRTTIModule {
 public:
   explicit TFunctions(TqsScript& script);
   static std::unique_ptr<TqsRTTIModule> Create(TqsScript& script);
-
-protected:
-  Variant CallMethod(TObject* instance, TClass classType, const std::string& name,
-                     TqsMethodHelper& caller) override;
-  Variant GetProp(TObject*, TClass, const std::string&) override { return Variant(0); }
-  void SetProp(TObject*, TClass, const std::string&, const Variant&) override {}
 };
 
 }  // namespace qs_idialogsrtti

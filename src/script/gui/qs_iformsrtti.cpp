@@ -12,11 +12,14 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Component.h"
+#include "script/qs_binding.h"
 #include "script/qs_events.h"
 #include "script/qs_script.h"
 
 namespace qs_iformsrtti {
 namespace {
+
+using namespace qs_binding;
 
 // The scroll bars of a scrolling control: scripts name the class, and nothing of it.
 TClass ControlScrollBarClass() {
@@ -89,7 +92,7 @@ constexpr TEnumeration Enumerations[] = {
 
 }  // namespace
 
-TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
+TFunctions::TFunctions(TqsScript& script) : TqsRTTIModule(script) {
   for (const TConstant& constant : Constants)
     Script.AddConst(constant.Name, "Integer", Variant(constant.Value));
   for (const TIdentMapEntry& cursor : CursorNameMap())
@@ -105,12 +108,25 @@ TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
   for (const TEnumeration& e : Enumerations)
     e.IsSet ? Script.AddEnumSet(e.Type, e.Names) : Script.AddEnum(e.Type, e.Names);
 
+  using C = TControl;
   TqsClassVariable& control = *Script.AddClass(TControl::StaticClass(), "TComponent");
-  control.AddProperty("Parent", "TWinControl", PropertyGetter(), PropertySetter());
+  control.AddProperty("Parent", "TWinControl",
+                      Getter<C>([](C& c) { return ObjectValue(c.Parent()); }),
+                      Setter<C>([](C& c, const Variant& value) {
+                        TObject* parent = ObjectArgument(value);
+                        auto* window = dynamic_cast<TWinControl*>(parent);
+                        if (parent && !window) throw EInvalidCast(rttitext::InvalidCast);
+                        c.SetParent(window);
+                      }));
   // Free waits for the control's running event, if any, to return.
-  for (const char* syntax : {"procedure Free", "procedure Hide", "procedure Show",
-                             "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)"})
-    control.AddMethod(syntax, MethodHandler());
+  control.AddMethod("procedure Free", Method<C>([this](C& c, Args&) {
+                      FreeWhenIdle(Script.ReleaseObject(&c).release());
+                    }));
+  control.AddMethod("procedure Hide", Method<C>([](C& c, Args&) { c.SetVisible(false); }));
+  control.AddMethod("procedure Show", Method<C>([](C& c, Args&) { c.SetVisible(true); }));
+  control.AddMethod(
+      "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)",
+      Method<C>([](C& c, Args& a) { c.SetBounds(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3)); }));
   control.AddEvent("OnCanResize", EventAdapter<TqsCanResizeEvent>);
   control.AddEvent("OnClick", EventAdapter<TqsNotifyEvent>);
   control.AddEvent("OnDblClick", EventAdapter<TqsNotifyEvent>);
@@ -119,7 +135,8 @@ TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
   control.AddEvent("OnMouseUp", EventAdapter<TqsMouseEvent>);
   control.AddEvent("OnResize", EventAdapter<TqsNotifyEvent>);
   TqsClassVariable& window = *Script.AddClass(TWinControl::StaticClass(), "TControl");
-  window.AddMethod("procedure SetFocus", MethodHandler());
+  window.AddMethod("procedure SetFocus",
+                   Method<TWinControl>([](TWinControl& w, Args&) { w.SetFocus(); }));
   window.AddEvent("OnEnter", EventAdapter<TqsNotifyEvent>);
   window.AddEvent("OnExit", EventAdapter<TqsNotifyEvent>);
   window.AddEvent("OnKeyDown", EventAdapter<TqsKeyEvent>);
@@ -137,10 +154,12 @@ TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
   // The rectangle an owner-drawn line is drawn into, and what list and combo boxes have for
   // their owner-drawn styles.
   Script.AddClass(TqsRect::StaticClass(), "TPersistent");
-  auto addOwnerDrawMembers = [this](TqsClassVariable& listClass) {
+  auto addOwnerDrawMembers = [](TqsClassVariable& listClass) {
     listClass.AddEvent("OnDrawItem", EventAdapter<TqsDrawItemEvent>);
     listClass.AddEvent("OnMeasureItem", EventAdapter<TqsMeasureItemEvent>);
-    listClass.AddProperty("Canvas", "TCanvas", PropertyGetter());
+    listClass.AddProperty(
+        "Canvas", "TCanvas",
+        Getter<TCustomListControl>([](TCustomListControl& l) { return ObjectValue(l.Canvas()); }));
   };
   TqsClassVariable& combo = *Script.AddClass(TCustomComboBox::StaticClass(), "TWinControl");
   for (const char* name : {"OnChange", "OnDropDown", "OnCloseUp"})
@@ -151,109 +170,50 @@ TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
   Script.AddClass(TCheckBox::StaticClass(), "TWinControl");
   Script.AddClass(TRadioButton::StaticClass(), "TWinControl");
   TqsClassVariable& list = *Script.AddClass(TCustomListBox::StaticClass(), "TWinControl");
-  list.AddIndexProperty("Selected", "Integer", "Boolean", MethodHandler(), false);
+  using LB = TCustomListBox;
+  list.AddIndexProperty(
+      "Selected", "Integer", "Boolean",
+      Indexed<LB>([](LB& l, const Variant& index) { return l.Selected(index.AsInteger()); },
+                  [](LB& l, const Variant& index, const Variant& value) {
+                    l.SetSelected(index.AsInteger(), value.AsBoolean());
+                  }),
+      false);
   addOwnerDrawMembers(list);
   Script.AddClass(TListBox::StaticClass(), "TCustomListBox");
   Script.AddClass(ControlScrollBarClass(), "TPersistent");
   Script.AddClass(TScrollingWinControl::StaticClass(), "TWinControl");
   Script.AddClass(TScrollBox::StaticClass(), "TScrollingWinControl");
   TqsClassVariable& form = *Script.AddClass(TCustomForm::StaticClass(), "TScrollingWinControl");
-  for (const char* syntax :
-       {"procedure Close", "procedure Hide", "procedure Show", "function ShowModal: Integer"})
-    form.AddMethod(syntax, MethodHandler());
+  using F = TCustomForm;
+  form.AddMethod("procedure Close", Method<F>([](F& f, Args&) { f.Close(); }));
+  form.AddMethod("procedure Hide", Method<F>([](F& f, Args&) { f.Hide(); }));
+  form.AddMethod("procedure Show", Method<F>([](F& f, Args&) { f.Show(); }));
+  form.AddMethod("function ShowModal: Integer",
+                 Method<F>([](F& f, Args&) { return f.ShowModal(); }));
   form.AddEvent("OnActivate", EventAdapter<TqsNotifyEvent>);
   form.AddEvent("OnClose", EventAdapter<TqsCloseEvent>);
   form.AddEvent("OnCloseQuery", EventAdapter<TqsCloseQueryEvent>);
   for (const char* name : {"OnCreate", "OnDestroy", "OnDeactivate", "OnHide", "OnPaint", "OnShow"})
     form.AddEvent(name, EventAdapter<TqsNotifyEvent>);
-  form.AddProperty("Canvas", "TCanvas", PropertyGetter());
+  form.AddProperty("Canvas", "TCanvas", Getter<F>([](F& f) { return ObjectValue(f.Canvas()); }));
   Script.AddClass(TForm::StaticClass(), "TCustomForm");
   Script.AddClass(TDataModule::StaticClass(), "TComponent");
 
   TqsClassVariable& application = *Script.AddClass(TApplication::StaticClass(), "TComponent");
-  for (const char* syntax :
-       {"procedure Minimize", "procedure ProcessMessages", "procedure Restore"})
-    application.AddMethod(syntax, MethodHandler());
-  application.AddProperty("ExeName", "String", PropertyGetter());
+  using A = TApplication;
+  application.AddMethod("procedure Minimize", Method<A>([](A& app, Args&) { app.Minimize(); }));
+  application.AddMethod("procedure ProcessMessages",
+                        Method<A>([](A& app, Args&) { app.ProcessMessages(); }));
+  application.AddMethod("procedure Restore", Method<A>([](A& app, Args&) { app.Restore(); }));
+  // The program's file, whichever application object asks.
+  application.AddProperty("ExeName", "String", [](TObject*, TClass, const std::string&) {
+    return Variant(ApplicationExeName());
+  });
   if (Application) Script.AddObject("Application", Application);
 }
 
 std::unique_ptr<TqsRTTIModule> TFunctions::Create(TqsScript& script) {
   return std::make_unique<TFunctions>(script);
-}
-
-Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::string& name,
-                               TqsMethodHelper& caller) {
-  if (auto* form = dynamic_cast<TCustomForm*>(instance);
-      form && classType == TCustomForm::StaticClass()) {
-    if (name == "CLOSE")
-      form->Close();
-    else if (name == "HIDE")
-      form->Hide();
-    else if (name == "SHOW")
-      form->Show();
-    else if (name == "SHOWMODAL")
-      return Variant(form->ShowModal());
-    return Variant(0);
-  }
-  if (auto* list = dynamic_cast<TCustomListBox*>(instance);
-      list && classType == TCustomListBox::StaticClass()) {
-    const int index = caller.GetParam(0).AsInteger();
-    if (name == "SELECTED.GET") return Variant(list->Selected(index));
-    list->SetSelected(index, caller.GetParam(1).AsBoolean());
-    return Variant(0);
-  }
-  if (auto* window = dynamic_cast<TWinControl*>(instance);
-      window && classType == TWinControl::StaticClass()) {
-    window->SetFocus();
-    return Variant(0);
-  }
-  if (auto* control = dynamic_cast<TControl*>(instance);
-      control && classType == TControl::StaticClass()) {
-    if (name == "FREE")
-      FreeWhenIdle(Script.ReleaseObject(control).release());
-    else if (name == "HIDE" || name == "SHOW")
-      control->SetVisible(name == "SHOW");
-    else if (name == "SETBOUNDS")
-      control->SetBounds(caller.GetParam(0).AsInteger(), caller.GetParam(1).AsInteger(),
-                         caller.GetParam(2).AsInteger(), caller.GetParam(3).AsInteger());
-    return Variant(0);
-  }
-  auto* application = dynamic_cast<TApplication*>(instance);
-  if (classType != TApplication::StaticClass() || !application) return Variant(0);
-  if (name == "MINIMIZE")
-    application->Minimize();
-  else if (name == "PROCESSMESSAGES")
-    application->ProcessMessages();
-  else if (name == "RESTORE")
-    application->Restore();
-  return Variant(0);
-}
-
-Variant TFunctions::GetProp(TObject* instance, TClass classType, const std::string& name) {
-  if (classType == TApplication::StaticClass() && name == "EXENAME")
-    return Variant(ApplicationExeName());
-  if (auto* form = dynamic_cast<TCustomForm*>(instance);
-      form && classType == TCustomForm::StaticClass() && name == "CANVAS")
-    return Variant(static_cast<const TObject*>(form->Canvas()));
-  if (auto* list = dynamic_cast<TCustomListControl*>(instance);
-      list && name == "CANVAS" &&
-      (classType == TCustomListBox::StaticClass() || classType == TCustomComboBox::StaticClass()))
-    return Variant(static_cast<const TObject*>(list->Canvas()));
-  auto* control = dynamic_cast<TControl*>(instance);
-  if (control && classType == TControl::StaticClass() && name == "PARENT")
-    return Variant(static_cast<const TObject*>(control->Parent()));
-  return Variant(0);
-}
-
-void TFunctions::SetProp(TObject* instance, TClass classType, const std::string& name,
-                         const Variant& value) {
-  auto* control = dynamic_cast<TControl*>(instance);
-  if (!control || classType != TControl::StaticClass() || name != "PARENT") return;
-  TObject* parent = ObjectArgument(value);
-  auto* window = dynamic_cast<TWinControl*>(parent);
-  if (parent && !window) throw EInvalidCast(rttitext::InvalidCast);
-  control->SetParent(window);
 }
 
 }  // namespace qs_iformsrtti

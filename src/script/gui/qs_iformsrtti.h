@@ -4,23 +4,15 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "script/qs_classes.h"
 
 namespace qs_iformsrtti {
 
-class TFunctions : public TqsDispatchModule {
+class TFunctions : public TqsRTTIModule {
 public:
   explicit TFunctions(TqsScript& script);
   static std::unique_ptr<TqsRTTIModule> Create(TqsScript& script);
-
-protected:
-  Variant CallMethod(TObject* instance, TClass classType, const std::string& name,
-                     TqsMethodHelper& caller) override;
-  Variant GetProp(TObject* instance, TClass classType, const std::string& name) override;
-  void SetProp(TObject* instance, TClass classType, const std::string& name,
-               const Variant& value) override;
 };
 
 }  // namespace qs_iformsrtti

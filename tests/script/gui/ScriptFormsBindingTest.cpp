@@ -151,6 +151,22 @@ TEST_F(ScriptFormsBinding, AModalFormBuiltByAScript) {
   EXPECT_EQ(result, "1 abc 1 2 1");
 }
 
+// Focus and visibility set by a script's calls reach the form's widgets.
+TEST_F(ScriptFormsBinding, FocusAndVisibilityFromAScript) {
+  const Variant made = Run("var f: TForm; a, b: TEdit;",
+                           "f := TForm.Create(nil); f.SetBounds(0, 0, 200, 100);\n"
+                           "a := TEdit.Create(f); a.Parent := f; b := TEdit.Create(f);\n"
+                           "b.Parent := f; b.SetBounds(0, 40, 100, 24); f.Show;\n"
+                           "b.SetFocus; a.Hide; Result := f;");
+  auto* form = dynamic_cast<TCustomForm*>(made.AsObject());
+  ASSERT_NE(form, nullptr);
+  const QList<QLineEdit*> edits = form->Widget()->findChildren<QLineEdit*>();
+  ASSERT_EQ(edits.size(), 2);
+  EXPECT_EQ(form->Widget()->focusWidget(), edits[1]);
+  EXPECT_FALSE(edits[0]->isVisible());
+  EXPECT_TRUE(edits[1]->isVisible());
+}
+
 // Mistakes a template's script may make: each raises its error, which the script can catch.
 TEST_F(ScriptFormsBinding, BadInputRaisesItsError) {
   struct Case {

@@ -1,0 +1,105 @@
+// The typed handlers binding modules register their members with: each member gets its own
+// small handler, which casts the instance to the class the member belongs to and calls the host
+// there, so no member is told by its name at call time. An instance that is gone (or of no such
+// class) runs nothing and the member answers 0, as published properties answer for it, so a
+// script never reaches a freed object. Objects cross as weak object Variants.
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+#include "platform/rtl/Variant.h"
+#include "script/qs_classes.h"
+#include "script/qs_entries.h"
+
+namespace qs_binding {
+
+using Args = TqsMethodHelper;
+
+// The argument at index read as a value of its declared type; an object argument as T, none
+// when it is gone or no T.
+template <typename T>
+T* ArgAs(Args& a, int index) {
+  return dynamic_cast<T*>(ObjectArgument(a.GetParam(index)));
+}
+inline TObject* ObjectAt(Args& a, int index) { return ObjectArgument(a.GetParam(index)); }
+inline std::string Text(Args& a, int index) { return a.GetParam(index).AsString(); }
+inline int Int(Args& a, int index) { return a.GetParam(index).AsInteger(); }
+inline Variant ObjectValue(const TObject* object) { return Variant(object); }
+
+// The instance as T, none when it is gone or no T. The last class found to be a T is kept, so
+// that a member called in a loop on objects of one class, as scripts call a string list's, is
+// not a walk of the class hierarchy each time (a class's type record is one object, so another
+// class is never taken for it); another class is cast as usual.
+template <typename T>
+class TInstanceCast {
+public:
+  T* operator()(TObject* instance) {
+    if (!instance) return nullptr;
+    const std::type_info* type = &typeid(*instance);
+    if (type == FKnown) return static_cast<T*>(instance);
+    T* self = dynamic_cast<T*>(instance);
+    if (self) FKnown = type;
+    return self;
+  }
+
+private:
+  const std::type_info* FKnown = nullptr;
+};
+
+// A method or constructor: body gets the instance as T and the call's arguments; its result,
+// if any, is the member's value.
+template <typename T, typename Body>
+TqsCallMethodHelperEvent Method(Body body) {
+  return [body, cast = TInstanceCast<T>()](TObject* instance, TClass, const std::string&,
+                                           Args& a) mutable -> Variant {
+    T* self = cast(instance);
+    if (!self) return Variant(0);
+    if constexpr (std::is_void_v<decltype(body(*self, a))>) {
+      body(*self, a);
+      return Variant(0);
+    } else {
+      return Variant(body(*self, a));
+    }
+  };
+}
+
+// An indexed property of one index, or of two when get takes two: get answers the ".GET" call,
+// set the ".SET" call, whose value follows the indexes.
+template <typename T, typename Get, typename Set>
+TqsCallMethodHelperEvent Indexed(Get get, Set set) {
+  return [get, set, cast = TInstanceCast<T>()](TObject* instance, TClass, const std::string& name,
+                                               Args& a) mutable -> Variant {
+    T* self = cast(instance);
+    if (!self) return Variant(0);
+    const bool assigning = name.ends_with(".SET");
+    if constexpr (std::is_invocable_v<Get, T&, const Variant&>) {
+      if (!assigning) return Variant(get(*self, a.GetParam(0)));
+      set(*self, a.GetParam(0), a.GetParam(1));
+    } else {
+      if (!assigning) return Variant(get(*self, a.GetParam(0), a.GetParam(1)));
+      set(*self, a.GetParam(0), a.GetParam(1), a.GetParam(2));
+    }
+    return Variant(0);
+  };
+}
+constexpr auto NoSet = [](auto&, const Variant&, const Variant&) {};
+
+template <typename T, typename Get>
+TqsGetPropertyEvent Getter(Get get) {
+  return [get, cast = TInstanceCast<T>()](TObject* instance, TClass,
+                                          const std::string&) mutable -> Variant {
+    T* self = cast(instance);
+    return self ? Variant(get(*self)) : Variant(0);
+  };
+}
+template <typename T, typename Set>
+TqsSetPropertyEvent Setter(Set set) {
+  return [set, cast = TInstanceCast<T>()](TObject* instance, TClass, const std::string&,
+                                          const Variant& value) mutable {
+    if (T* self = cast(instance)) set(*self, value);
+  };
+}
+
+}  // namespace qs_binding

@@ -5,6 +5,7 @@
 // script never reaches a freed object. Objects cross as weak object Variants.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -35,17 +36,23 @@ inline Variant ObjectValue(const TObject* object) { return Variant(object); }
 template <typename T>
 class TInstanceCast {
 public:
+  TInstanceCast() = default;
+  TInstanceCast(const TInstanceCast& other)
+      : FKnown(other.FKnown.load(std::memory_order_relaxed)) {}
+  TInstanceCast& operator=(const TInstanceCast&) = delete;
+
   T* operator()(TObject* instance) {
     if (!instance) return nullptr;
     const std::type_info* type = &typeid(*instance);
-    if (type == FKnown) return static_cast<T*>(instance);
+    if (type == FKnown.load(std::memory_order_relaxed)) return static_cast<T*>(instance);
     T* self = dynamic_cast<T*>(instance);
-    if (self) FKnown = type;
+    if (self) FKnown.store(type, std::memory_order_relaxed);
     return self;
   }
 
 private:
-  const std::type_info* FKnown = nullptr;
+  // Scripts on other threads may share a handler: the kept class is read and written whole.
+  std::atomic<const std::type_info*> FKnown{nullptr};
 };
 
 // A method or constructor: body gets the instance as T and the call's arguments; its result,

@@ -132,6 +132,8 @@ public:
 private:
   TqsIfStmt* ElseIf() const;
   std::unique_ptr<TqsItemList> TakeElseIf();
+  // The else part once the condition is false, but for a plain else already known.
+  [[gnu::noinline]] void RunElse();
 
   // The else-if link, found on the first run, when the statement is complete: telling the else
   // part's kind costs a comparison of type names on every run otherwise.

@@ -347,7 +347,7 @@ void TqsRepeatStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   for (;;) {
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
     if (ConditionHolds(*Condition->Root()) != Inverse) break;
   }
@@ -365,7 +365,7 @@ void TqsWhileStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   while (ConditionHolds(*Condition->Root())) {
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
   }
   Script.BreakRequested = false;
@@ -397,7 +397,7 @@ void TqsForStmt::Execute() {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     const auto value = int64_t(Down ? uint64_t(first) - i : uint64_t(first) + i);
     Variable.StoredValue = wide ? Variant(static_cast<long long>(value)) : Variant(int(value));
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
   }
   Script.BreakRequested = false;
@@ -425,7 +425,7 @@ void TqsVbForStmt::Execute() {
   while (downward ? current >= last : current <= last) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     Variable.StoredValue = current;
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
     current = current + step;
   }
@@ -447,7 +447,7 @@ void TqsCppForStmt::Execute() {
   InitList.Execute();
   if (Script.StopRequested) return;
   while (!Condition || ConditionHolds(*Condition->Root())) {
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
     IncrementList.Execute();
   }

@@ -19,8 +19,8 @@ public:
   // Runs the children in order; stops before a child when the run is stopped, and after one
   // that asked to break, continue or exit. The list neither notifies nor clears any flag.
   virtual void Execute();
-  // The list's Execute for a branch or a routine's body: a list of one statement, the usual
-  // case, runs it without the checks that only hold back later statements.
+  // The list's Execute for a branch, a loop's or a routine's body: a list of one statement,
+  // the usual case, runs it without the checks that only hold back later statements.
   void ExecuteBody();
   // Tells the script's host that this statement is about to run.
   void NotifyRunLine();

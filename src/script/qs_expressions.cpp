@@ -279,7 +279,18 @@ bool TqsOperatorNode::IsTrue() {
       if (!left && !FElementOperands) return ComputedLeftIsTrue(outcomes, *right);
     }
   }
+  // A test made of "not", "and" and "or" over Booleans (not Used[i] and not Taken[j]) asks
+  // its operands for their truth, without a Variant for each step's outcome.
+  if (Code == qopNot && Left) return NotIsTrue();
+  if (BooleanOperands && Code == qopAnd) return Left->IsTrue() && Right->IsTrue();
+  if (BooleanOperands && Code == qopOr) return Left->IsTrue() || Right->IsTrue();
   return ValueIsTrue();
+}
+
+bool TqsOperatorNode::NotIsTrue() {
+  const Variant operand = Left->GetValue();
+  if (operand.Type() == varBoolean) return !operand.AsBoolean();
+  return VarNot(operand).AsBoolean();
 }
 
 bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {
@@ -307,10 +318,10 @@ Variant TqsOperatorNode::GetValue() {
 }
 
 Variant TqsOperatorNode::ComputeBoth() {
-  Variant left = Left->GetValue();
+  Variant left = ValueOf(*Left);
   if (Code == qopPlus && left.Type() == varString)
-    return AppendToOwn(std::move(left), Right->GetValue());
-  const Variant right = Right->GetValue();
+    return AppendToOwn(std::move(left), ValueOf(*Right));
+  const Variant right = ValueOf(*Right);
   if (AddsIntegers(left, right)) return IntegerSum(left, right);
   return FApply(*this, left, right);
 }
@@ -331,7 +342,7 @@ template <bool elements>
   if (!right) return ComputeBoth();
   if (const Variant* left = InPlaceValue<elements>(FLeftInPlace, 1))
     return FApply(*this, *left, *right);
-  Variant left = Left->GetValue();
+  Variant left = ValueOf(*Left);
   if constexpr (elements) {
     // Found again: the left operand's code may have moved or removed the element.
     right = InPlaceValue<elements>(FRightInPlace, 2);

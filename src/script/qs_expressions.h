@@ -97,6 +97,15 @@ public:
   TqsDesignator* Call;
 };
 
+// The value of an operand or expression; a routine's call, the usual operand that runs code
+// (Fib(n - 1) + Fib(n - 2)), is made without the hop through its node.
+inline Variant ValueOf(TqsCustomVariable& item) {
+  if (&typeid(item) == &typeid(TqsDesignatorNode))
+    if (TqsDesignator* call = static_cast<TqsDesignatorNode&>(item).Call)
+      return call->CallRoutine();
+  return item.GetValue();
+}
+
 class TqsSetNode final : public TqsOperandNode {
 public:
   explicit TqsSetNode(std::unique_ptr<TqsSetExpression> set);
@@ -165,6 +174,8 @@ private:
   // IsTrue of any other operator or operands, out of line so that a comparison's way has no
   // frame for a Variant.
   [[gnu::noinline]] bool ValueIsTrue();
+  // IsTrue of "not": a Boolean operand's opposite, anything else by the rules.
+  [[gnu::noinline]] bool NotIsTrue();
   // IsTrue of a comparison whose right operand is read in place and whose left one runs code
   // (i mod 1000 = 0), as ComputeInPlace reads them.
   [[gnu::noinline]] bool ComputedLeftIsTrue(unsigned outcomes, const Variant& right);

@@ -80,7 +80,7 @@ void TqsAssignmentStmt::Execute() {
   if (const Variant* value = StoredValueInPlace(FStoredSource))
     Store(*value);
   else
-    Store(FExpression->GetValue());
+    Store(ValueOf(*FExpression));
 }
 
 void TqsAssignmentStmt::Store(const Variant& value) {
@@ -139,7 +139,7 @@ void TqsCompoundAssignmentStmt::Execute() {
     return;
   }
   Variant current = FTarget->GetValue();
-  Variant operand = FExpression->GetValue();
+  Variant operand = ValueOf(*FExpression);
   // Two Integers, the usual x := x + 1, give what the Variant rules give without going
   // through them.
   if (current.Type() == varInteger && operand.Type() == varInteger && Operator != '/') {
@@ -279,11 +279,18 @@ TqsIfStmt::~TqsIfStmt() {
 }
 
 void TqsIfStmt::Execute() {
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  // A branch and a plain else end the statement with the run of their list, a jump rather than
+  // a call: a routine whose body is an if (a recursion's test) adds no frame of its own.
+  if (ConditionHolds(*Condition->Root())) return ExecuteBody();
+  if (FElseIfFound && !FElseIf) return ElseList.ExecuteBody();
+  RunElse();
+}
+
+void TqsIfStmt::RunElse() {
   // An else-if chain runs as a loop, however long it is.
   for (TqsIfStmt* branch = this;;) {
-    branch->NotifyRunLine();
-    if (Script.StopRequested) return;
-    if (ConditionHolds(*branch->Condition->Root())) return branch->ExecuteBody();
     if (!branch->FElseIfFound) {
       branch->FElseIf = branch->ElseIf();
       branch->FElseIfFound = true;
@@ -293,6 +300,9 @@ void TqsIfStmt::Execute() {
     // As the else part's own run would: a stop asked for by the condition ends it here.
     if (Script.StopRequested) return;
     branch = next;
+    branch->NotifyRunLine();
+    if (Script.StopRequested) return;
+    if (ConditionHolds(*branch->Condition->Root())) return branch->ExecuteBody();
   }
 }
 
@@ -337,7 +347,7 @@ void TqsRepeatStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   for (;;) {
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
     if (ConditionHolds(*Condition->Root()) != Inverse) break;
   }
@@ -355,7 +365,7 @@ void TqsWhileStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   while (ConditionHolds(*Condition->Root())) {
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
   }
   Script.BreakRequested = false;
@@ -387,7 +397,7 @@ void TqsForStmt::Execute() {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     const auto value = int64_t(Down ? uint64_t(first) - i : uint64_t(first) + i);
     Variable.StoredValue = wide ? Variant(static_cast<long long>(value)) : Variant(int(value));
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
   }
   Script.BreakRequested = false;
@@ -415,7 +425,7 @@ void TqsVbForStmt::Execute() {
   while (downward ? current >= last : current <= last) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     Variable.StoredValue = current;
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
     current = current + step;
   }
@@ -437,7 +447,7 @@ void TqsCppForStmt::Execute() {
   InitList.Execute();
   if (Script.StopRequested) return;
   while (!Condition || ConditionHolds(*Condition->Root())) {
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
     IncrementList.Execute();
   }

@@ -19,8 +19,8 @@ public:
   // Runs the children in order; stops before a child when the run is stopped, and after one
   // that asked to break, continue or exit. The list neither notifies nor clears any flag.
   virtual void Execute();
-  // The list's Execute for a branch or a routine's body: a list of one statement, the usual
-  // case, runs it without the checks that only hold back later statements.
+  // The list's Execute for a branch, a loop's or a routine's body: a list of one statement,
+  // the usual case, runs it without the checks that only hold back later statements.
   void ExecuteBody();
   // Tells the script's host that this statement is about to run.
   void NotifyRunLine();
@@ -132,6 +132,8 @@ public:
 private:
   TqsIfStmt* ElseIf() const;
   std::unique_ptr<TqsItemList> TakeElseIf();
+  // The else part once the condition is false, but for a plain else already known.
+  [[gnu::noinline]] void RunElse();
 
   // The else-if link, found on the first run, when the statement is complete: telling the else
   // part's kind costs a comparison of type names on every run otherwise.

@@ -308,6 +308,61 @@ TEST_F(ScriptExpressions, BooleanOperandsShortCircuitAndSetsTestMembership) {
         << value;
 }
 
+// A condition's truth, asked of the tree as statements ask, is what its value makes of it:
+// "not" of a Boolean is its opposite and of a number its bitwise complement; "and" and "or"
+// of Booleans ask the right operand only when the left one does not decide.
+TEST_F(ScriptExpressions, ConditionsOfNotAndOrAreTheTruthOfTheirValue) {
+  TqsCustomVariable& b = Var("b", "Boolean", true);
+  TqsCustomVariable& i = Var("i", "Integer", 0);
+  TqsCustomVariable& v = Var("v", "Variant", 0);
+  int calls = 0;
+  Script.AddMethod("function f: Boolean",
+                   [&](TObject*, TClass, const std::string&, TqsMethodHelper&) {
+                     ++calls;
+                     return Variant(true);
+                   });
+  struct Case {
+    const char* text;
+    bool b;
+    int i;
+    Variant v;
+    bool holds;
+    int calls;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"not b", true, 0, 0, false, 0},
+           {"not b", false, 0, 0, true, 0},
+           {"not i", true, 0, 0, true, 0},
+           {"not i", true, -1, 0, false, 0},
+           {"not i", true, 5, 0, true, 0},
+           {"not v", true, 0, true, false, 0},
+           {"not v", true, 0, -1, false, 0},
+           {"not v", true, 0, 2, true, 0},
+           {"not not b", true, 0, 0, true, 0},
+           {"not b and f", true, 0, 0, false, 0},
+           {"not b and f", false, 0, 0, true, 1},
+           {"b or f", true, 0, 0, true, 0},
+           {"not b or f", true, 0, 0, true, 1},
+           {"not b and not ( i > 2 )", false, 3, 0, false, 0},
+           {"not b and not ( i > 2 )", false, 2, 0, true, 0},
+           {"( i > 2 ) or not b", true, 1, 0, false, 0},
+       }) {
+    b.SetValue(c.b);
+    i.SetValue(c.i);
+    v.SetValue(c.v);
+    calls = 0;
+    std::unique_ptr<TqsExpression> expression = ExprOf(Script, c.text);
+    EXPECT_EQ(expression->Root()->IsTrue(), c.holds) << c.text << " " << c.b << " " << c.i;
+    EXPECT_EQ(calls, c.calls) << c.text << " " << c.b << " " << c.i;
+    EXPECT_EQ(expression->Root()->GetValue().AsBoolean(), c.holds) << c.text;
+  }
+  // Null has no truth, asked either way.
+  v.SetValue(Null());
+  std::unique_ptr<TqsExpression> negated = ExprOf(Script, "not v");
+  EXPECT_THROW(negated->Root()->IsTrue(), EVariantTypeCastError);
+  EXPECT_THROW(negated->Root()->GetValue().AsBoolean(), EVariantTypeCastError);
+}
+
 TEST_F(ScriptExpressions, IsTestsTheClassOfAWeakReference) {
   TShape shape;
   TCircle circle;

@@ -620,6 +620,15 @@ TEST_F(ScriptLanguageRun, LongElseIfChains) {
   EXPECT_EQ(Run("C++Script", "int x = 1999;\n{\n" + braces + "else Print(-1); }"), "1999");
   EXPECT_EQ(Run("JScript", "var x = 1999;\n" + braces + "else Print(-1);"), "1999");
   EXPECT_EQ(Run("BasicScript", basic + "Else\n  Print(-1)\nEnd If"), "1999");
+  // Run again and again, each branch and the else are taken as their conditions say.
+  EXPECT_EQ(Run("PascalScript",
+                "var i: Integer;\nbegin for i := 1 to 4 do\n"
+                "  if i = 1 then Print('a') else if i = 3 then Print('c') else Print('-')\nend."),
+            "a|-|c|-");
+  EXPECT_EQ(Run("BasicScript",
+                "For i = 1 To 4\n  If i = 2 Then\n    Print(\"b\")\n  ElseIf i = 4 Then\n"
+                "    Print(\"d\")\n  Else\n    Print(\"-\")\n  End If\nNext"),
+            "-|b|-|d");
   // Dangling else still belongs to the nearest if, and a bad else-if part is reported there.
   EXPECT_EQ(Run("PascalScript",
                 "begin if 1 = 2 then Print(1) else if 1 = 1 then if 1 = 2 then "

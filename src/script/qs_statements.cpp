@@ -23,9 +23,14 @@ TqsLoopHook& LoopHookSlot() {
   return hook;
 }
 
-// After a loop's body: true when the loop must be left; a continue is used up here.
-bool LeaveLoop(TqsScript& script) {
-  if (const TqsLoopHook& hook = LoopHookSlot()) hook(script);
+// Whether the slot holds a hook: a plain flag, which a loop's turn tests without the guard of
+// the slot's first use and without reading the hook itself.
+constinit bool LoopHookSet = false;
+
+// After a loop's body: true when the loop must be left; a continue is used up here. Inline, as
+// every turn of every loop runs it.
+[[gnu::always_inline]] inline bool LeaveLoop(TqsScript& script) {
+  if (LoopHookSet) LoopHookSlot()(script);
   if (script.BreakRequested || script.ExitRequested) return true;
   script.ContinueRequested = false;
   return false;
@@ -33,7 +38,10 @@ bool LeaveLoop(TqsScript& script) {
 
 }  // namespace
 
-void SetScriptLoopHook(TqsLoopHook hook) { LoopHookSlot() = std::move(hook); }
+void SetScriptLoopHook(TqsLoopHook hook) {
+  LoopHookSet = bool(hook);
+  LoopHookSlot() = std::move(hook);
+}
 
 TqsStatement::TqsStatement(TqsScript& script, std::string sourcePosition, std::string unitName)
     : Script(script), SourcePosition(std::move(sourcePosition)), UnitName(std::move(unitName)) {}
@@ -69,9 +77,9 @@ void TqsAssignmentStmt::Shortcut() {
   TqsCustomVariable* sole = Expression->SoleOperand();
   FExpression = sole ? sole : Expression->Root();
   // Only a variable target, whose storing runs no code that could change the source first.
-  FStoredSource = sole && ReadsStoredValue(*sole) && Target->Kind == TqsDesignatorKind::Variable
-                      ? sole
-                      : nullptr;
+  const bool stored = sole && ReadsStoredValue(*sole);
+  FStoredSource = stored && Target->Kind == TqsDesignatorKind::Variable ? sole : nullptr;
+  FCopiedSource = stored && !FStoredSource ? sole : nullptr;
 }
 
 void TqsAssignmentStmt::Execute() {
@@ -79,6 +87,8 @@ void TqsAssignmentStmt::Execute() {
   if (Script.StopRequested) return;
   if (const Variant* value = StoredValueInPlace(FStoredSource))
     Store(*value);
+  else if (const Variant* copied = StoredValueInPlace(FCopiedSource))
+    Store(Variant(*copied));
   else
     Store(FExpression->GetValue());
 }
@@ -337,7 +347,7 @@ void TqsRepeatStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   for (;;) {
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
     if (ConditionHolds(*Condition->Root()) != Inverse) break;
   }
@@ -355,7 +365,7 @@ void TqsWhileStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   while (ConditionHolds(*Condition->Root())) {
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
   }
   Script.BreakRequested = false;
@@ -387,7 +397,7 @@ void TqsForStmt::Execute() {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     const auto value = int64_t(Down ? uint64_t(first) - i : uint64_t(first) + i);
     Variable.StoredValue = wide ? Variant(static_cast<long long>(value)) : Variant(int(value));
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
   }
   Script.BreakRequested = false;
@@ -415,7 +425,7 @@ void TqsVbForStmt::Execute() {
   while (downward ? current >= last : current <= last) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     Variable.StoredValue = current;
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
     current = current + step;
   }
@@ -437,7 +447,7 @@ void TqsCppForStmt::Execute() {
   InitList.Execute();
   if (Script.StopRequested) return;
   while (!Condition || ConditionHolds(*Condition->Root())) {
-    TqsStatement::Execute();
+    ExecuteBody();
     if (LeaveLoop(Script)) break;
     IncrementList.Execute();
   }

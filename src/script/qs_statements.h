@@ -67,6 +67,10 @@ protected:
   // The expression is a plain variable or parameter, whose value is stored from where it lies
   // into a variable target.
   TqsCustomVariable* FStoredSource = nullptr;
+  // The same source beside any other target (an array element, say): its value is copied from
+  // where it lies before the target is written, as its read would give it, without the read's
+  // call.
+  TqsCustomVariable* FCopiedSource = nullptr;
   // The target is a plain Integer variable: an Integer value is stored in it as it is, without
   // the call its SetValue would make to find that out.
   bool FIntegerTarget = false;

@@ -13,6 +13,7 @@
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Published.h"
 #include "script/qs_expressions.h"
+#include "script/qs_loophook.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
 #include "script/qs_statements.h"
@@ -438,6 +439,74 @@ TEST_F(ScriptCompile, TheReadHookIsAskedOncePerDeclaredName) {
   supplied = 9;
   Script.Execute();
   EXPECT_EQ(Script.Find("r")->GetValue().AsString(), "1010");
+}
+
+// A plain variable assigned to an element, or to any target but a plain variable, is stored
+// as its read gives it at the start of the statement, whatever writing the target runs.
+TEST_F(ScriptCompile, AVariableWrittenToAnElementIsStoredAsItsReadGivesIt) {
+  const ProgramCase cases[] = {
+      {"an element of a declared array, then one of two dimensions",
+       "var a: array[0..2] of Integer; m: array[0..1, 0..1] of String; x, i: Integer;\n"
+       "  s, r: String;\n"
+       "begin x := 4; i := 2; a[i] := x; x := 5; s := 'n'; m[1, i - 1] := s; s := '';\n"
+       "  r := IntToStr(a[2]) + IntToStr(x) + m[1, 1] end.",
+       "45n"},
+      {"an index whose call changes the variable stores the value read before the call",
+       "var a: array[0..2] of Integer; x: Integer; r: String;\n"
+       "function Bump: Integer; begin x := x + 10; Result := 1 end;\n"
+       "begin x := 1; a[Bump] := x; r := IntToStr(a[1]) + ' ' + IntToStr(x) end.",
+       "1 11"},
+      {"an array held in a Variant written into an element of itself keeps its old elements",
+       "var v, w: Variant; r: String;\n"
+       "begin v := VarArrayCreate([0, 1], varVariant); v[1] := 5; v[0] := v; w := v[0];\n"
+       "  r := IntToStr(w[1]); v[1] := 6; r := r + IntToStr(w[1]) + IntToStr(v[1]) end.",
+       "556"},
+      {"a host property",
+       "var t, r: String;\n"
+       "begin t := 'set'; Holder1.Title := t; t := ''; r := Holder1.Title end.",
+       "set"},
+      {"an element outside the array raises",
+       "var a: array[0..2] of Integer; x, i: Integer; r: String;\n"
+       "begin r := 'kept'; i := 3; x := 1; a[i] := x; r := 'written' end.",
+       "raised: Variant or safe array index out of bounds"},
+  };
+  ExpectResults(cases);
+
+  // A variable the host's read hook supplies is stored as the hook gives it.
+  Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant&) {
+    return name == "Given" ? Variant(7) : Null();
+  };
+  EXPECT_EQ(Run("var Given: Integer; a: array[0..1] of Integer; r: String;\n"
+                "begin Given := 1; a[1] := Given; r := IntToStr(a[1]) end."),
+            "7");
+}
+
+// The host's loop hook hears every turn of every loop, a loop of one statement or none as well,
+// and may end the run; cleared, it hears nothing.
+TEST_F(ScriptCompile, TheLoopHookHearsEveryTurnAndMayEndTheRun) {
+  int turns = 0;
+  int stopAt = 0;
+  SetScriptLoopHook([&](TqsScript& script) {
+    if (++turns == stopAt) script.Terminate();
+  });
+  const char* source =
+      "var i, n: Integer; r: String;\n"
+      "begin i := 0; while i < 5 do i := i + 1;\n"
+      "  for n := 1 to 3 do ;\n"
+      "  repeat i := i - 1 until i = 0;\n"
+      "  while True do begin n := n + 1; if n > 6 then break end;\n"
+      "  r := 'end' + IntToStr(n) end.";
+  EXPECT_EQ(Run(source), "end7");
+  EXPECT_EQ(turns, 5 + 3 + 5 + 4);
+  turns = 0;
+  stopAt = 7;
+  EXPECT_EQ(Run(source), "");
+  EXPECT_EQ(turns, 7);
+  EXPECT_EQ(Script.Find("i")->GetValue().AsInteger(), 5);
+  SetScriptLoopHook(nullptr);
+  turns = 0;
+  EXPECT_EQ(Run(source), "end7");
+  EXPECT_EQ(turns, 0);
 }
 
 TEST_F(ScriptCompile, NestedWithStatementsNumberTheirVariables) {

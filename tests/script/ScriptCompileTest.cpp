@@ -481,6 +481,40 @@ TEST_F(ScriptCompile, AVariableWrittenToAnElementIsStoredAsItsReadGivesIt) {
             "7");
 }
 
+// A condition that is a variable or an array element alone is true as its value read by the
+// Variant rules is.
+TEST_F(ScriptCompile, AVariableOrElementAloneDecidesAConditionAsItsValueDoes) {
+  const ProgramCase cases[] = {
+      {"Boolean elements and a Boolean variable",
+       "var f: array[0..3] of Boolean; b: Boolean; i: Integer; r: String;\n"
+       "begin f[2] := True; for i := 0 to 3 do if f[i] then r := r + IntToStr(i);\n"
+       "  b := True; while b do begin r := r + '!'; b := False end end.",
+       "2!"},
+      {"elements holding a text, a number and nothing",
+       "var v: array[0..2] of Variant; i: Integer; r: String;\n"
+       "begin v[0] := 'True'; v[1] := 0;\n"
+       "  for i := 0 to 2 do if v[i] then r := r + 'y' else r := r + 'n' end.",
+       "ynn"},
+      {"an element of two dimensions",
+       "var m: array[0..1, 0..1] of Boolean; i, j: Integer; r: String;\n"
+       "begin m[1, 0] := True; i := 1; if m[i, j] then r := 'set' end.",
+       "set"},
+      {"an element outside the array raises",
+       "var f: array[0..1] of Boolean; i: Integer; r: String;\n"
+       "begin i := 2; r := 'before'; if f[i] then r := 'true' else r := 'false' end.",
+       "raised: Variant or safe array index out of bounds"},
+  };
+  ExpectResults(cases);
+
+  // A variable the host's read hook supplies is told by what the hook gives.
+  Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant&) {
+    return name == "Given" ? Variant(true) : Null();
+  };
+  EXPECT_EQ(Run("var Given: Boolean; r: String;\n"
+                "begin Given := False; if Given then r := 'hooked' else r := 'stored' end."),
+            "hooked");
+}
+
 // The host's loop hook hears every turn of every loop, a loop of one statement or none as well,
 // and may end the run; cleared, it hears nothing.
 TEST_F(ScriptCompile, TheLoopHookHearsEveryTurnAndMayEndTheRun) {

@@ -80,6 +80,7 @@ void TqsAssignmentStmt::Shortcut() {
   const bool stored = sole && ReadsStoredValue(*sole);
   FStoredSource = stored && Target->Kind == TqsDesignatorKind::Variable ? sole : nullptr;
   FCopiedSource = stored && !FStoredSource ? sole : nullptr;
+  FSourceElement = sole ? ExactlyA<TqsArrayElement>(sole) : nullptr;
 }
 
 void TqsAssignmentStmt::Execute() {
@@ -89,6 +90,8 @@ void TqsAssignmentStmt::Execute() {
     Store(*value);
   else if (const Variant* copied = StoredValueInPlace(FCopiedSource))
     Store(Variant(*copied));
+  else if (const Variant* element = FSourceElement ? FSourceElement->ElementInPlace() : nullptr)
+    Store(Variant(*element));
   else
     Store(FExpression->GetValue());
 }

@@ -39,6 +39,7 @@ inline void TqsStatement::ExecuteBody() {
     Child(0)->Execute();
 }
 
+class TqsArrayElement;
 class TqsDesignator;
 class TqsExpression;
 class TqsSetExpression;
@@ -71,6 +72,9 @@ protected:
   // where it lies before the target is written, as its read would give it, without the read's
   // call.
   TqsCustomVariable* FCopiedSource = nullptr;
+  // The expression is an array element alone (t := a[j]): copied from where it lies when its
+  // index is read in place, before the target is written.
+  const TqsArrayElement* FSourceElement = nullptr;
   // The target is a plain Integer variable: an Integer value is stored in it as it is, without
   // the call its SetValue would make to find that out.
   bool FIntegerTarget = false;

@@ -441,10 +441,20 @@ TEST_F(ScriptCompile, TheReadHookIsAskedOncePerDeclaredName) {
   EXPECT_EQ(Script.Find("r")->GetValue().AsString(), "1010");
 }
 
-// A plain variable assigned to an element, or to any target but a plain variable, is stored
-// as its read gives it at the start of the statement, whatever writing the target runs.
-TEST_F(ScriptCompile, AVariableWrittenToAnElementIsStoredAsItsReadGivesIt) {
+// A plain variable assigned to an element, or to any target but a plain variable, and an
+// array element assigned to anything, are stored as their read gives them at the start of the
+// statement, whatever writing the target runs.
+TEST_F(ScriptCompile, AVariableOrElementAssignedIsStoredAsItsReadGivesIt) {
   const ProgramCase cases[] = {
+      {"elements swapped through a variable",
+       "var a: array[0..2] of Integer; t, j: Integer; r: String;\n"
+       "begin a[0] := 3; a[1] := 1; t := a[j]; a[j] := a[j + 1]; a[j + 1] := t;\n"
+       "  r := IntToStr(a[0]) + IntToStr(a[1]) + IntToStr(t) end.",
+       "133"},
+      {"an element read outside its array raises",
+       "var a: array[0..2] of Integer; t, i: Integer; r: String;\n"
+       "begin i := 3; r := 'kept'; t := a[i]; r := 'read' end.",
+       "raised: Variant or safe array index out of bounds"},
       {"an element of a declared array, then one of two dimensions",
        "var a: array[0..2] of Integer; m: array[0..1, 0..1] of String; x, i: Integer;\n"
        "  s, r: String;\n"

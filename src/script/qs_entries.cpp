@@ -110,8 +110,13 @@ std::string TqsCustomVariable::TypeNameText() const {
 
 void TqsVariable::SetValue(const Variant& value) {
   // An Integer into an Integer variable, the usual assignment, needs no conversion and goes
-  // straight on, without the frame a conversion needs.
+  // straight on, without the frame a conversion needs; so does a Double into a Double one, as
+  // a float sum in a loop makes.
   if (BaseType == fvtInt && value.Type() == varInteger && !ReadOnly) {
+    StoredValue = value;
+    return;
+  }
+  if (BaseType == fvtFloat && value.Type() == varDouble && !ReadOnly && !PendingRead) {
     StoredValue = value;
     return;
   }

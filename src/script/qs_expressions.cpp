@@ -129,6 +129,15 @@ TqsDesignatorNode::TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator)
                                                                                  : nullptr;
 }
 
+bool TqsDesignatorNode::IsTrue() {
+  const Variant* value = nullptr;
+  if (ExactlyA<TqsArrayElement>(ItemToRead))
+    value = static_cast<const TqsArrayElement*>(ItemToRead)->ElementInPlace();
+  else if (ReadsStoredValue(*ItemToRead))
+    value = StoredValueInPlace(ItemToRead);
+  return value ? value->AsBoolean() : GetValue().AsBoolean();
+}
+
 TqsSetNode::TqsSetNode(std::unique_ptr<TqsSetExpression> set)
     : TqsOperandNode(fvtVariant), Set(std::move(set)) {}
 

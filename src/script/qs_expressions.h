@@ -90,6 +90,9 @@ class TqsDesignatorNode final : public TqsOperandNode {
 public:
   explicit TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator);
   Variant GetValue() override { return Call ? Call->CallRoutine() : ItemToRead->GetValue(); }
+  // A condition that is a plain variable or an array element read in place (if Flags[i] then)
+  // is told from where its value lies, without a Variant made for it.
+  bool IsTrue() override;
 
   std::unique_ptr<TqsDesignator> Designator;
   TqsCustomVariable* ItemToRead;

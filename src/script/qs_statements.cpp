@@ -23,9 +23,14 @@ TqsLoopHook& LoopHookSlot() {
   return hook;
 }
 
-// After a loop's body: true when the loop must be left; a continue is used up here.
-bool LeaveLoop(TqsScript& script) {
-  if (const TqsLoopHook& hook = LoopHookSlot()) hook(script);
+// Whether the slot holds a hook: a plain flag, which a loop's turn tests without the guard of
+// the slot's first use and without reading the hook itself.
+constinit bool LoopHookSet = false;
+
+// After a loop's body: true when the loop must be left; a continue is used up here. Inline, as
+// every turn of every loop runs it.
+[[gnu::always_inline]] inline bool LeaveLoop(TqsScript& script) {
+  if (LoopHookSet) LoopHookSlot()(script);
   if (script.BreakRequested || script.ExitRequested) return true;
   script.ContinueRequested = false;
   return false;
@@ -33,7 +38,10 @@ bool LeaveLoop(TqsScript& script) {
 
 }  // namespace
 
-void SetScriptLoopHook(TqsLoopHook hook) { LoopHookSlot() = std::move(hook); }
+void SetScriptLoopHook(TqsLoopHook hook) {
+  LoopHookSet = bool(hook);
+  LoopHookSlot() = std::move(hook);
+}
 
 TqsStatement::TqsStatement(TqsScript& script, std::string sourcePosition, std::string unitName)
     : Script(script), SourcePosition(std::move(sourcePosition)), UnitName(std::move(unitName)) {}
@@ -69,9 +77,10 @@ void TqsAssignmentStmt::Shortcut() {
   TqsCustomVariable* sole = Expression->SoleOperand();
   FExpression = sole ? sole : Expression->Root();
   // Only a variable target, whose storing runs no code that could change the source first.
-  FStoredSource = sole && ReadsStoredValue(*sole) && Target->Kind == TqsDesignatorKind::Variable
-                      ? sole
-                      : nullptr;
+  const bool stored = sole && ReadsStoredValue(*sole);
+  FStoredSource = stored && Target->Kind == TqsDesignatorKind::Variable ? sole : nullptr;
+  FCopiedSource = stored && !FStoredSource ? sole : nullptr;
+  FSourceElement = sole ? ExactlyA<TqsArrayElement>(sole) : nullptr;
 }
 
 void TqsAssignmentStmt::Execute() {
@@ -79,6 +88,10 @@ void TqsAssignmentStmt::Execute() {
   if (Script.StopRequested) return;
   if (const Variant* value = StoredValueInPlace(FStoredSource))
     Store(*value);
+  else if (const Variant* copied = StoredValueInPlace(FCopiedSource))
+    Store(Variant(*copied));
+  else if (const Variant* element = FSourceElement ? FSourceElement->ElementInPlace() : nullptr)
+    Store(Variant(*element));
   else
     Store(ValueOf(*FExpression));
 }

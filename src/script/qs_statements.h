@@ -39,6 +39,7 @@ inline void TqsStatement::ExecuteBody() {
     Child(0)->Execute();
 }
 
+class TqsArrayElement;
 class TqsDesignator;
 class TqsExpression;
 class TqsSetExpression;
@@ -67,6 +68,13 @@ protected:
   // The expression is a plain variable or parameter, whose value is stored from where it lies
   // into a variable target.
   TqsCustomVariable* FStoredSource = nullptr;
+  // The same source beside any other target (an array element, say): its value is copied from
+  // where it lies before the target is written, as its read would give it, without the read's
+  // call.
+  TqsCustomVariable* FCopiedSource = nullptr;
+  // The expression is an array element alone (t := a[j]): copied from where it lies when its
+  // index is read in place, before the target is written.
+  const TqsArrayElement* FSourceElement = nullptr;
   // The target is a plain Integer variable: an Integer value is stored in it as it is, without
   // the call its SetValue would make to find that out.
   bool FIntegerTarget = false;

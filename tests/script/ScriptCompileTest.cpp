@@ -13,6 +13,7 @@
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Published.h"
 #include "script/qs_expressions.h"
+#include "script/qs_loophook.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
 #include "script/qs_statements.h"
@@ -438,6 +439,118 @@ TEST_F(ScriptCompile, TheReadHookIsAskedOncePerDeclaredName) {
   supplied = 9;
   Script.Execute();
   EXPECT_EQ(Script.Find("r")->GetValue().AsString(), "1010");
+}
+
+// A plain variable assigned to an element, or to any target but a plain variable, and an
+// array element assigned to anything, are stored as their read gives them at the start of the
+// statement, whatever writing the target runs.
+TEST_F(ScriptCompile, AVariableOrElementAssignedIsStoredAsItsReadGivesIt) {
+  const ProgramCase cases[] = {
+      {"elements swapped through a variable",
+       "var a: array[0..2] of Integer; t, j: Integer; r: String;\n"
+       "begin a[0] := 3; a[1] := 1; t := a[j]; a[j] := a[j + 1]; a[j + 1] := t;\n"
+       "  r := IntToStr(a[0]) + IntToStr(a[1]) + IntToStr(t) end.",
+       "133"},
+      {"an element read outside its array raises",
+       "var a: array[0..2] of Integer; t, i: Integer; r: String;\n"
+       "begin i := 3; r := 'kept'; t := a[i]; r := 'read' end.",
+       "raised: Variant or safe array index out of bounds"},
+      {"an element of a declared array, then one of two dimensions",
+       "var a: array[0..2] of Integer; m: array[0..1, 0..1] of String; x, i: Integer;\n"
+       "  s, r: String;\n"
+       "begin x := 4; i := 2; a[i] := x; x := 5; s := 'n'; m[1, i - 1] := s; s := '';\n"
+       "  r := IntToStr(a[2]) + IntToStr(x) + m[1, 1] end.",
+       "45n"},
+      {"an index whose call changes the variable stores the value read before the call",
+       "var a: array[0..2] of Integer; x: Integer; r: String;\n"
+       "function Bump: Integer; begin x := x + 10; Result := 1 end;\n"
+       "begin x := 1; a[Bump] := x; r := IntToStr(a[1]) + ' ' + IntToStr(x) end.",
+       "1 11"},
+      {"an array held in a Variant written into an element of itself keeps its old elements",
+       "var v, w: Variant; r: String;\n"
+       "begin v := VarArrayCreate([0, 1], varVariant); v[1] := 5; v[0] := v; w := v[0];\n"
+       "  r := IntToStr(w[1]); v[1] := 6; r := r + IntToStr(w[1]) + IntToStr(v[1]) end.",
+       "556"},
+      {"a host property",
+       "var t, r: String;\n"
+       "begin t := 'set'; Holder1.Title := t; t := ''; r := Holder1.Title end.",
+       "set"},
+      {"an element outside the array raises",
+       "var a: array[0..2] of Integer; x, i: Integer; r: String;\n"
+       "begin r := 'kept'; i := 3; x := 1; a[i] := x; r := 'written' end.",
+       "raised: Variant or safe array index out of bounds"},
+  };
+  ExpectResults(cases);
+
+  // A variable the host's read hook supplies is stored as the hook gives it.
+  Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant&) {
+    return name == "Given" ? Variant(7) : Null();
+  };
+  EXPECT_EQ(Run("var Given: Integer; a: array[0..1] of Integer; r: String;\n"
+                "begin Given := 1; a[1] := Given; r := IntToStr(a[1]) end."),
+            "7");
+}
+
+// A condition that is a variable or an array element alone is true as its value read by the
+// Variant rules is.
+TEST_F(ScriptCompile, AVariableOrElementAloneDecidesAConditionAsItsValueDoes) {
+  const ProgramCase cases[] = {
+      {"Boolean elements and a Boolean variable",
+       "var f: array[0..3] of Boolean; b: Boolean; i: Integer; r: String;\n"
+       "begin f[2] := True; for i := 0 to 3 do if f[i] then r := r + IntToStr(i);\n"
+       "  b := True; while b do begin r := r + '!'; b := False end end.",
+       "2!"},
+      {"elements holding a text, a number and nothing",
+       "var v: array[0..2] of Variant; i: Integer; r: String;\n"
+       "begin v[0] := 'True'; v[1] := 0;\n"
+       "  for i := 0 to 2 do if v[i] then r := r + 'y' else r := r + 'n' end.",
+       "ynn"},
+      {"an element of two dimensions",
+       "var m: array[0..1, 0..1] of Boolean; i, j: Integer; r: String;\n"
+       "begin m[1, 0] := True; i := 1; if m[i, j] then r := 'set' end.",
+       "set"},
+      {"an element outside the array raises",
+       "var f: array[0..1] of Boolean; i: Integer; r: String;\n"
+       "begin i := 2; r := 'before'; if f[i] then r := 'true' else r := 'false' end.",
+       "raised: Variant or safe array index out of bounds"},
+  };
+  ExpectResults(cases);
+
+  // A variable the host's read hook supplies is told by what the hook gives.
+  Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant&) {
+    return name == "Given" ? Variant(true) : Null();
+  };
+  EXPECT_EQ(Run("var Given: Boolean; r: String;\n"
+                "begin Given := False; if Given then r := 'hooked' else r := 'stored' end."),
+            "hooked");
+}
+
+// The host's loop hook hears every turn of every loop, a loop of one statement or none as well,
+// and may end the run; cleared, it hears nothing.
+TEST_F(ScriptCompile, TheLoopHookHearsEveryTurnAndMayEndTheRun) {
+  int turns = 0;
+  int stopAt = 0;
+  SetScriptLoopHook([&](TqsScript& script) {
+    if (++turns == stopAt) script.Terminate();
+  });
+  const char* source =
+      "var i, n: Integer; r: String;\n"
+      "begin i := 0; while i < 5 do i := i + 1;\n"
+      "  for n := 1 to 3 do ;\n"
+      "  repeat i := i - 1 until i = 0;\n"
+      "  while True do begin n := n + 1; if n > 6 then break end;\n"
+      "  r := 'end' + IntToStr(n) end.";
+  EXPECT_EQ(Run(source), "end7");
+  EXPECT_EQ(turns, 5 + 3 + 5 + 4);
+  turns = 0;
+  stopAt = 7;
+  EXPECT_EQ(Run(source), "");
+  EXPECT_EQ(turns, 7);
+  EXPECT_EQ(Script.Find("i")->GetValue().AsInteger(), 5);
+  SetScriptLoopHook(nullptr);
+  turns = 0;
+  EXPECT_EQ(Run(source), "end7");
+  EXPECT_EQ(turns, 0);
 }
 
 TEST_F(ScriptCompile, NestedWithStatementsNumberTheirVariables) {

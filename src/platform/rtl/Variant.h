@@ -158,9 +158,11 @@ public:
   }
   int64_t AsInt64() const;
   // Strings are read by StrToFloat with the default settings; True is -1. A Double, which
-  // float arithmetic reads all the time, is read in place as well.
+  // float arithmetic reads all the time, is read in place as well, and so is an Integer, its
+  // usual other operand.
   double AsDouble() const {
-    return FType == varDouble ? std::bit_cast<double>(FBits) : ConvertedDouble();
+    if (FType == varDouble) return std::bit_cast<double>(FBits);
+    return FType == varInteger ? double(int32_t(int64_t(FBits))) : ConvertedDouble();
   }
   Currency AsCurrency() const;
   // Strings are read by StrToDateTime with the default settings.

@@ -574,6 +574,9 @@ public:
   TBiffUCS* Get(int position);
   // Calls write with each string in turn, made again from its bytes.
   void ForEach(const std::function<void(TBiffUCS& text)>& write);
+  // Lets the index of the strings go once no more are expected: a string looked for later makes
+  // it again.
+  void DropIndex();
 
   // Set before the first string is added.
   bool UseFileCache = false;
@@ -584,7 +587,8 @@ private:
   int Append(std::unique_ptr<TBiffUCS> text);
   // Places position, of hash, in a free slot.
   void Place(int position, uint32_t hash);
-  void Grow();
+  // A new index of at least twice the slots, enough for all strings, holding the first placed.
+  void Grow(int placed);
   // The string at position; with hash, null when the string's hash is another.
   std::unique_ptr<TBiffUCS> Read(int position, std::optional<uint32_t> hash = std::nullopt);
   static std::unique_ptr<TBiffUCS> Make(const uint8_t* bytes);
@@ -598,7 +602,26 @@ private:
   // Open addressing over a power of two of slots: in the bits that number the slots, the position
   // + 1 of a string (0 for a free slot; the positions stay below the slot count), and above them
   // the string's hash in those bits, which spares most reads of strings that only share slots.
-  std::vector<uint32_t> FSlots;
+  // The slots come straight from the system and go back to it when the index grows: from the
+  // allocator, a long export's old slots could stay with the process beside the new ones.
+  class TSlots {
+  public:
+    TSlots() = default;
+    ~TSlots();
+    TSlots(const TSlots&) = delete;
+    TSlots& operator=(const TSlots&) = delete;
+    // Lets the slots go, then makes size free ones.
+    void Reset(size_t size);
+    void Release();
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    uint32_t& operator[](size_t index) { return FData[index]; }
+
+  private:
+    uint32_t* FData = nullptr;
+    size_t FSize = 0;
+  };
+  TSlots FSlots;
   // The offset of every StepLength-th string; a string is found by reading from there.
   std::vector<int64_t> FSteps;
   // The bytes not yet in the file (all of them without it), from offset FFlushed on.

@@ -1,8 +1,11 @@
 // The workbook: its de-duplicating tables, each behind its own lock because sheet conversions
 // on worker threads fill them at once, and the globals substream written in the order readers
 // expect, with the sheets' substreams after it. No EXTSST is written: readers do without it.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -114,7 +117,8 @@ int TBiffStringTable::Add(std::unique_ptr<TBiffUCS> text) {
 }
 
 int TBiffStringTable::Find(uint32_t hash, const std::function<bool(TBiffUCS& entry)>& equal) {
-  if (FSlots.empty()) return -1;
+  if (FCount == 0) return -1;
+  if (FSlots.empty()) Grow(FCount);
   const uint32_t mask = uint32_t(FSlots.size() - 1);
   for (size_t at = hash & mask; FSlots[at] != 0; at = (at + 1) & mask) {
     if ((FSlots[at] & ~mask) != (hash & ~mask)) continue;
@@ -164,7 +168,7 @@ int TBiffStringTable::Append(std::unique_ptr<TBiffUCS> text) {
     FPending.clear();
   }
   ++FCount;
-  if (size_t(FCount) * 4 > FSlots.size() * 3) Grow();
+  if (size_t(FCount) * 4 > FSlots.size() * 3) Grow(FCount - 1);
   Place(position, hash);
   Keep(position, std::move(text));
   return position;
@@ -177,15 +181,38 @@ void TBiffStringTable::Place(int position, uint32_t hash) {
   FSlots[slot] = uint32_t(position + 1) | (hash & ~mask);
 }
 
-// The strings added so far but the last, which the caller places. Their hashes are read back
-// with their bytes: a few passes over them in a long export cost less than 4 bytes a string kept.
-void TBiffStringTable::Grow() {
-  const size_t size = std::max<size_t>(FSlots.size() * 2, 1024);
+// The hashes are read back with the strings' bytes: a few passes over them in a long export cost
+// less than 4 bytes a string kept.
+void TBiffStringTable::Grow(int placed) {
+  size_t size = std::max<size_t>(FSlots.size() * 2, 1024);
+  while (size * 3 < size_t(FCount) * 4) size *= 2;
   // The old index goes before the new one is made: both at once would double the peak.
-  std::vector<uint32_t>().swap(FSlots);
-  FSlots.resize(size);
+  FSlots.Reset(size);
   int position = 0;
-  Walk(FCount - 1, [&](const uint8_t* bytes) { Place(position++, StringHash(bytes)); });
+  Walk(placed, [&](const uint8_t* bytes) { Place(position++, StringHash(bytes)); });
+}
+
+void TBiffStringTable::DropIndex() {
+  std::lock_guard lock(FLock);
+  FSlots.Release();
+}
+
+TBiffStringTable::TSlots::~TSlots() { Release(); }
+
+void TBiffStringTable::TSlots::Reset(size_t size) {
+  Release();
+  // Anonymous pages are zero, that is free slots.
+  void* data = mmap(nullptr, size * sizeof(uint32_t), PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) throw std::bad_alloc();
+  FData = static_cast<uint32_t*>(data);
+  FSize = size;
+}
+
+void TBiffStringTable::TSlots::Release() {
+  if (FData) munmap(FData, FSize * sizeof(uint32_t));
+  FData = nullptr;
+  FSize = 0;
 }
 
 void TBiffStringTable::ReadAt(int64_t offset, void* buffer, int64_t count) {
@@ -457,6 +484,8 @@ void TBiffWorkbook::Flush(TBiffStream& stream) {
   country.WriteInt(7, 2);
   country.WriteInt(7, 2);
   WriteDrawingGroup(stream);
+  // The sheets are converted: what is written from here on needs no lookup of strings.
+  FStrings.DropIndex();
   WriteStringTable(stream);
   WriteLinks(stream);
   stream.AddEOF();

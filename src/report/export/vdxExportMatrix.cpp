@@ -28,6 +28,8 @@ namespace {
 
 // The duplicate test of a new edge looks back this far; sorting and merging remove the rest.
 constexpr size_t kEdgeLookBack = 100;
+// How many of the latest papers a new page's paper is looked for among.
+constexpr size_t kPaperLookBack = 4;
 
 // The text store's blocks hold this many characters; a text longer than a quarter of a block
 // gets a block of its own size.
@@ -116,6 +118,7 @@ void TvdxIEMatrix::Clear() {
   FColumnEdges.clear();
   FRowEdges.clear();
   FPages.clear();
+  FPapers.clear();
   FontCharsets.Clear();
   FLastCharsetName.clear();
   FLastCharset = -1;
@@ -130,7 +133,6 @@ void TvdxIEMatrix::Clear() {
   FDrawings.clear();
   FDeletedHeight = 0;
   FSpill.reset();
-  FSpilled.clear();
   FSpilledDrawings.clear();
   FNextPage = 0;
   FNextDrawing = 0;
@@ -414,13 +416,19 @@ void TvdxIEMatrix::AddPage(int orientation, bool mirrorMargins, double width, do
                            double leftMargin, double topMargin, double rightMargin,
                            double bottomMargin, int pageIndex) {
   PageOffsetY = MaxBottom;
-  TvdxIEMPage page{MaxBottom,   orientation, width,        height, leftMargin,
-                   rightMargin, topMargin,   bottomMargin, false};
+  TvdxIEMPaper paper{orientation, width,     height,       leftMargin,
+                     rightMargin, topMargin, bottomMargin, false};
   if (mirrorMargins && (pageIndex + 1) % 2 == 0) {
-    std::swap(page.LeftMargin, page.RightMargin);
-    page.MarginsSwapped = true;
+    std::swap(paper.LeftMargin, paper.RightMargin);
+    paper.MarginsSwapped = true;
   }
-  FPages.push_back(page);
+  // A page mostly takes one of the last papers met (mirrored pages alternate two).
+  const size_t window = std::min(FPapers.size(), kPaperLookBack);
+  auto found = std::find(FPapers.end() - std::ptrdiff_t(window), FPapers.end(), paper);
+  if (found == FPapers.end()) found = FPapers.insert(FPapers.end(), paper);
+  TPage& page = FPages.emplace_back();
+  page.EndY = MaxBottom;
+  page.Paper = std::int32_t(found - FPapers.begin());
   if (StreamPages) SpillPage();
 }
 
@@ -464,7 +472,7 @@ void TvdxIEMatrix::SpillPage() {
     else
       FSpill = std::make_unique<TMemoryStream>();
   }
-  TSpilledPage page;
+  TPage& page = FPages.back();
   page.Objects = std::int32_t(FObjects.size());
   page.FirstEdge = page.SecondEdge = std::numeric_limits<double>::infinity();
   std::string bytes;
@@ -504,7 +512,6 @@ void TvdxIEMatrix::SpillPage() {
     while (FDrawings[drawing].get() != FObjects[i].FContent.Drawing) ++drawing;
     FSpilledDrawings.push_back(std::move(FDrawings[drawing]));
   }
-  FSpilled.push_back(page);
   FObjects.clear();
   FRowEdges.clear();
   FTextBlocks.clear();
@@ -515,7 +522,7 @@ void TvdxIEMatrix::SpillPage() {
 }
 
 void TvdxIEMatrix::LoadPage() {
-  const TSpilledPage& page = FSpilled[FNextPage++];
+  const TPage& page = FPages[FNextPage++];
   std::string bytes(size_t(page.Bytes), '\0');
   FSpill->ReadBuffer(bytes.data(), page.Bytes);
   const char* at = bytes.data();
@@ -722,25 +729,36 @@ TvdxFloatRect TvdxIEMatrix::GetObjectRect(const TvdxIEMObject& object) const {
   return {object.Left, object.Top, object.Left + object.Width, object.Top + object.Height};
 }
 
-double TvdxIEMatrix::PageField(int index, double TvdxIEMPage::*field) const {
-  return index >= 0 && size_t(index) < FPages.size() ? FPages[size_t(index)].*field : 0;
+const TvdxIEMPaper* TvdxIEMatrix::PaperOf(int index) const {
+  if (index < 0 || size_t(index) >= FPages.size()) return nullptr;
+  return &FPapers[size_t(FPages[size_t(index)].Paper)];
 }
 
-double TvdxIEMatrix::PageEnd(int index) const { return PageField(index, &TvdxIEMPage::EndY); }
-double TvdxIEMatrix::PageWidth(int index) const { return PageField(index, &TvdxIEMPage::Width); }
-double TvdxIEMatrix::PageHeight(int index) const { return PageField(index, &TvdxIEMPage::Height); }
+double TvdxIEMatrix::PaperField(int index, double TvdxIEMPaper::*field) const {
+  const TvdxIEMPaper* paper = PaperOf(index);
+  return paper ? paper->*field : 0;
+}
+
+double TvdxIEMatrix::PageEnd(int index) const {
+  return index >= 0 && size_t(index) < FPages.size() ? FPages[size_t(index)].EndY : 0;
+}
+double TvdxIEMatrix::PageWidth(int index) const { return PaperField(index, &TvdxIEMPaper::Width); }
+double TvdxIEMatrix::PageHeight(int index) const {
+  return PaperField(index, &TvdxIEMPaper::Height);
+}
 double TvdxIEMatrix::PageLeftMargin(int index) const {
-  return PageField(index, &TvdxIEMPage::LeftMargin);
+  return PaperField(index, &TvdxIEMPaper::LeftMargin);
 }
 double TvdxIEMatrix::PageTopMargin(int index) const {
-  return PageField(index, &TvdxIEMPage::TopMargin);
+  return PaperField(index, &TvdxIEMPaper::TopMargin);
 }
 double TvdxIEMatrix::PageRightMargin(int index) const {
-  return PageField(index, &TvdxIEMPage::RightMargin);
+  return PaperField(index, &TvdxIEMPaper::RightMargin);
 }
 double TvdxIEMatrix::PageBottomMargin(int index) const {
-  return PageField(index, &TvdxIEMPage::BottomMargin);
+  return PaperField(index, &TvdxIEMPaper::BottomMargin);
 }
 int TvdxIEMatrix::PageOrientation(int index) const {
-  return index >= 0 && size_t(index) < FPages.size() ? FPages[size_t(index)].Orientation : 0;
+  const TvdxIEMPaper* paper = PaperOf(index);
+  return paper ? paper->Orientation : 0;
 }

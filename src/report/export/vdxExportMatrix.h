@@ -183,10 +183,9 @@ private:
 // A column or row boundary.
 using TvdxIEMPos = double;
 
-// A finished page: where it ends in the grid, its size in pixels and its margins in
-// millimetres (left and right exchanged on mirrored even pages).
-struct TvdxIEMPage {
-  double EndY = 0;
+// A page's paper: its size in pixels and its margins in millimetres (left and right exchanged on
+// mirrored even pages).
+struct TvdxIEMPaper {
   int Orientation = 0;  // portrait 0, landscape 1
   double Width = 0;
   double Height = 0;
@@ -195,6 +194,7 @@ struct TvdxIEMPage {
   double TopMargin = 0;
   double BottomMargin = 0;
   bool MarginsSwapped = false;
+  bool operator==(const TvdxIEMPaper&) const = default;
 };
 
 class TvdxIEMatrix {
@@ -398,7 +398,9 @@ private:
   void SplitPlacement(int index, int column, int row, int width, int height,
                       std::unordered_map<int, int>& holders);
   void MergeFrameSides();
-  double PageField(int index, double TvdxIEMPage::*field) const;
+  // The paper of page index; null when the index is not below PageCount (or negative).
+  const TvdxIEMPaper* PaperOf(int index) const;
+  double PaperField(int index, double TvdxIEMPaper::*field) const;
 
   TvdxIEMObjects FObjects;
   // The cells of each object by the same index, made by Prepare: while pages are fed, the objects
@@ -420,7 +422,21 @@ private:
   int FLastCharset = -1;
   std::vector<TvdxIEMPos> FColumnEdges;
   std::vector<TvdxIEMPos> FRowEdges;
-  std::vector<TvdxIEMPage> FPages;
+  // A finished page, one for each page of the report until Clear (a long report has tens of
+  // thousands): where it ends in the grid, its paper by number, and with StreamPages its place in
+  // the spill: its size there, its objects, and its two lowest edges (the second infinite when it
+  // has one edge or none). Kept in a deque, as a vector's growth would hold its records twice.
+  struct TPage {
+    double EndY = 0;
+    std::int32_t Paper = 0;
+    std::int32_t Objects = 0;
+    std::int64_t Bytes = 0;
+    double FirstEdge = 0;
+    double SecondEdge = 0;
+  };
+  std::deque<TPage> FPages;
+  // The pages' papers, each kept once; a report's pages share a few.
+  std::vector<TvdxIEMPaper> FPapers;
   std::vector<std::int32_t> FCells;
   int FColumnCount = 0;
   int FRowCount = 0;
@@ -429,16 +445,7 @@ private:
   // The height of the empty rows deleted so far, which the rows of later windows move up by.
   double FDeletedHeight = 0;
 
-  // A page in the spill: its size there, its objects, and its two lowest edges (the second
-  // infinite when it has one edge or none).
-  struct TSpilledPage {
-    std::int64_t Bytes = 0;
-    std::int32_t Objects = 0;
-    double FirstEdge = 0;
-    double SecondEdge = 0;
-  };
   std::unique_ptr<TStream> FSpill;
-  std::vector<TSpilledPage> FSpilled;
   // The drawings of spilled objects, in the order of the objects.
   std::deque<std::unique_ptr<TGraphic>> FSpilledDrawings;
   std::size_t FNextPage = 0;

@@ -87,7 +87,7 @@ bool TvdxIEMatrix::NextWindow() {
   const bool first = FNextPage == 0;
   FWindowFirstRow += std::max(FRowCount - 1, 0);
   DropWindow();
-  if (FNextPage >= FSpilled.size()) {
+  if (FNextPage >= FPages.size()) {
     if (BackgroundCell && !FBackLearnt) {
       if (!first) AddBackRow(FBackLastEdge, {});
       FBackLearnt = true;
@@ -97,9 +97,9 @@ bool TvdxIEMatrix::NextWindow() {
   }
   do {
     LoadPage();
-  } while (FNextPage < FSpilled.size() && !StartsWindow(FNextPage));
+  } while (FNextPage < FPages.size() && !StartsWindow(FNextPage));
   // The next window's first edge closes this one's last row.
-  if (FNextPage < FSpilled.size()) AddEdge(FRowEdges, FSpilled[FNextPage].FirstEdge);
+  if (FNextPage < FPages.size()) AddEdge(FRowEdges, FPages[FNextPage].FirstEdge);
   if (BackgroundCell) {
     AddBackgroundCell();
     if (first) AddEdge(FRowEdges, 0);
@@ -121,8 +121,8 @@ void TvdxIEMatrix::Rewind() {
 }
 
 bool TvdxIEMatrix::StartsWindow(size_t index) const {
-  if (MergeFrames || index == 0 || index > FPages.size()) return false;
-  const TSpilledPage& page = FSpilled[index];
+  if (MergeFrames || index == 0 || index >= FPages.size()) return false;
+  const TPage& page = FPages[index];
   if (page.Objects == 0 || !std::isfinite(page.SecondEdge)) return false;
   // Edges closer than Inaccuracy merge into the upper one (equal ones into one): the previous
   // page's end must stay an edge of its own, or be this page's first, and that must stay too.
@@ -597,11 +597,11 @@ std::string TvdxIEMatrix::DumpText() const {
   }
   out += "pages\n";
   for (size_t i = 0; i < FPages.size(); ++i) {
-    const TvdxIEMPage& page = FPages[i];
-    out += std::to_string(i) + " end " + Num(page.EndY) + " size " + Num(page.Width) + "x" +
-           Num(page.Height) + (page.Orientation ? " landscape" : " portrait") + " margins " +
-           Num(page.LeftMargin) + " " + Num(page.TopMargin) + " " + Num(page.RightMargin) + " " +
-           Num(page.BottomMargin) + (page.MarginsSwapped ? " swapped" : "") + "\n";
+    const TvdxIEMPaper& paper = *PaperOf(int(i));
+    out += std::to_string(i) + " end " + Num(FPages[i].EndY) + " size " + Num(paper.Width) + "x" +
+           Num(paper.Height) + (paper.Orientation ? " landscape" : " portrait") + " margins " +
+           Num(paper.LeftMargin) + " " + Num(paper.TopMargin) + " " + Num(paper.RightMargin) + " " +
+           Num(paper.BottomMargin) + (paper.MarginsSwapped ? " swapped" : "") + "\n";
   }
   return out;
 }

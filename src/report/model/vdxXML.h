@@ -43,7 +43,7 @@ public:
   // The attributes as they stand in the file: name="value" pairs, values escaped.
   std::string AttrText;
   // May be swapped out to the document's temporary file (set on page elements).
-  bool CanUnload = false;
+  bool CanUnload : 1 = false;
 
   TvdxXMLItem* ParentItem() const { return FParent; }
   bool IsLoaded() const { return FLoaded; }
@@ -88,14 +88,15 @@ private:
   // Makes item the last child; returns it.
   TvdxXMLItem& Adopt(std::unique_ptr<TvdxXMLItem> item);
 
-  // The flags sit beside CanUnload, so that the many items of a prepared report stay small.
-  bool FLoaded = true;
-  bool FInSwapFile = false;
-  TvdxXMLItem* FParent = nullptr;
-  std::vector<TvdxXMLItem*> FItems;
+  // The flags and the offset share one word with CanUnload, so that the many items of a
+  // prepared report (two for each of its pages) stay small.
+  bool FLoaded : 1 = true;
+  bool FInSwapFile : 1 = false;
   // Where the element starts in the store it was left in: the document's swap file, or the
   // source stream of a deferred load.
-  int64_t FStreamOffset = 0;
+  int64_t FStreamOffset : 61 = 0;
+  TvdxXMLItem* FParent = nullptr;
+  std::vector<TvdxXMLItem*> FItems;
 };
 
 // Builds items from a stream through a 4096-byte buffer. Destroying it leaves the stream just

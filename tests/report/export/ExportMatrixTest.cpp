@@ -225,6 +225,27 @@ TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
          EXPECT_EQ(grid.PageEnd(2), 0);
          EXPECT_EQ(grid.PageLeftMargin(-1), 0);
        }},
+      {"each page keeps its own paper, also among more papers in turn than pages share",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         for (int i = 0; i < 14; ++i) {
+           grid.AddObject(&v.Memo(0, 0, 100, 10));
+           grid.AddPage(i % 2, false, 794 + i % 6, 1123, 10 + i % 6, 11, 12, 13, i);
+         }
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.PageCount(), 14);
+         for (int i = 0; i < 14; ++i) {
+           SCOPED_TRACE(i);
+           EXPECT_EQ(grid.PageOrientation(i), i % 2);
+           EXPECT_DOUBLE_EQ(grid.PageWidth(i), 794 + i % 6);
+           EXPECT_DOUBLE_EQ(grid.PageHeight(i), 1123);
+           EXPECT_DOUBLE_EQ(grid.PageLeftMargin(i), 10 + i % 6);
+           EXPECT_DOUBLE_EQ(grid.PageTopMargin(i), 11);
+           EXPECT_DOUBLE_EQ(grid.PageRightMargin(i), 12);
+           EXPECT_DOUBLE_EQ(grid.PageBottomMargin(i), 13);
+           EXPECT_DOUBLE_EQ(grid.PageEnd(i), 10 * (i + 1));
+         }
+       }},
   });
 }
 

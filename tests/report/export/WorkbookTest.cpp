@@ -235,7 +235,8 @@ TEST(Workbook, CollidingHashesKeepDistinctEntries) {
 
 // Enough shared strings for their index to grow several times, a few with a colliding hash and
 // one in five with a run, in memory and in the file cache: each is found again at the
-// position it was added at, and a plain text is not taken for a rich one.
+// position it was added at, and a plain text is not taken for a rich one; also after the
+// workbook was written, which lets the index go.
 TEST(Workbook, ManySharedStringsAreFoundWhereTheyWereAdded) {
   constexpr int Strings = 10000;
   const auto text = [](int i) { return u"Cliente " + Utf8ToWide(std::to_string(i)); };
@@ -258,6 +259,12 @@ TEST(Workbook, ManySharedStringsAreFoundWhereTheyWereAdded) {
     EXPECT_EQ(workbook.StringCount(), Strings + 1);
     EXPECT_EQ(workbook.GetString(4321)->Text(), text(4321));
     EXPECT_EQ(workbook.GetString(4320)->RunCount(), 1);
+
+    Written(workbook);
+    for (int i : {0, 1000, 4321, Strings - 1}) EXPECT_EQ(workbook.AddRichString(make(i)), i);
+    EXPECT_EQ(workbook.AddString(text(5)), Strings);
+    EXPECT_EQ(workbook.AddString(text(Strings)), Strings + 1);
+    EXPECT_EQ(workbook.StringCount(), Strings + 2);
   }
 }
 

@@ -15,7 +15,11 @@
 // 20,000 and 200,000 views on one page bound to one dataset, created and then freed with their
 // report: per view the same time at both sizes, as each view costs its dataset one link; and
 // 4,000 and 40,000 memos of one band selected and deleted at once: per object the same time at
-// both sizes. Run by hand (bench_designer, offscreen); it asserts nothing.
+// both sizes. "delete" runs only the designer's own Delete of a band's objects, as a person gives
+// it: a band of 4,000, 10,000 and 40,000 memos opened in the designer window, one memo clicked,
+// Select All, Delete (with its undo snapshot, the inspector and the report tree), then Undo,
+// which must bring every memo back; per object the same time at every size. Run by hand
+// (bench_designer, offscreen); it asserts nothing.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -155,6 +159,57 @@ void DeleteAllOfOneBand(int objects) {
               deleted * 1e3, deleted * 1e6 / objects);
 }
 
+// One band of that many memos opened in the designer window; one memo clicked, then Select All,
+// Delete and Undo as their commands run them, per object in microseconds.
+void DeleteInTheDesigner(int objects, const std::string& folder) {
+  const std::string file = folder + "band.vd3";
+  {
+    TvdxReport report(nullptr);
+    auto* page = new TvdxReportPage(nullptr);
+    page->SetName("Page1");
+    auto* band = new TvdxMasterData(page);
+    band->SetName("MasterData1");
+    band->SetBounds(0, 20, 718, (objects + 199) / 200 * 5);
+    for (int i = 0; i < objects; ++i) {
+      auto* memo = new TvdxMemoView(band);
+      memo->SetName("Memo" + std::to_string(i + 1));
+      memo->SetBounds(i % 200 * 3.5, i / 200 * 5, 3.5, 5);
+    }
+    page->SetParent(&report);
+    report.SaveToFile(file);
+  }
+  TvdxReport report(nullptr);
+  report.IniFile = folder + "designer.ini";
+  report.LoadFromFile(file);
+  auto form = std::make_unique<TvdxDesignerForm>(&report, false);
+  report.Designer = form.get();
+  form->ReloadReport();
+  TvdxComponent* band = report.FindObject("MasterData1");
+  form->SelectionList.assign(1, report.FindObject("Memo1"));
+  form->SelectionChanged(nullptr);
+  const double select = Seconds([&] {
+    form->FindAction("SelectAllCmd")->trigger();
+    QApplication::processEvents();
+  });
+  const size_t selected = form->SelectionList.size();
+  const double erase = Seconds([&] {
+    form->FindAction("DeleteCmd")->trigger();
+    QApplication::processEvents();
+  });
+  const size_t left = band->Objects().size();
+  const double undo = Seconds([&] {
+    form->Undo();
+    QApplication::processEvents();
+  });
+  band = report.FindObject("MasterData1");
+  std::printf(
+      "%6d objects: %zu selected in %8.2f ms (%.2f us an object), deleted in %8.2f ms "
+      "(%.2f us), %zu left; undone in %8.2f ms (%.2f us), %zu back\n",
+      objects, selected, select * 1e3, select * 1e6 / objects, erase * 1e3, erase * 1e6 / objects,
+      left, undo * 1e3, undo * 1e6 / objects, band ? band->Objects().size() : 0);
+  report.Designer = nullptr;
+}
+
 void Line(const char* what, double ours, double peer, const char* peerName, double target) {
   std::printf("%-28s %9.2f ms   %-24s %9.2f ms   ratio %5.2f (target %.0fx)\n", what, ours * 1e3,
               peerName, peer * 1e3, peer > 0 ? ours / peer : 0, target);
@@ -166,6 +221,12 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   StartUp();
+  if (argc == 2 && std::string(argv[1]) == "delete") {
+    TScratchFolder scratch;
+    for (const int objects : {4000, 10000, 40000}) DeleteInTheDesigner(objects, scratch.Path);
+    ShutDown();
+    return 0;
+  }
   {
     TScratchFolder scratch;
     const std::string file = scratch.Path + "large.vd3";

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxClass_Bands.h"
@@ -141,9 +143,32 @@ void Reparent(TvdxComponent* object, TvdxComponent* parent, double top) {
   object->Restrictions = saved;
 }
 
+// Moves the objects under parent at the absolute tops given, their order there as given, as
+// Reparent one by one would. A list leaves an object from its back, so those moving leave each
+// old list last first, and then join parent, which keeps those already under it where they are:
+// thus a band of many objects does not search and shift its list again for each.
+void ReparentAll(const std::vector<std::pair<TvdxComponent*, double>>& moves,
+                 TvdxComponent* parent) {
+  std::unordered_map<const TvdxComponent*, size_t> places;
+  std::unordered_set<const TvdxComponent*> lists;
+  for (const auto& [object, top] : moves)
+    if (object->Parent() != parent && lists.insert(object->Parent()).second) {
+      const std::vector<TvdxComponent*>& siblings = object->Parent()->Objects();
+      for (size_t i = 0; i < siblings.size(); ++i) places[siblings[i]] = i;
+    }
+  std::vector<std::pair<size_t, TvdxComponent*>> leaving;
+  for (const auto& [object, top] : moves)
+    if (object->Parent() != parent) leaving.emplace_back(places.at(object), object);
+  std::sort(leaving.begin(), leaving.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [place, object] : leaving) object->SetParent(nullptr);
+  for (const auto& [object, top] : moves) Reparent(object, parent, top);
+}
+
 void ReleaseChildren(TvdxBand* band) {
-  const std::vector<TvdxComponent*> children = band->Objects();
-  for (TvdxComponent* child : children) Reparent(child, band->Parent(), child->AbsTop());
+  std::vector<std::pair<TvdxComponent*, double>> moves;
+  for (TvdxComponent* child : band->Objects()) moves.emplace_back(child, child->AbsTop());
+  ReparentAll(moves, band->Parent());
 }
 
 // Views inside a container view stay there: only the page's and the bands' own views move.
@@ -155,11 +180,14 @@ bool OnPageOrBand(const TvdxComponent* view) {
 void Adopt(TvdxBand* band, const std::vector<TvdxComponent*>& objects) {
   const double top = band->Top();
   const double bottom = top + band->Height();
+  std::vector<std::pair<TvdxComponent*, double>> moves;
   for (TvdxComponent* object : objects) {
     if (!ClassCast<TvdxView>(object) || !OnPageOrBand(object)) continue;
     const double absTop = object->AbsTop();
-    if (absTop >= top - 0.0001 && absTop < bottom + 0.0001) Reparent(object, band, absTop - top);
+    if (absTop >= top - 0.0001 && absTop < bottom + 0.0001)
+      moves.emplace_back(object, absTop - top);
   }
+  ReparentAll(moves, band);
 }
 
 void BandsFirst(std::vector<TvdxComponent*>& objects) {

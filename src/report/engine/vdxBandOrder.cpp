@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,4 +243,83 @@ void BuildShiftLists(TvdxBand& band) {
   TShiftSweep sweep(rects, std::move(rows));
   for (size_t i = 0; i < list.size(); ++i)
     for (size_t j : sweep.Below(i)) list[i]->MoveChildren.push_back(list[j]);
+}
+
+// Leaves ordered by Left, then Top, so that the objects of one column lie side by side in the
+// tree and those above a cut share nodes that the Tops leave out whole.
+TvdxObjectsBelow::TvdxObjectsBelow(const std::vector<TvdxComponent*>& objects)
+    : FObjects(objects), FLeafOf(objects.size()) {
+  while (FLeaves < FObjects.size()) FLeaves *= 2;
+  FNodes.assign(2 * FLeaves, TBounds{HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
+  FPositionAt.assign(FLeaves, SIZE_MAX);
+  std::vector<size_t> order(FObjects.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    const TvdxComponent* x = FObjects[a];
+    const TvdxComponent* y = FObjects[b];
+    return x->Left() != y->Left() ? x->Left() < y->Left() : x->Top() < y->Top();
+  });
+  for (size_t leaf = 0; leaf < order.size(); ++leaf) {
+    const TvdxComponent* object = FObjects[order[leaf]];
+    FPositionAt[leaf] = order[leaf];
+    FLeafOf[order[leaf]] = leaf;
+    FNodes[FLeaves + leaf] = {object->Left(), object->Left() + object->Width(), object->Top()};
+  }
+  for (size_t node = FLeaves; node-- > 1;)
+    FNodes[node] = Merge(FNodes[2 * node], FNodes[2 * node + 1]);
+}
+
+TvdxObjectsBelow::TBounds TvdxObjectsBelow::Merge(const TBounds& a, const TBounds& b) {
+  return {std::min(a.MinLeft, b.MinLeft), std::max(a.MaxRight, b.MaxRight),
+          std::max(a.MaxTop, b.MaxTop)};
+}
+
+void TvdxObjectsBelow::SetLeaf(size_t leaf, const TBounds& bounds) {
+  size_t node = FLeaves + leaf;
+  FNodes[node] = bounds;
+  for (node /= 2; node > 0; node /= 2) FNodes[node] = Merge(FNodes[2 * node], FNodes[2 * node + 1]);
+}
+
+void TvdxObjectsBelow::Remove(size_t i) {
+  const size_t leaf = FLeafOf[i];
+  if (FPositionAt[leaf] == SIZE_MAX) return;
+  FPositionAt[leaf] = SIZE_MAX;
+  SetLeaf(leaf, {HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
+}
+
+void TvdxObjectsBelow::Update(size_t i) {
+  const size_t leaf = FLeafOf[i];
+  if (FPositionAt[leaf] == SIZE_MAX) return;
+  const TvdxComponent* object = FObjects[i];
+  SetLeaf(leaf, {object->Left(), object->Left() + object->Width(), object->Top()});
+}
+
+// The objects found all move by the same amount and leave, so the order they move in changes
+// nothing; they are first found, then moved, since a move changes the nodes the search reads.
+void TvdxObjectsBelow::MoveBelow(const TvdxComponent* object, double amount) {
+  FFound.clear();
+  Collect(1, object, object->Top() + object->Height(), object->Left(),
+          object->Left() + object->Width());
+  for (size_t leaf : FFound) {
+    TvdxComponent* other = FObjects[FPositionAt[leaf]];
+    other->SetTop(other->Top() + amount);
+    FPositionAt[leaf] = SIZE_MAX;
+    SetLeaf(leaf, {HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
+  }
+}
+
+// A node is left out when none of its objects can pass: the differences are taken as for each
+// object, and rounding keeps their order, so the bounds answer for every object under them.
+void TvdxObjectsBelow::Collect(size_t node, const TvdxComponent* object, double bottom, double left,
+                               double right) {
+  const TBounds& bounds = FNodes[node];
+  if (!(bounds.MaxTop >= bottom) || !(right - bounds.MinLeft > Tolerance) ||
+      !(bounds.MaxRight - left > Tolerance))
+    return;
+  if (node < FLeaves) {
+    Collect(2 * node, object, bottom, left, right);
+    Collect(2 * node + 1, object, bottom, left, right);
+  } else if (FObjects[FPositionAt[node - FLeaves]] != object) {
+    FFound.push_back(node - FLeaves);
+  }
 }

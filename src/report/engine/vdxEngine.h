@@ -181,10 +181,9 @@ private:
                      TSplitPart& part);
   void OutputSplitPart(TvdxBand* band, const std::vector<TvdxComponent*>& part, bool last);
   void CarryOverSplit(TSplitRun& run, const TSplitPart& part, bool stepFresh);
-  // Moves down by amount the objects of pending, but those placed, below object that overlap it
+  // Moves down by amount the pending objects, but those placed, below object that overlap it
   // horizontally and have not moved in this step.
-  void MoveBelow(TvdxComponent* object, double amount, const std::vector<TvdxComponent*>& pending,
-                 const std::vector<char>& placed, std::unordered_set<TvdxComponent*>& moved);
+  void MoveBelow(TSplitRun& run, TvdxComponent* object, double amount);
   void RunSubreport(TvdxSubreport* subreport);
   void RunParentSubreports(TvdxBand* band);
   // A new object of source's class under parent with source's stored values.

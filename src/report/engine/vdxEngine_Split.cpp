@@ -3,12 +3,13 @@
 // nested reports either merged into the band or printed after it.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/UiService.h"
+#include "report/engine/vdxBandOrder.h"
 #include "report/engine/vdxEngine.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxClass_Bands.h"
@@ -43,11 +44,6 @@ private:
   const std::vector<TvdxComponent*> FAll;
 };
 
-bool OverlapsHorizontally(const TvdxComponent* a, const TvdxComponent* b) {
-  return a->Left() + a->Width() - b->Left() > SplitTolerance &&
-         b->Left() + b->Width() - a->Left() > SplitTolerance;
-}
-
 std::vector<TvdxSubreport*> SubreportsOf(const TvdxBand* band, bool onParent) {
   std::vector<TvdxSubreport*> subreports;
   for (TvdxComponent* object : band->Objects())
@@ -68,15 +64,16 @@ bool TvdxEngine::SplitsInstead(TvdxBand* band) {
 }
 
 // The state of one band's split between its steps: the objects still to output, the cut
-// objects' heights, the objects one step moved down, the space left on the page or column, and
-// whether the step begins a new one.
+// objects' heights, the objects one step may still move down, the space left on the page or
+// column, and whether the step begins a new one.
 struct TvdxEngine::TSplitRun {
   std::vector<TvdxComponent*> Pending;
   // Which of Pending went into the step's part: they leave Pending at the step's end, in one
   // pass, since erasing each at once moved all after it.
   std::vector<char> Placed;
   std::unordered_map<TvdxComponent*, TSplitObject> Split;
-  std::unordered_set<TvdxComponent*> Moved;
+  // Of Pending, those neither placed nor moved in the step; made at the step's first move.
+  std::optional<TvdxObjectsBelow> Below;
   double Free = 0;
   bool Fresh = false;
 };
@@ -101,7 +98,6 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
   // that did nothing keep its objects where they were, as a first step does to move the band on
   // as it is: the next page would be the same. So the split ends.
   while (!run.Pending.empty()) {
-    run.Moved.clear();
     if (!Report->EngineOptions()->ThreadSafe) UiService().ProcessMessages();
     if (Report->Terminated()) break;
     const bool stepFresh = run.Fresh;
@@ -133,9 +129,16 @@ TvdxEngine::TSplitPart TvdxEngine::NextSplitPart(TSplitRun& run) {
     part.Left = true;
   }
   run.Placed.assign(run.Pending.size(), false);
+  run.Below.reset();
   for (size_t i = 0; i < run.Pending.size(); ++i) {
     TvdxComponent* object = run.Pending[i];
-    if (StaysPending(run, object, part)) continue;
+    const bool stays = StaysPending(run, object, part);
+    // An object's own step may have moved it to the free space's end.
+    if (run.Below && stays)
+      run.Below->Update(i);
+    else if (run.Below)
+      run.Below->Remove(i);
+    if (stays) continue;
     part.Objects.push_back(object);
     run.Placed[i] = true;
     part.Left = true;
@@ -175,7 +178,7 @@ bool TvdxEngine::StaysPending(TSplitRun& run, TvdxComponent* object, TSplitPart&
       object->Height() <= GetPageHeight() - FooterHeight() && !(blocked && stuck);
   if (!stretching && !fitsAPage) return false;
   if (!stretching && blocked) {
-    MoveBelow(object, run.Free - object->Top(), run.Pending, run.Placed, run.Moved);
+    MoveBelow(run, object, run.Free - object->Top());
     object->SetTop(run.Free);
   }
   return true;
@@ -195,7 +198,7 @@ bool TvdxEngine::CutStretching(TSplitRun& run, TvdxStretcheable& object, double 
     object.SetHeight(run.Free - object.Top());
     return false;
   }
-  MoveBelow(&object, spare, run.Pending, run.Placed, run.Moved);
+  MoveBelow(run, &object, spare);
   if (nothingFits) {
     object.SetTop(run.Free);
     object.SetHeight(state.Remaining);
@@ -247,19 +250,15 @@ void TvdxEngine::CarryOverSplit(TSplitRun& run, const TSplitPart& part, bool ste
   run.Free = FreeSpace();
 }
 
-void TvdxEngine::MoveBelow(TvdxComponent* object, double amount,
-                           const std::vector<TvdxComponent*>& pending,
-                           const std::vector<char>& placed,
-                           std::unordered_set<TvdxComponent*>& moved) {
-  const double bottom = object->Top() + object->Height();
-  for (size_t i = 0; i < pending.size(); ++i) {
-    TvdxComponent* other = pending[i];
-    if (placed[i] || other == object || other->Top() < bottom ||
-        !OverlapsHorizontally(object, other) || moved.count(other))
-      continue;
-    other->SetTop(other->Top() + amount);
-    moved.insert(other);
+// Which objects move decides where later steps put them, so every object is asked as one scan
+// of the pending ones would ask it; the index only leaves out those that cannot pass.
+void TvdxEngine::MoveBelow(TSplitRun& run, TvdxComponent* object, double amount) {
+  if (!run.Below) {
+    run.Below.emplace(run.Pending);
+    for (size_t i = 0; i < run.Placed.size(); ++i)
+      if (run.Placed[i]) run.Below->Remove(i);
   }
+  run.Below->MoveBelow(object, amount);
 }
 
 // ---- subreports

@@ -3,6 +3,9 @@
 // band owns which view afterwards, and a band grown to fit its children.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "report/designer/vdxDesgnWorkspace.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -148,6 +151,34 @@ TEST(BandStackingTest, BandsGiveBackAndAdoptViewsByTheirAbsoluteTop) {
   EXPECT_EQ(inFirst->Parent(), t.Page);
   EXPECT_DOUBLE_EQ(inFirst->Top(), 105);
   EXPECT_TRUE(first->Objects().empty());
+}
+
+// Children are listed in the order of the objects list as each band adopts them, after those it
+// already holds, and the views given back join the page's end in their band's order: the
+// workspace paints and saves in these orders.
+TEST(BandStackingTest, AdoptedAndGivenBackViewsKeepTheOrderOfTheObjectsList) {
+  TStackingPage t;
+  TvdxBandStacking free;
+  free.FreeBandsPlacement = true;
+  auto* first = t.AddBand<TvdxDataBand>("First", 100, 50);
+  auto* second = t.AddBand<TvdxDataBand>("Second", 140, 50);
+  t.AddMemo("F1", first, 5);
+  t.AddMemo("F2", first, 30);
+  t.AddMemo("S1", second, 20);
+  for (const auto& [name, top] : {std::pair{"P1", 105}, {"P2", 145}, {"P3", 300}, {"P4", 110}})
+    t.AddMemo(name, t.Page, top);
+  const auto names = [](const TvdxComponent* parent) {
+    std::string list;
+    for (const TvdxComponent* object : parent->Objects())
+      list += (list.empty() ? "" : " ") + object->Name();
+    return list;
+  };
+  t.Adjust(free);
+  EXPECT_EQ(names(first), "F1 F2 P1 P4");
+  EXPECT_EQ(names(second), "S1 P2");  // P2 went to First, then to the later band
+  EXPECT_EQ(names(t.Page), "First Second P3");
+  t.Adjust(free, false);
+  EXPECT_EQ(names(t.Page), "First Second P3 F1 F2 P1 P4 S1 P2");
 }
 
 TEST(BandStackingTest, CaptionHeightFollowsTheGridType) {

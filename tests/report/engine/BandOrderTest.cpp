@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ T* Make(TvdxComponent* parent, const std::string& name, double left, double top,
   object->SetName(name);
   object->SetBounds(left, top, width, height);
   return object;
+}
+
+TvdxMemoView* CopyBounds(const TvdxComponent* source, TvdxComponent* parent,
+                         const std::string& name) {
+  return Make<TvdxMemoView>(parent, name, source->Left(), source->Top(), source->Width(),
+                            source->Height());
 }
 
 template <class T>
@@ -163,6 +171,123 @@ TEST(BandOrderTest, ShiftListsAreThoseOfEveryPairWithTheObjectsBetween) {
       EXPECT_EQ(Names(static_cast<TvdxReportComponent*>(object)->MoveChildren), expected[object])
           << "layout " << layout << ", " << object->Name();
     if (HasFailure()) return;
+  }
+}
+
+// The rule TvdxObjectsBelow keeps, in its plainest form: a look at every pending object, those
+// placed in a part, the object itself and those moved before in the step aside.
+void MoveBelowByScan(const TvdxComponent* object, double amount,
+                     const std::vector<TvdxComponent*>& pending, const std::vector<char>& placed,
+                     std::set<TvdxComponent*>& moved) {
+  const double bottom = object->Top() + object->Height();
+  for (size_t i = 0; i < pending.size(); ++i) {
+    TvdxComponent* other = pending[i];
+    if (placed[i] || other == object || other->Top() < bottom ||
+        !(object->Left() + object->Width() - other->Left() > 0.0001 &&
+          other->Left() + other->Width() - object->Left() > 0.0001) ||
+        moved.count(other))
+      continue;
+    other->SetTop(other->Top() + amount);
+    moved.insert(other);
+  }
+}
+
+// Two copies of generated layouts split over pages as the engine splits a band: in each step,
+// each pending object in turn is placed, left pending, or cut at the free space's end, moving
+// those below it down by what the cut leaves (a fixed object then stands at the end, a memo keeps
+// the height that fits); the index is made at the step's first move. One copy moves through the
+// index, the other through the scan: every Top must agree after every object, since which object
+// moves decides the later ones. Layouts: grids of touching cells, tall objects and lines across,
+// sides apart by less than the tolerance, objects of no width or height, and twins.
+TEST(BandOrderTest, ObjectsBelowMoveAsAScanOfEveryPendingObjectMovesThem) {
+  std::mt19937 random(20261216);
+  const auto cells = [&random](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  for (int layout = 0; layout < 300; ++layout) {
+    TvdxReportPage page(nullptr);
+    auto* fastBand = Make<TvdxMasterData>(&page, "Fast", 0, 0, 400, 300);
+    auto* scanBand = Make<TvdxMasterData>(&page, "Scan", 0, 0, 400, 300);
+    std::vector<TvdxComponent*> fast, scan;
+    const double grid = layout % 2 ? 10 : 2.5;
+    for (int n = cells(1, layout < 30 ? 10 : 120); n > 0; --n) {
+      double left = cells(0, 20) * grid, top = cells(0, 30) * grid;
+      double width = cells(1, 3) * grid, height = cells(1, 3) * grid;
+      switch (cells(0, 7)) {
+        case 0:  // a line across
+          left = 0, width = 400, height = cells(0, 1);
+          break;
+        case 1:  // a tall one
+          height = cells(5, 20) * grid;
+          break;
+        case 2: {  // sides apart by about the tolerance, or no width
+          const double offsets[] = {0.00005, -0.00005, 0.0002};
+          left += offsets[cells(0, 2)];
+          width = cells(0, 1) ? width : 0;
+          break;
+        }
+        default:
+          break;
+      }
+      const std::string name = "M" + std::to_string(scan.size());
+      // A twin of the one before, now and then.
+      if (!scan.empty() && cells(0, 7) == 0) {
+        fast.push_back(CopyBounds(fast.back(), fastBand, name));
+        scan.push_back(CopyBounds(scan.back(), scanBand, name));
+        continue;
+      }
+      fast.push_back(Make<TvdxMemoView>(fastBand, name, left, top, width, height));
+      scan.push_back(Make<TvdxMemoView>(scanBand, name, left, top, width, height));
+    }
+    for (int step = 0; step < 4 && !scan.empty(); ++step) {
+      const double free = cells(1, 20) * grid + (cells(0, 3) == 0 ? 0.00005 : 0);
+      std::vector<char> placed(scan.size(), false);
+      std::set<TvdxComponent*> moved;
+      std::optional<TvdxObjectsBelow> below;
+      for (size_t i = 0; i < scan.size(); ++i) {
+        TvdxComponent* f = fast[i];
+        TvdxComponent* s = scan[i];
+        const auto both = [&](const auto& change) {
+          change(f);
+          change(s);
+        };
+        const int action = cells(0, 5);
+        if (s->Top() + s->Height() <= free || action == 0) {
+          placed[i] = true;
+        } else if (s->Top() < free && action > 1) {
+          const bool cut = action == 2;
+          if (cut) both([free](TvdxComponent* o) { o->SetHeight(free - o->Top()); });
+          const double amount = cut ? cells(0, 4) * (free - s->Top()) / 4 : free - s->Top();
+          if (!below) {
+            below.emplace(fast);
+            for (size_t k = 0; k < i; ++k)
+              if (placed[k]) below->Remove(k);
+          }
+          below->MoveBelow(f, amount);
+          MoveBelowByScan(s, amount, scan, placed, moved);
+          if (!cut || amount == 0) both([free](TvdxComponent* o) { o->SetTop(free); });
+        }
+        if (below && placed[i])
+          below->Remove(i);
+        else if (below)
+          below->Update(i);
+        for (size_t k = 0; k < scan.size(); ++k)
+          ASSERT_EQ(fast[k]->Top(), scan[k]->Top())
+              << "layout " << layout << ", step " << step << ", after " << s->Name() << ": "
+              << scan[k]->Name();
+      }
+      // What is left comes up by the free space, as the next page's part begins.
+      std::vector<TvdxComponent*> fastLeft, scanLeft;
+      for (size_t i = 0; i < scan.size(); ++i)
+        if (!placed[i]) {
+          fast[i]->SetTop(std::max(0.0, fast[i]->Top() - free));
+          scan[i]->SetTop(std::max(0.0, scan[i]->Top() - free));
+          fastLeft.push_back(fast[i]);
+          scanLeft.push_back(scan[i]);
+        }
+      fast = fastLeft;
+      scan = scanLeft;
+    }
   }
 }
 

@@ -547,6 +547,8 @@ TPixelImage TBitmap::ToImage() const {
 }
 
 TCanvas& TBitmap::Canvas() {
+  // Asked first, so that a program without a backend leaves the pixels in their format.
+  TCanvasDevices& devices = CanvasDevices();
   if (FBitCount < 24 || PixelFormat() == pfCustom) SetPixelFormat(pf32bit);
   if (!FCanvasHost) FCanvasHost = std::make_unique<TCanvasHost>();
   TCanvasHost& host = *FCanvasHost;
@@ -559,7 +561,7 @@ TCanvas& TBitmap::Canvas() {
       pixels.Stride = 4;
       pixels.BitCount = 32;
     }
-    host.Canvas = CanvasDevices().NewPixelCanvas(pixels);
+    host.Canvas = devices.NewPixelCanvas(pixels);
     if (host.HasTools) {
       host.Canvas->Pen().Assign(host.Pen);
       host.Canvas->Brush().Assign(host.Brush);

@@ -368,9 +368,9 @@ void CenterPoints(std::span<TPoint> points, const TRect& dest) {
   }
 }
 
+// The font module measures alone: laying out needs no painting backend.
 TSize TextExtent(std::string_view text, const TFont& font) {
-  std::unique_ptr<TBitmap> scratch = NewBitmap();
-  TCanvas& canvas = scratch->Canvas();
+  TMeasureCanvas canvas(96);
   canvas.Font().Assign(font);
   return canvas.TextExtent(text);
 }

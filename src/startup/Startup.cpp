@@ -7,6 +7,7 @@
 #include "banded/gui/RLGuiModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
+#include "platform/graphics/qt/QtCanvasDevices.h"
 #include "report/designer/gui/vdxDesignerGuiLibrary.h"
 #include "report/designer/vdxDesignerLibrary.h"
 #include "report/engine/gui/vdxEngineGuiLibrary.h"
@@ -31,6 +32,7 @@ namespace {
 // One library a line, so that the order reads as the order of start.
 // clang-format off
 constexpr TLibraryStart Libraries[] = {
+    GraphicsQtStart,
     BandedStart,
     BandedGuiStart,
     SlipsStart,

@@ -13,8 +13,8 @@
 #include "banded/RLMetaPlayback.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 
 namespace playback_test {
 

@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"

@@ -26,7 +26,7 @@
 #include "banded/RLMetaPlayback.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Colors.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"

@@ -4,12 +4,11 @@
 
 #include "platform/graphics/Bitmap.h"
 
-#include <QImage>
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/CanvasDevices.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 
@@ -180,10 +179,11 @@ struct TBitmap::TFileLayout {
   bool TopDown = false;
 };
 
-// The canvas over the pixels, the image it paints on, and the tools that outlive both.
+// The canvas over the pixels, the pixel an empty bitmap's canvas paints on, and the tools that
+// outlive the canvas.
 struct TBitmap::TCanvasHost {
-  std::unique_ptr<QImage> Image;
-  std::unique_ptr<TQtCanvas> Canvas;
+  std::unique_ptr<TCanvas> Canvas;
+  std::uint32_t OwnPixel = 0;
   TPen Pen;
   TBrush Brush;
   TFont Font;
@@ -547,20 +547,21 @@ TPixelImage TBitmap::ToImage() const {
 }
 
 TCanvas& TBitmap::Canvas() {
+  // Asked first, so that a program without a backend leaves the pixels in their format.
+  TCanvasDevices& devices = CanvasDevices();
   if (FBitCount < 24 || PixelFormat() == pfCustom) SetPixelFormat(pf32bit);
   if (!FCanvasHost) FCanvasHost = std::make_unique<TCanvasHost>();
   TCanvasHost& host = *FCanvasHost;
   if (!host.Canvas) {
+    TPixelBuffer pixels{FBits.data(), FWidth, FHeight, FStride, FBitCount, BmpDotsPerMeter};
     // An empty bitmap still measures text: its canvas paints on a pixel of its own.
-    if (Empty())
-      host.Image = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
-    else
-      host.Image =
-          std::make_unique<QImage>(FBits.data(), FWidth, FHeight, FStride,
-                                   FBitCount == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888);
-    host.Image->setDotsPerMeterX(BmpDotsPerMeter);
-    host.Image->setDotsPerMeterY(BmpDotsPerMeter);
-    host.Canvas = std::make_unique<TQtCanvas>(host.Image.get());
+    if (Empty()) {
+      pixels.Bits = reinterpret_cast<std::uint8_t*>(&host.OwnPixel);
+      pixels.Width = pixels.Height = 1;
+      pixels.Stride = 4;
+      pixels.BitCount = 32;
+    }
+    host.Canvas = devices.NewPixelCanvas(pixels);
     if (host.HasTools) {
       host.Canvas->Pen().Assign(host.Pen);
       host.Canvas->Brush().Assign(host.Brush);
@@ -578,5 +579,4 @@ void TBitmap::DropCanvas() {
   host.Font.Assign(host.Canvas->Font());
   host.HasTools = true;
   host.Canvas.reset();
-  host.Image.reset();
 }

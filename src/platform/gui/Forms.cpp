@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/CodePages.h"

@@ -14,7 +14,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/ImageList.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/CodePages.h"
 

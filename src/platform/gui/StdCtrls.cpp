@@ -28,7 +28,7 @@
 
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"

@@ -1,23 +1,18 @@
-// Print jobs. Drawn pages go through Qt's PDF paint device (the engine of its printer device
-// in PDF mode) into a PDF file, which is then sent to the server with the job's settings as job
-// attributes; raw jobs send their bytes as they are. Qt's printer object itself is not used: it
-// would ask the server for a printer and load its driver description for every job. Each job
+// Print jobs. Drawn pages go through the painting backend's PDF pages into a PDF file, which is
+// then sent to the server with the job's settings as job attributes; raw jobs send their bytes
+// as they are. No printer object of a toolkit is used: it would ask the server for a printer and
+// load its driver description for every job. Each job
 // has its own connection, so that a failure is reported with the server's reason instead of
 // being lost, and a job that fails half-way is cancelled. A job whose sender died half-way is
 // settled with the server afterwards (SettleInterruptedJob).
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
 
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/CanvasDevices.h"
 #include "platform/printing/CupsLibrary.h"
 #include "platform/printing/PrinterPaper.h"
 #include "platform/printing/Printers.h"
@@ -124,18 +119,21 @@ void AddPageJobOptions(const TPrinterCapabilities& printer, const TDeviceMode& m
     options.Add("printer-resolution", IntToStr(mode.PrintQuality) + "dpi");
 }
 
-// The page as Qt lays it out: the paper in portrait with the orientation, and margins (of the
-// oriented page) that put the painter's origin exactly on the printable area's corner.
-QPageLayout PageLayoutOf(const TPageMetrics& m, bool landscape) {
+// The paper in portrait with the orientation, and margins (of the oriented page) that put the
+// canvas origin exactly on the printable area's corner.
+TPdfPageLayout PageLayoutOf(const TPageMetrics& m, bool landscape) {
   const double pointsPerDot = 72.0 / m.DpiY;
   const double width = m.PhysicalWidth * pointsPerDot, height = m.PhysicalHeight * pointsPerDot;
-  const QSizeF portrait = landscape ? QSizeF(height, width) : QSizeF(width, height);
-  const QMarginsF margins(m.OffsetX * pointsPerDot, m.OffsetY * pointsPerDot,
-                          (m.PhysicalWidth - m.OffsetX - m.PrintableWidth) * pointsPerDot,
-                          (m.PhysicalHeight - m.OffsetY - m.PrintableHeight) * pointsPerDot);
-  return QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
-                     QPageLayout::Point, QMarginsF());
+  TPdfPageLayout layout;
+  layout.PortraitWidth = landscape ? height : width;
+  layout.PortraitHeight = landscape ? width : height;
+  layout.Landscape = landscape;
+  layout.MarginLeft = m.OffsetX * pointsPerDot;
+  layout.MarginTop = m.OffsetY * pointsPerDot;
+  layout.MarginRight = (m.PhysicalWidth - m.OffsetX - m.PrintableWidth) * pointsPerDot;
+  layout.MarginBottom = (m.PhysicalHeight - m.OffsetY - m.PrintableHeight) * pointsPerDot;
+  layout.Resolution = m.DpiY;
+  return layout;
 }
 
 }  // namespace
@@ -161,15 +159,15 @@ int PrintText(const std::string& printerName, std::string_view title, std::strin
 
 struct TPrintJob::TImpl {
   ~TImpl() {
-    Canvas.reset();
-    Device.reset();
+    Pages.reset();
     if (!FileName.empty()) DeleteFile(FileName);
   }
 
   // Ends the painting, which completes the PDF file, and reads the file into document.
   void Finish(TMemoryStream& document) {
-    if (!Canvas) throw EPrinter(printtext::NotPrinting);
-    Canvas.reset();
+    if (!Drawing) throw EPrinter(printtext::NotPrinting);
+    Pages->Finish();
+    Drawing = false;
     document.LoadFromFile(FileName);
   }
 
@@ -178,8 +176,8 @@ struct TPrintJob::TImpl {
   std::string Title;
   TPageMetrics Metrics;
   std::string FileName;
-  std::unique_ptr<QPdfWriter> Device;
-  std::unique_ptr<TQtCanvas> Canvas;
+  std::unique_ptr<TPdfPages> Pages;
+  bool Drawing = false;
   int Page = 1;
 };
 
@@ -192,20 +190,18 @@ TPrintJob::TPrintJob(const TPrinterCapabilities& printer, const TDeviceMode& mod
   job.Title = std::string(title);
   job.Metrics = GetPageMetrics(printer, mode);
   job.FileName = CreateTempFile(GetTempDir(), "quelvimo-print-", ".pdf");
-  job.Device = std::make_unique<QPdfWriter>(QString::fromStdString(AnsiToUtf8(job.FileName)));
-  job.Device->setResolution(job.Metrics.DpiY);
-  job.Device->setTitle(QString::fromStdString(AnsiToUtf8(title)));
-  job.Device->setPageLayout(PageLayoutOf(job.Metrics, mode.Orientation == DMORIENT_LANDSCAPE));
-  job.Canvas = std::make_unique<TQtCanvas>(job.Device.get());
-  if (!job.Canvas->Painter().isActive())
-    throw EPrinter(Format(printtext::PrintFileError, {job.FileName}));
+  job.Pages = CanvasDevices().NewPdfPages(
+      AnsiToUtf8(job.FileName), AnsiToUtf8(title),
+      PageLayoutOf(job.Metrics, mode.Orientation == DMORIENT_LANDSCAPE));
+  if (!job.Pages) throw EPrinter(Format(printtext::PrintFileError, {job.FileName}));
+  job.Drawing = true;
 }
 
 TPrintJob::~TPrintJob() = default;
 
 TCanvas& TPrintJob::Canvas() {
-  if (!FImpl->Canvas) throw EPrinter(printtext::NotPrinting);
-  return *FImpl->Canvas;
+  if (!FImpl->Drawing) throw EPrinter(printtext::NotPrinting);
+  return FImpl->Pages->Canvas();
 }
 
 const TPageMetrics& TPrintJob::Metrics() const { return FImpl->Metrics; }
@@ -213,8 +209,8 @@ const TPageMetrics& TPrintJob::Metrics() const { return FImpl->Metrics; }
 int TPrintJob::PageNumber() const { return FImpl->Page; }
 
 void TPrintJob::NewPage() {
-  if (!FImpl->Canvas) throw EPrinter(printtext::NotPrinting);
-  if (!FImpl->Device->newPage())
+  if (!FImpl->Drawing) throw EPrinter(printtext::NotPrinting);
+  if (!FImpl->Pages->NewPage())
     throw EPrinter(Format(printtext::PrintFileError, {FImpl->FileName}));
   ++FImpl->Page;
 }

@@ -173,7 +173,7 @@ int PrintText(const std::string& printerName, std::string_view title, std::strin
 // settle job %d: %s" when the server cannot be asked.
 bool SettleInterruptedJob(int job);
 
-// One job of drawn pages. The pages are drawn through Qt's PDF paint device into a PDF document,
+// One job of drawn pages. The pages are drawn as the PDF pages of the installed painting backend,
 // which EndDoc hands to the print server with the job's paper, bin, duplex and copies.
 class TPrintJob {
 public:

@@ -15,7 +15,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/graphics/ShortCuts.h"
+#include "platform/graphics/qt/ShortCuts.h"
 
 class TCanvas;
 class TvdxComponent;

@@ -12,7 +12,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/graphics/ShortCuts.h"
+#include "platform/graphics/qt/ShortCuts.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxDsgnIntf.h"

@@ -16,7 +16,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxpngimage_Codec.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics/ShortCuts.h"
+#include "platform/graphics/qt/ShortCuts.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 #include "service/gui/KVCtrls.h"

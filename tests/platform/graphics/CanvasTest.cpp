@@ -14,9 +14,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
-#include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/graphics/TextRunCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {

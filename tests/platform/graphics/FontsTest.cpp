@@ -18,8 +18,8 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Fonts.h"
-#include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/ScratchFolder.h"
 

@@ -13,7 +13,8 @@
 
 #include "PictureTestBytes.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/CanvasDevices.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/Streams.h"
 
 namespace picture_bitmap_test {
@@ -400,6 +401,30 @@ TEST(PictureBitmap, TheCanvasPaintsIntoThePixelsAndKeepsItsToolsAcrossResizes) {
 
   TBitmap empty;
   EXPECT_GT(empty.Canvas().TextWidth(std::string_view("abc")), 0);
+}
+
+// A program that installed no painting backend gets a clear error instead of a canvas, and the
+// bitmap keeps its pixels and format; the canvas comes once a backend is there.
+TEST(PictureBitmap, WithoutAPaintingBackendTheCanvasIsRefusedAndThePixelsStay) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf8bit);
+  bitmap.SetSize(3, 2);
+  bitmap.SetPixel(1, 1, clBlack);
+  TCanvasDevices* installed = SetCanvasDevices(nullptr);
+  try {
+    bitmap.Canvas();
+    ADD_FAILURE() << "a canvas without a backend";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "This program has no painting backend: its start-up list lacks one");
+  }
+  SetCanvasDevices(installed);
+  EXPECT_EQ(bitmap.PixelFormat(), pf8bit);
+  EXPECT_EQ(bitmap.GetPixel(1, 1), clBlack);
+  EXPECT_EQ(bitmap.GetPixel(0, 0), clWhite);
+
+  bitmap.Canvas().SetPixel(0, 0, clRed);
+  EXPECT_EQ(bitmap.GetPixel(0, 0), clRed);
 }
 
 TEST(PictureBitmap, TransparentDrawingLeavesOutTheBottomLeftColourOrTheOneSet) {

@@ -13,7 +13,7 @@
 #include "PictureTestBytes.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Icon.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/Streams.h"
 
 namespace picture_icon_test {

@@ -7,7 +7,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/GraphicsObjects.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtti/Published.h"
 #include "report/designer/vdxPropEditors.h"

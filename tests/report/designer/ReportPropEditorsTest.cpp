@@ -9,7 +9,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsObjects.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/vdxDesgnWorkspace1.h"

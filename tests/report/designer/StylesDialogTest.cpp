@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "report/designer/vdxEditStyle.h"
 #include "report/model/vdxClass_Views.h"

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "report/model/vdxBarcode.h"
 #include "report/model/vdxpngimage.h"
 #include "support/RaisedMessage.h"

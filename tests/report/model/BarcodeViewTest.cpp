@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TemplateRoundTrip.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/FormatSettings.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Pages.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TemplateRoundTrip.h"
-#include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxDsgnIntf.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxpngimage.h"
 #include "support/RaisedMessage.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TemplateRoundTrip.h"
-#include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"

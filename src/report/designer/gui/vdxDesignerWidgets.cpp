@@ -9,7 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxPopupForm.h"

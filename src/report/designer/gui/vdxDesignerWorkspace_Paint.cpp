@@ -11,7 +11,7 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesignerWorkspace.h"
 #include "report/model/vdxClass_Bands.h"

@@ -25,8 +25,8 @@
 #include <QVBoxLayout>
 
 #include "platform/graphics/Colors.h"
-#include "platform/graphics/QtCanvas.h"
-#include "platform/graphics/ShortCuts.h"
+#include "platform/graphics/qt/QtCanvas.h"
+#include "platform/graphics/qt/ShortCuts.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "report/designer/gui/vdxPopupForm.h"

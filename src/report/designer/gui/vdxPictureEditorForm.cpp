@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxEditDialog.h"

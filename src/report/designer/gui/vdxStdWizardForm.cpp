@@ -20,7 +20,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtti/Published.h"

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "platform/graphics/GraphicsObjects.h"
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/UiService.h"

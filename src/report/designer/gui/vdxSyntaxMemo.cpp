@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"

@@ -29,8 +29,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/TextRunCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"

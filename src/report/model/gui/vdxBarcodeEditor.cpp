@@ -20,7 +20,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/QtUiService.h"
 #include "platform/rtl/Exceptions.h"

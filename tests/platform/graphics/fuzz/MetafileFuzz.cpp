@@ -4,6 +4,13 @@
 #include "PictureFuzz.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/RecordedPicture.h"
+#include "platform/graphics/qt/QtCanvasDevices.h"
+
+// The bitmap's canvas paints through the backend a program installs at start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterGraphicsQt();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);

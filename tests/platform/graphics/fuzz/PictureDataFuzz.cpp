@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/qt/QtCanvasDevices.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -18,6 +19,13 @@ std::string StoredFormOf(const TPicture& picture) {
 }
 
 }  // namespace
+
+// A metafile decodes by being drawn on a bitmap, whose canvas paints through the backend a program
+// installs at start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterGraphicsQt();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TPicture picture;

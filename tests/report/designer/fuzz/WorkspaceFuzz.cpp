@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"

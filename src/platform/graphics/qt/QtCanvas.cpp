@@ -2,7 +2,7 @@
 // the pixels the platform covered (right and bottom edges and line ends excluded). Pen modes
 // become raster operations where the device has them (images), plain copies elsewhere
 // (printers). Glyphs are filled at the given advances: drawn width equals measured width.
-#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/qt/QtCanvas.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>

@@ -1,6 +1,6 @@
 // Shortcut texts through Qt's key sequences, so that a shortcut reads the same wherever the
 // toolkit shows one. Only the key codes differ: letters and digits agree, the rest is mapped.
-#include "platform/graphics/ShortCuts.h"
+#include "platform/graphics/qt/ShortCuts.h"
 
 #include <QKeySequence>
 #include <QString>

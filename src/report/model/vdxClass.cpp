@@ -336,26 +336,24 @@ std::recursive_mutex& TemplateReadLock() {
   return lock;
 }
 
-void TvdxComponent::Assign(const TObject* source) {
-  const auto* from = dynamic_cast<const TvdxComponent*>(source);
-  if (!from) return;
-  TMemoryStream stream;
-  const_cast<TvdxComponent*>(from)->SaveToStream(stream, false, true, false);
-  stream.SetPosition(0);
-  LoadFromStream(stream);
-}
+namespace {
 
-void TvdxComponent::AssignAll(const TvdxComponent* source, bool useRealClassNames) {
-  TMemoryStream stream;
-  const_cast<TvdxComponent*>(source)->SaveToStream(stream, true, true, useRealClassNames);
-  stream.SetPosition(0);
-  LoadFromStream(stream);
-}
-
-void TvdxComponent::LoadFromStream(TStream& stream) {
-  Clear();
-  auto* report = dynamic_cast<TvdxReport*>(GetReport());
+// SaveToStream's writing, with textLeftOut as the serializer's MemoTextFrom.
+void WriteTree(TvdxComponent& source, TStream& stream, bool saveChildren, bool saveDefaultValues,
+               bool useRealClassNames, const TvdxMemoText* textLeftOut) {
   TvdxXMLSerializer serializer(&stream);
+  if (TvdxComponent* report = source.GetReport()) serializer.LookupRoot = report;
+  serializer.SaveDefaultValues = saveDefaultValues;
+  serializer.MemoTextFrom = textLeftOut;
+  serializer.WriteComponentTree(&source, saveChildren, nullptr, useRealClassNames);
+}
+
+// LoadFromStream's reading, with textFrom as the serializer's MemoTextFrom.
+void ReadTree(TvdxComponent& target, TStream& stream, const TvdxMemoText* textFrom) {
+  target.Clear();
+  auto* report = dynamic_cast<TvdxReport*>(target.GetReport());
+  TvdxXMLSerializer serializer(&stream);
+  serializer.MemoTextFrom = textFrom;
   if (report) {
     serializer.LookupRoot = report;
     serializer.OnUnplacedItem = [report](const TvdxXMLItem& item, const std::string& parentName) {
@@ -367,7 +365,7 @@ void TvdxComponent::LoadFromStream(TStream& stream) {
     std::unique_lock<std::recursive_mutex> lock(TemplateReadLock(), std::defer_lock);
     if (report && report->EngineOptions()->ThreadSafe) lock.lock();
     try {
-      serializer.ReadComponentTree(this, nullptr);
+      serializer.ReadComponentTree(&target, nullptr);
     } catch (...) {
       if (report) report->Errors()->AddStrings(serializer.LoadErrors);
       throw;
@@ -376,12 +374,39 @@ void TvdxComponent::LoadFromStream(TStream& stream) {
   if (report) report->Errors()->AddStrings(serializer.LoadErrors);
 }
 
+}  // namespace
+
+void TvdxComponent::Assign(const TObject* source) {
+  auto* from = const_cast<TvdxComponent*>(dynamic_cast<const TvdxComponent*>(source));
+  if (!from) return;
+  TMemoryStream stream;
+  // A memo copied into a memo (into the prepared pages, into each part of a split) takes the
+  // text from its source rather than through the written element: a template's text may run to
+  // megabytes, which the element would hold escaped and its reading copy several times over.
+  // Memos read and write as any object does, so the rest of the copy is the same either way.
+  if (const TvdxMemoText* text = AsMemoText() ? from->AsMemoText() : nullptr) {
+    WriteTree(*from, stream, false, true, false, text);
+    stream.SetPosition(0);
+    ReadTree(*this, stream, text);
+    return;
+  }
+  from->SaveToStream(stream, false, true, false);
+  stream.SetPosition(0);
+  LoadFromStream(stream);
+}
+
+void TvdxComponent::AssignAll(const TvdxComponent* source, bool useRealClassNames) {
+  TMemoryStream stream;
+  const_cast<TvdxComponent*>(source)->SaveToStream(stream, true, true, useRealClassNames);
+  stream.SetPosition(0);
+  LoadFromStream(stream);
+}
+
+void TvdxComponent::LoadFromStream(TStream& stream) { ReadTree(*this, stream, nullptr); }
+
 void TvdxComponent::SaveToStream(TStream& stream, bool saveChildren, bool saveDefaultValues,
                                  bool useRealClassNames) {
-  TvdxXMLSerializer serializer(&stream);
-  if (TvdxComponent* report = GetReport()) serializer.LookupRoot = report;
-  serializer.SaveDefaultValues = saveDefaultValues;
-  serializer.WriteComponentTree(this, saveChildren, nullptr, useRealClassNames);
+  WriteTree(*this, stream, saveChildren, saveDefaultValues, useRealClassNames, nullptr);
 }
 
 std::string TvdxComponent::FullDiffAttributes(const TvdxComponent* reference) const {

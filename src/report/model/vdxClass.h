@@ -136,8 +136,9 @@ public:
   virtual void AlignChildren();
 
   // Copies a report object's stored values (every one, defaults included) by writing it as a
-  // template and reading that back; this object's own children go, inherited ones excepted.
-  // Other sources are ignored. AssignAll copies the source's children as well.
+  // template and reading that back, a memo's text into a memo given directly as it would read
+  // back; this object's own children go, inherited ones excepted. Other sources are ignored.
+  // AssignAll copies the source's children as well.
   void Assign(const TObject* source) override;
   void AssignAll(const TvdxComponent* source, bool useRealClassNames = false);
   // Clears the object, then reads it and its children from template XML. What could not be

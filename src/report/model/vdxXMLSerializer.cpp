@@ -215,7 +215,7 @@ std::string TvdxXMLSerializer::ObjectToAttributes(TPersistent* obj, const std::s
   TWritingState writing(obj, ancestor);
   std::string out;
   WriteProperties(out, obj, prefix, ancestor);
-  if (FMemoTextLeftOut && prefix.empty() && dynamic_cast<TvdxMemoText*>(obj)) {
+  if (MemoTextFrom && prefix.empty() && dynamic_cast<TvdxMemoText*>(obj) == MemoTextFrom) {
     out += Pair("Text", "");
   } else if (auto* memo = dynamic_cast<TvdxMemoText*>(obj)) {
     const std::u16string text = WithoutTrailingBreak(memo->MemoText());
@@ -337,9 +337,9 @@ std::string TvdxXMLSerializer::WriteComponentText(TPersistent* component) {
 
 TvdxComponentLine TvdxXMLSerializer::ComponentLineOf(TPersistent* component) {
   TvdxXMLSerializer writer(nullptr);
-  writer.FMemoTextLeftOut = true;
+  writer.MemoTextFrom = dynamic_cast<TvdxMemoText*>(component);
   TvdxComponentLine line = ParseComponentText(writer.WriteComponentText(component));
-  line.TextFrom = dynamic_cast<TvdxMemoText*>(component);
+  line.TextFrom = writer.MemoTextFrom;
   return line;
 }
 
@@ -484,6 +484,9 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
         return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
     }
     if (auto* text = memo()) {
+      if (MemoTextFrom)
+        return text->SetMemoText(
+            AsAttributeReadsBack(WithoutTrailingBreak(MemoTextFrom->MemoText())));
       const std::u16string wide = Utf8ToWide(MemoTextValue(value));
       return text->SetMemoText(wide);
     }

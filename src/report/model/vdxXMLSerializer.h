@@ -131,6 +131,11 @@ public:
   std::function<void(const TvdxXMLItem& item, const std::string& parentName)> OnUnplacedItem;
   // Given each element written, with its children, to add what was kept aside for it.
   std::function<void(TComponent* component, TvdxXMLItem& item)> OnItemWritten;
+  // A memo copied into another memo through a written element: writing, this memo's text
+  // attribute is left empty; reading, a memo's text attribute gives this memo's text as the
+  // attribute written from it would read back. A long text is then not escaped, held in the
+  // element and parsed again, several copies of it at once.
+  const TvdxMemoText* MemoTextFrom = nullptr;
 
   // Writes component (with saveChildren, its tree) into item; with no item, as a whole
   // indented document to the stream.
@@ -235,6 +240,4 @@ private:
   std::unique_ptr<TMemoryStream> FPropStream;
   std::unique_ptr<TReader> FPropReader;
   std::unique_ptr<TvdxNameIndex> FNames;
-  // The writer of ComponentLineOf: a memo's text attribute is written empty.
-  bool FMemoTextLeftOut = false;
 };

@@ -545,6 +545,65 @@ TEST_F(MemoTest, MemoTextEndsItsLastLine) {
   }
 }
 
+// A memo copied into another takes its text without writing and parsing it: the copy must still
+// be what writing the memo as a template and reading that back gives, every stored property
+// (references, events, sub-objects) and the text as its attribute reads back.
+TEST_F(MemoTest, AssignGivesWhatTheTemplateReadBackGives) {
+  const std::u16string texts[] = {
+      u"one\r\ntwo",
+      u"empty lines at the end\r\n\r\n",
+      u"Tom &quot;T&quot; & Co <b>&#13;</b>",
+      u"a\xD800z \U0001F600",
+      u"cr\ronly\nlf\u2028sep\ttab\x01",
+      u"",
+      std::u16string(u"a\0b", 3),
+  };
+  TvdxMemoView* next = NewMemo(u"");
+  next->SetName("Next");
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(WideToUtf8(text));
+    TvdxMemoView* source = NewMemo(text);
+    source->SetName("Source");
+    source->SetBounds(12.5, 7, 300, 44);
+    source->HAlign = haRight;
+    source->SetRotation(90);
+    source->Font()->SetSize(14);
+    source->SetParentFont(false);
+    source->Frame()->Typ = {ftLeft, ftBottom};
+    source->Highlight()->Condition = "x > 1";
+    source->DisplayFormat()->Kind = fkNumeric;
+    source->DisplayFormat()->FormatStr = "%2.2f";
+    source->SetFlowTo(next);
+    source->DataField = "QTD";
+    source->TagStr = "[x]";
+    source->OnBeforePrint = "SourceOnBeforePrint";
+    source->OnAfterData = "SourceOnAfterData";
+
+    TvdxMemoView* copy = NewMemo(u"old\r\ntext");
+    copy->Assign(source);
+    TvdxMemoView* read = NewMemo(u"old\r\ntext");
+    TMemoryStream written;
+    source->SaveToStream(written, false, true, false);
+    written.SetPosition(0);
+    read->LoadFromStream(written);
+
+    EXPECT_TRUE(copy->MemoText() == read->MemoText());
+    EXPECT_EQ(copy->Memo()->Count(), read->Memo()->Count());
+    TvdxXMLSerializer writer(nullptr);
+    writer.SaveDefaultValues = true;
+    EXPECT_EQ(writer.ObjectToAttributes(copy, "", nullptr),
+              writer.ObjectToAttributes(read, "", nullptr));
+    EXPECT_EQ(copy->FlowTo(), next);
+    EXPECT_EQ(copy->OnBeforePrint, "SourceOnBeforePrint");
+    delete source;
+  }
+  // The text is the source's, not one both ways lost.
+  TvdxMemoView* source = NewMemo(u"one\r\ntwo");
+  TvdxMemoView* copy = NewMemo(u"");
+  copy->Assign(source);
+  EXPECT_TRUE(copy->MemoText() == u"one\r\ntwo\r\n");
+}
+
 TEST_F(MemoTest, CalcHeightFollowsTheLines) {
   TvdxMemoView* one = NewMemo(u"x");
   TvdxMemoView* three = NewMemo(u"x\r\ny\r\nz");

@@ -442,16 +442,6 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAnd
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "depois.pdf"));
 }
 
-// Records the folder each file dialog starts in and cancels it.
-class TPastaInicial : public TScriptedUiService {
-public:
-  bool FileDialog(TComponent* owner, TFileDialogOptions& options) override {
-    Pastas.push_back(options.InitialDir);
-    return TScriptedUiService::FileDialog(owner, options);
-  }
-  std::vector<std::string> Pastas;
-};
-
 // The template being edited has no file of its own: the designer's open and save dialogs start
 // in the template folder, not where the service was started; the folders are the designer's for
 // this edit only.
@@ -460,7 +450,7 @@ TEST_F(RelatorioJob, EditingStartsTheDesignersFileDialogsInTheTemplateFolder) {
   Deposita("_modcab.dbf", {"P", ""});
   fs::rename(Box.Inbox + "det1.dbf", Box.Inbox + "_moddet.dbf");
   form->Trabalhos().Relatorio().vdxReport->IniFile = Box.Root + "designer.ini";
-  TPastaInicial ui;
+  TStartFolderUi ui;
   ui.Answers.assign(2, {mrCancel});
   WhenModalAppears([&](QWidget* janela) {
     auto* designer = dynamic_cast<TvdxDesignerForm*>(janela);
@@ -471,7 +461,7 @@ TEST_F(RelatorioJob, EditingStartsTheDesignersFileDialogsInTheTemplateFolder) {
     janela->close();
   });
   form->BitEdicaoClick(form->BitEdicao);
-  EXPECT_EQ(ui.Pastas,
+  EXPECT_EQ(ui.Started,
             (std::vector<std::string>{form->Configuracoes.PastaMOD, form->Configuracoes.PastaMOD}));
   EXPECT_EQ(DesignerComponent(), nullptr);
 }

@@ -70,3 +70,13 @@ private:
 
   TUiService* FPrevious;
 };
+
+// Records the folder each file dialog starts in, then answers as the scripted service does.
+class TStartFolderUi : public TScriptedUiService {
+public:
+  bool FileDialog(TComponent* owner, TFileDialogOptions& options) override {
+    Started.push_back(options.InitialDir);
+    return TScriptedUiService::FileDialog(owner, options);
+  }
+  std::vector<std::string> Started;
+};

@@ -382,16 +382,6 @@ TEST(DesignerFormTest, TemplatesThatFailToLoadAreReportedAndLeaveAUsableReport) 
   }
 }
 
-// Records the folder each file dialog starts in, then answers as the scripted service does.
-class TStartFolderUi : public TScriptedUiService {
-public:
-  bool FileDialog(TComponent* owner, TFileDialogOptions& options) override {
-    Started.push_back(options.InitialDir);
-    return TScriptedUiService::FileDialog(owner, options);
-  }
-  std::vector<std::string> Started;
-};
-
 // The open and save dialogs of templates and of style files start in the folder the host's
 // designer component names for each, else in the folder of the template being edited, else
 // where the dialog itself starts.

@@ -1,5 +1,3 @@
-#include "report/model/vdxChBox.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +6,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/graphics/qt/QtCanvas.h"
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxChBox.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxModelLibrary.h"

@@ -38,7 +38,8 @@ struct TPdfPageLayout {
   int Resolution = 72;
 };
 
-// A PDF document being drawn page after page on one canvas into a file.
+// A PDF document being drawn page after page on one canvas into a file. Destroying it ends the
+// painting, which completes the file.
 class TPdfPages {
 public:
   virtual ~TPdfPages() = default;
@@ -47,8 +48,6 @@ public:
   virtual TCanvas& Canvas() = 0;
   // Ends the page and begins the next; false when the file cannot be written.
   virtual bool NewPage() = 0;
-  // Ends the painting, which completes the file; the canvas is gone afterwards.
-  virtual void Finish() = 0;
 };
 
 class TCanvasDevices {

@@ -165,9 +165,8 @@ struct TPrintJob::TImpl {
 
   // Ends the painting, which completes the PDF file, and reads the file into document.
   void Finish(TMemoryStream& document) {
-    if (!Drawing) throw EPrinter(printtext::NotPrinting);
-    Pages->Finish();
-    Drawing = false;
+    if (!Pages) throw EPrinter(printtext::NotPrinting);
+    Pages.reset();
     document.LoadFromFile(FileName);
   }
 
@@ -177,7 +176,6 @@ struct TPrintJob::TImpl {
   TPageMetrics Metrics;
   std::string FileName;
   std::unique_ptr<TPdfPages> Pages;
-  bool Drawing = false;
   int Page = 1;
 };
 
@@ -194,13 +192,12 @@ TPrintJob::TPrintJob(const TPrinterCapabilities& printer, const TDeviceMode& mod
       AnsiToUtf8(job.FileName), AnsiToUtf8(title),
       PageLayoutOf(job.Metrics, mode.Orientation == DMORIENT_LANDSCAPE));
   if (!job.Pages) throw EPrinter(Format(printtext::PrintFileError, {job.FileName}));
-  job.Drawing = true;
 }
 
 TPrintJob::~TPrintJob() = default;
 
 TCanvas& TPrintJob::Canvas() {
-  if (!FImpl->Drawing) throw EPrinter(printtext::NotPrinting);
+  if (!FImpl->Pages) throw EPrinter(printtext::NotPrinting);
   return FImpl->Pages->Canvas();
 }
 
@@ -209,7 +206,7 @@ const TPageMetrics& TPrintJob::Metrics() const { return FImpl->Metrics; }
 int TPrintJob::PageNumber() const { return FImpl->Page; }
 
 void TPrintJob::NewPage() {
-  if (!FImpl->Drawing) throw EPrinter(printtext::NotPrinting);
+  if (!FImpl->Pages) throw EPrinter(printtext::NotPrinting);
   if (!FImpl->Pages->NewPage())
     throw EPrinter(Format(printtext::PrintFileError, {FImpl->FileName}));
   ++FImpl->Page;

@@ -53,9 +53,9 @@ public:
   bool Active() const { return FCanvas->Painter().isActive(); }
   TCanvas& Canvas() override { return *FCanvas; }
   bool NewPage() override { return FWriter.newPage(); }
-  void Finish() override { FCanvas.reset(); }
 
 private:
+  // Declared first, so that the canvas ends painting on it before it goes.
   QPdfWriter FWriter;
   std::unique_ptr<TQtCanvas> FCanvas;
 };

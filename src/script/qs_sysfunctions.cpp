@@ -14,13 +14,16 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
+#include "script/qs_binding.h"
 #include "script/qs_ole.h"
 #include "script/qs_script.h"
 #include "script/qs_types.h"
 
 namespace {
 
-using Args = TqsMethodHelper;
+using qs_binding::Args;
+using qs_binding::Int;
+using qs_binding::Text;
 using Body = Variant (*)(Args& a);
 
 struct Builtin {
@@ -53,14 +56,12 @@ Variant IntegerValue(int64_t value) {
   return Variant(static_cast<long long>(value));
 }
 
-std::string Text(Args& a, int i) { return a.GetParam(i).AsString(); }
 // The text of an argument where it lies when it is a string, else converted into held.
 std::string_view TextView(Args& a, int i, std::string& held) {
   const Variant& value = a.GetParam(i);
   if (const std::string* text = value.StringText()) return *text;
   return held = value.AsString();
 }
-int Int(Args& a, int i) { return a.GetParam(i).AsInteger(); }
 double Float(Args& a, int i) { return a.GetParam(i).AsDouble(); }
 
 Variant Copy(Args& a) {

@@ -729,9 +729,13 @@ TvdxFloatRect TvdxIEMatrix::GetObjectRect(const TvdxIEMObject& object) const {
   return {object.Left, object.Top, object.Left + object.Width, object.Top + object.Height};
 }
 
+const TvdxIEMatrix::TPage* TvdxIEMatrix::PageAt(int index) const {
+  return index >= 0 && size_t(index) < FPages.size() ? &FPages[size_t(index)] : nullptr;
+}
+
 const TvdxIEMPaper* TvdxIEMatrix::PaperOf(int index) const {
-  if (index < 0 || size_t(index) >= FPages.size()) return nullptr;
-  return &FPapers[size_t(FPages[size_t(index)].Paper)];
+  const TPage* page = PageAt(index);
+  return page ? &FPapers[size_t(page->Paper)] : nullptr;
 }
 
 double TvdxIEMatrix::PaperField(int index, double TvdxIEMPaper::*field) const {
@@ -740,7 +744,8 @@ double TvdxIEMatrix::PaperField(int index, double TvdxIEMPaper::*field) const {
 }
 
 double TvdxIEMatrix::PageEnd(int index) const {
-  return index >= 0 && size_t(index) < FPages.size() ? FPages[size_t(index)].EndY : 0;
+  const TPage* page = PageAt(index);
+  return page ? page->EndY : 0;
 }
 double TvdxIEMatrix::PageWidth(int index) const { return PaperField(index, &TvdxIEMPaper::Width); }
 double TvdxIEMatrix::PageHeight(int index) const {

@@ -398,7 +398,9 @@ private:
   void SplitPlacement(int index, int column, int row, int width, int height,
                       std::unordered_map<int, int>& holders);
   void MergeFrameSides();
-  // The paper of page index; null when the index is not below PageCount (or negative).
+  // Page index and its paper; null when the index is not below PageCount (or negative).
+  struct TPage;
+  const TPage* PageAt(int index) const;
   const TvdxIEMPaper* PaperOf(int index) const;
   double PaperField(int index, double TvdxIEMPaper::*field) const;
 

@@ -33,8 +33,8 @@ namespace {
 // clang-format off
 constexpr TLibraryStart Libraries[] = {
     GraphicsQtStart,
-    BandedStart,
-    BandedGuiStart,
+    banded::BandedStart,
+    banded::BandedGuiStart,
     SlipsStart,
     DBaseStart,
     ScriptStart,

@@ -19,30 +19,6 @@ namespace {
 // The instance of a member named alone: it has nothing before it.
 const Variant NoInstance = Null();
 
-// The locals of a running call of the procedure, kept while an inner call of it runs and put
-// back when it is done, also when it raises.
-class SavedLocals {
-public:
-  explicit SavedLocals(TqsProcVariable* proc) {
-    if (!proc || !proc->InProgress) return;
-    FProc = proc;
-    proc->KeepLocals();
-  }
-  SavedLocals(const SavedLocals&) = delete;
-  SavedLocals& operator=(const SavedLocals&) = delete;
-  ~SavedLocals() { Restore(); }
-
-  // Puts the values back now instead of at the end of the scope.
-  void Restore() {
-    if (!FProc) return;
-    FProc->RestoreLocals();
-    FProc = nullptr;
-  }
-
-private:
-  TqsProcVariable* FProc = nullptr;
-};
-
 // Stores an argument in a parameter. A plain parameter takes the value over instead of
 // copying it; anything else is set as it asks.
 [[gnu::always_inline]] inline void PassArgument(TqsParamItem& param, Variant&& value) {
@@ -110,7 +86,7 @@ private:
 // back when the call suspended one: an argument may name one of them, which must keep the new
 // value.
 void ReturnVarArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
-                        SavedLocals& saved) {
+                        TqsSavedLocals& saved) {
   TqsCallArguments values{size_t(passed)};
   for (int k = 0; k < passed; ++k)
     values.AddMade(
@@ -121,7 +97,7 @@ void ReturnVarArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry,
 }
 
 inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
-                            SavedLocals& saved) {
+                            TqsSavedLocals& saved) {
   for (int k = 0; k < passed; ++k)
     if (entry.Param(k)->ByReference) return ReturnVarArguments(item, entry, passed, saved);
 }
@@ -410,7 +386,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       running = arguments.Call(item, *method);
       continue;
     }
-    SavedLocals saved(item.Proc);
+    TqsSavedLocals saved(item.Proc);
     const int passed = PassedCount(item, entry);
     PassArguments(item, entry, passed);
     if (TqsCustomHelper* member = item.Member) SetInstance(*member, previous, running);
@@ -445,7 +421,7 @@ void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* pare
 // The walk of a lone routine call, without the steps a member chain needs.
 Variant TqsDesignator::CallRoutine() {
   auto& proc = static_cast<TqsProcVariable&>(*Variable);
-  SavedLocals saved(&proc);
+  TqsSavedLocals saved(&proc);
   if (FPassed < 0) PrepareCall(*Element(0), proc);
   const int passed = FPassed;
   if (FSoleArgument) {
@@ -488,7 +464,7 @@ Variant TqsDesignator::CallEntry() {
   if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, NoInstance);
   entry.WantsResult = WantsResult;
   Variant value = entry.GetValue();
-  SavedLocals noneSaved(nullptr);
+  TqsSavedLocals noneSaved(nullptr);
   ReturnArguments(item, entry, passed, noneSaved);
   return value;
 }

@@ -52,17 +52,19 @@ public:
   // are larger.
   static bool StackExhausted() {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (!StackReserve) MeasureStack();
-    // A frame below the stack's low end runs on another stack, whose bounds are unknown.
-    return here - StackLow < StackReserve;
+    return here < StackLimit && NearStackEnd(here);
   }
 
 private:
-  // This thread's stack: its lowest address and how much of it above that is kept in reserve,
-  // measured on the thread's first call.
+  // The lowest address of this thread's stack at which a call still starts without a closer
+  // look: its low end plus the reserve, measured on the thread's first call. Until then every
+  // address is below it, so that the first call measures.
+  static inline thread_local uintptr_t StackLimit = UINTPTR_MAX;
   static inline thread_local uintptr_t StackLow = 0;
-  static inline thread_local uintptr_t StackReserve = 0;
-  static void MeasureStack();
+  static inline thread_local bool StackMeasured = false;
+  // Whether here lies in the reserve, measuring the stack first when it is not yet. A frame
+  // below the stack's low end runs on another stack, whose bounds are unknown.
+  static bool NearStackEnd(uintptr_t here);
   [[noreturn]] static void RaiseStackOverflow();
   // The local script's variables and parameters (their values as the slots they are stored
   // in); worked out on first use and again whenever the local script's table changed size,
@@ -101,6 +103,30 @@ private:
     return FMainProgram;
   }
   TqsScript* FindMainProgram() const;
+};
+
+// The locals of a running call of the routine, kept while an inner call of it runs (made by the
+// script or by a host the script called) and put back when it is done, also when it raises.
+class TqsSavedLocals {
+public:
+  explicit TqsSavedLocals(TqsProcVariable* proc) {
+    if (!proc || !proc->InProgress) return;
+    FProc = proc;
+    proc->KeepLocals();
+  }
+  TqsSavedLocals(const TqsSavedLocals&) = delete;
+  TqsSavedLocals& operator=(const TqsSavedLocals&) = delete;
+  ~TqsSavedLocals() { Restore(); }
+
+  // Puts the values back now instead of at the end of the scope.
+  void Restore() {
+    if (!FProc) return;
+    FProc->RestoreLocals();
+    FProc = nullptr;
+  }
+
+private:
+  TqsProcVariable* FProc = nullptr;
 };
 
 // The routine whose local script holds variable, looking from script up its parents; none for

@@ -421,7 +421,7 @@ void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* pare
 // The walk of a lone routine call, without the steps a member chain needs.
 Variant TqsDesignator::CallRoutine() {
   auto& proc = static_cast<TqsProcVariable&>(*Variable);
-  TqsSavedLocals saved(&proc);
+  TqsSavedLocals saved(proc);
   if (FPassed < 0) PrepareCall(*Element(0), proc);
   const int passed = FPassed;
   if (FSoleArgument) {

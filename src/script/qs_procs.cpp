@@ -41,12 +41,12 @@ void TqsProcVariable::ListLocals() {
       FValueSlots.push_back(&entry->StoredValue);
   }
   FSlotCount = FValueSlots.size();
-  FLocalsCount = local.Count();
+  FLocalsVersion = local.EntriesVersion();
 }
 
 void TqsProcVariable::PrepareKeeping() {
   const size_t kept = size_t(FKeptTop - FKeptValues.data());
-  if (FLocalsCount != LocalScript->Count() && kept == 0) ListLocals();
+  if (FLocalsVersion != LocalScript->EntriesVersion() && kept == 0) ListLocals();
   if (FKeptValues.size() < kept + FSlotCount) FKeptValues.resize(kept + FSlotCount);
   FKeptTop = FKeptValues.data() + kept;
   FKeptLast = FKeptValues.data() + (FKeptValues.size() - FSlotCount);
@@ -59,10 +59,12 @@ void TqsProcVariable::MakeResultStart() {
   FResultStartType = result.BaseType;
 }
 
-TqsScript* TqsProcVariable::FindMainProgram() const {
+TqsScript*& TqsProcVariable::FindRunningSlot() {
   TqsScript* script = LocalScript.get();
   while (script && !script->IsMainProgram) script = script->ParentScript;
-  return script;
+  if (!script) return FNoMainProgram;
+  FRunningSlot = &script->RunningProgram;
+  return *FRunningSlot;
 }
 
 bool TqsProcVariable::NearStackEnd(uintptr_t here) {

@@ -67,8 +67,8 @@ private:
   static bool NearStackEnd(uintptr_t here);
   [[noreturn]] static void RaiseStackOverflow();
   // The local script's variables and parameters (their values as the slots they are stored
-  // in); worked out on first use and again whenever the local script's table changed size,
-  // though not while values are kept, which are put back by this list.
+  // in); worked out on first use and again whenever the local script's table changed, though
+  // not while values are kept, which are put back by this list.
   void ListLocals();
   // The rare steps of KeepLocals, out of line so that the usual one stays small: listing the
   // locals again and growing the kept stack.
@@ -94,15 +94,15 @@ private:
   Variant* FKeptLast = nullptr;
   Variant FResultStart;
   int FResultStartType = -1;
-  int FLocalsCount = -1;
-  // The script whose RunningProgram tells Evaluate which call runs, found on the first call
-  // that has one (a script becomes a main program once and stays one).
-  TqsScript* FMainProgram = nullptr;
-  TqsScript* MainProgram() {
-    if (!FMainProgram) FMainProgram = FindMainProgram();
-    return FMainProgram;
-  }
-  TqsScript* FindMainProgram() const;
+  // The local script's entries version FValueSlots was listed at.
+  uint64_t FLocalsVersion = 0;
+  // Where a call records itself as the one that runs: the RunningProgram of the main program,
+  // which tells Evaluate, found on the first call that has one (a script becomes a main program
+  // once and stays one); until then a slot of the routine's own that nothing reads.
+  TqsScript** FRunningSlot = nullptr;
+  TqsScript* FNoMainProgram = nullptr;
+  TqsScript*& RunningSlot() { return FRunningSlot ? *FRunningSlot : FindRunningSlot(); }
+  TqsScript*& FindRunningSlot();
 };
 
 // The locals of a running call of the routine, kept while an inner call of it runs (made by the
@@ -110,10 +110,9 @@ private:
 class TqsSavedLocals {
 public:
   explicit TqsSavedLocals(TqsProcVariable* proc) {
-    if (!proc || !proc->InProgress) return;
-    FProc = proc;
-    proc->KeepLocals();
+    if (proc) Keep(*proc);
   }
+  explicit TqsSavedLocals(TqsProcVariable& proc) { Keep(proc); }
   TqsSavedLocals(const TqsSavedLocals&) = delete;
   TqsSavedLocals& operator=(const TqsSavedLocals&) = delete;
   ~TqsSavedLocals() { Restore(); }
@@ -126,6 +125,12 @@ public:
   }
 
 private:
+  void Keep(TqsProcVariable& proc) {
+    if (!proc.InProgress) return;
+    FProc = &proc;
+    proc.KeepLocals();
+  }
+
   TqsProcVariable* FProc = nullptr;
 };
 
@@ -134,30 +139,29 @@ private:
 const TqsProcVariable* RoutineOfLocal(const TqsScript& script, const TqsCustomVariable& variable);
 
 inline void TqsProcVariable::KeepLocals() {
-  if (FLocalsCount != LocalScript->Count() || FKeptTop > FKeptLast) PrepareKeeping();
-  const size_t count = FSlotCount;
-  Variant* const* slots = FValueSlots.data();
+  if (FLocalsVersion != LocalScript->EntriesVersion() || FKeptTop > FKeptLast) PrepareKeeping();
+  Variant* const* slot = FValueSlots.data();
   Variant* kept = FKeptTop;
-  for (size_t i = 0; i < count; ++i) kept[i] = *slots[i];
-  FKeptTop = kept + count;
+  Variant* const end = kept + FSlotCount;
+  for (; kept != end; ++kept, ++slot) *kept = **slot;
+  FKeptTop = end;
 }
 
 inline void TqsProcVariable::RestoreLocals() {
-  const size_t count = FSlotCount;
-  Variant* const* slots = FValueSlots.data();
-  Variant* kept = FKeptTop - count;
+  Variant* const* slot = FValueSlots.data();
+  Variant* const end = FKeptTop;
+  Variant* kept = end - FSlotCount;
   FKeptTop = kept;
-  for (size_t i = count; i-- > 0;) *slots[i] = std::move(kept[i]);
+  for (; kept != end; ++kept, ++slot) **slot = std::move(*kept);
 }
 
 inline Variant TqsProcVariable::Run() {
   if (StackExhausted()) RaiseStackOverflow();
-  TqsScript* mainProgram = MainProgram();
   struct Restore {
     TqsProcVariable& proc;
-    TqsScript* mainProgram;
+    TqsScript*& running;
     bool wasInProgress = proc.InProgress;
-    TqsScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
+    TqsScript* wasRunning = running;
     ~Restore() {
       TqsScript& local = *proc.LocalScript;
       // A call made inside a running call of the routine shares its script: a stop (Terminate)
@@ -166,15 +170,15 @@ inline Variant TqsProcVariable::Run() {
         local.ExitRequested = local.StopRequested;
       else
         local.ExitRequested = local.StopRequested = local.Running = false;
-      if (mainProgram) mainProgram->RunningProgram = wasRunning;
+      running = wasRunning;
       proc.InProgress = wasInProgress;
     }
   };
-  Restore restore{*this, mainProgram};
+  Restore restore{*this, RunningSlot()};
   TqsScript& local = *LocalScript;
   InProgress = true;
   if (IsFunction) ResetResult();
-  if (mainProgram) mainProgram->RunningProgram = &local;
+  restore.running = &local;
   if (!restore.wasInProgress) {
     local.ExitRequested = local.StopRequested = false;
     local.Running = true;

@@ -426,8 +426,14 @@ Variant TqsDesignator::CallRoutine() {
   const int passed = FPassed;
   if (FSoleArgument) {
     TqsParamItem& param = *proc.Param(0);
-    if (!FSoleOperator || param.ReadOnly ||
-        !static_cast<TqsOperatorNode*>(FSoleArgument)->IntegerSumInPlace(param.StoredValue)) {
+    const Variant* from = StoredValueInPlace(FSoleStep.Variable);
+    // Out of the Integer range the expression's own way makes the wider value.
+    const int64_t sum = from && from->Type() == varInteger
+                            ? int64_t(from->AsInteger()) + FSoleStep.Offset
+                            : int64_t(INT32_MAX) + 1;
+    if (sum >= INT32_MIN && sum <= INT32_MAX && !param.ReadOnly) {
+      param.StoredValue = Variant(int32_t(sum));
+    } else {
       Variant argument = FSoleArgument->GetValue();
       if (!param.ReadOnly) param.StoredValue = std::move(argument);
     }
@@ -446,7 +452,7 @@ void TqsDesignator::PrepareCall(const TqsDesignatorItem& item, TqsProcVariable& 
   if (FPassed != 1 || proc.TakesSourceText || typeid(*proc.Param(0)) != typeid(TqsParamItem))
     return;
   FSoleArgument = item.Argument(0)->Root();
-  FSoleOperator = typeid(*FSoleArgument) == typeid(TqsOperatorNode);
+  FSoleStep = VariableStepOf(*FSoleArgument);
 }
 
 // The walk of another entry named alone: a member has nothing before it.
@@ -487,27 +493,32 @@ Variant TqsDesignator::CallMember() {
   return property.GetValue();
 }
 
+TqsVariableStep VariableStepOf(TqsExpressionNode& node) {
+  TqsExpressionNode* named = &node;
+  int offset = 0;
+  auto* op = ExactlyA<TqsOperatorNode>(&node);
+  if (op && (op->Code == qopPlus || op->Code == qopMinus) && op->Left && op->Right &&
+      typeid(*op->Right) == typeid(TqsOperandNode)) {
+    const Variant& constant = static_cast<TqsOperandNode&>(*op->Right).Value;
+    if (constant.Type() != varInteger) return {};
+    // Without the lowest Integer, whose negation is no Integer.
+    if (constant.AsInteger() == INT32_MIN && op->Code == qopMinus) return {};
+    offset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
+    named = op->Left.get();
+  }
+  if (auto* operand = ExactlyA<TqsDesignatorNode>(named);
+      operand && ReadsStoredValue(*operand->ItemToRead))
+    return {operand->ItemToRead, offset};
+  return {};
+}
+
 TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
                                  TqsExpressionNode& index)
     : TqsCustomVariable("", owner.TypeText, owner.BaseType),
       FOwner(owner),
       FArray(array),
-      FIndexRoot(index) {
-  TqsExpressionNode* named = &index;
-  auto* op = ExactlyA<TqsOperatorNode>(&index);
-  if (op && (op->Code == qopPlus || op->Code == qopMinus) && op->Left && op->Right &&
-      typeid(*op->Right) == typeid(TqsOperandNode)) {
-    const Variant& constant = static_cast<TqsOperandNode&>(*op->Right).Value;
-    if (constant.Type() != varInteger) return;
-    // Without the lowest Integer, whose negation is no Integer.
-    if (constant.AsInteger() == INT32_MIN && op->Code == qopMinus) return;
-    FOffset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
-    named = op->Left.get();
-  }
-  if (auto* operand = ExactlyA<TqsDesignatorNode>(named);
-      operand && ReadsStoredValue(*operand->ItemToRead))
-    FIndexVariable = operand->ItemToRead;
-}
+      FIndexRoot(index),
+      FIndex(VariableStepOf(index)) {}
 
 TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
                                  TqsExpressionNode& index,
@@ -535,9 +546,9 @@ const Variant* TqsArrayElement::SeveralInPlace(int first) const {
 }
 
 Variant TqsArrayElement::Index() const {
-  const Variant* stored = StoredValueInPlace(FIndexVariable);
+  const Variant* stored = StoredValueInPlace(FIndex.Variable);
   if (stored && stored->Type() == varInteger)
-    return IntegerResult(int64_t(stored->AsInteger()) + FOffset);
+    return IntegerResult(int64_t(stored->AsInteger()) + FIndex.Offset);
   return FIndexRoot.GetValue();
 }
 
@@ -552,11 +563,11 @@ Variant TqsArrayElement::ReadComputed() const {
 }
 
 void TqsArrayElement::SetValue(const Variant& value) {
-  const Variant* stored = StoredValueInPlace(FIndexVariable);
+  const Variant* stored = StoredValueInPlace(FIndex.Variable);
   if (FDimensions != 1)
     FOwner.WriteIndexed(value);
   else if (ElementInPlace())
-    FArray.StoredValue.PutElement(stored->AsInteger() + FOffset, value);
+    FArray.StoredValue.PutElement(stored->AsInteger() + FIndex.Offset, value);
   else
     WriteComputed(value);
 }

@@ -249,6 +249,7 @@ TEST_F(ScriptComponent, OperatorsReadOperandsInOrderAndThroughReadHooks) {
       "function Plus: Integer; begin g := 1; Result := g + Bump end;\n"
       "function Diff: Integer; begin g := 1; Result := Bump - g end;\n"
       "function Less: Boolean; begin g := 5; Result := g < g + 1 end;\n"
+      "function Echo(v: Variant): Variant; begin Result := v end;\n"
       "begin end.");
   EXPECT_EQ(Script.CallFunction("Plus", Null()).AsInteger(), 2);
   EXPECT_EQ(Script.CallFunction("Diff", Null()).AsInteger(), -9);
@@ -260,6 +261,8 @@ TEST_F(ScriptComponent, OperatorsReadOperandsInOrderAndThroughReadHooks) {
   EXPECT_EQ(Script.Evaluate("Hooked * 2").AsInteger(), 10);
   hooked = 8;
   EXPECT_EQ(Script.Evaluate("Hooked * 2").AsInteger(), 16);
+  // So does a routine's argument made of the variable and a constant.
+  EXPECT_EQ(Script.Evaluate("Echo(Hooked - 1)").AsInteger(), 7);
 }
 
 // CallFunction keeps the routine it last found: a recompiled script must never reach the old one.

@@ -18,7 +18,7 @@ class TFont;
 class TStream;
 class TvdxMemoText;
 class TvdxPage;
-struct TvdxKeptMemoTexts;
+class TvdxKeptMemoTexts;
 
 PUBLISHED_ENUM(TvdxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
 using TvdxRestrictions = TSet<TvdxRestriction>;

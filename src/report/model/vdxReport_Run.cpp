@@ -39,7 +39,8 @@ std::string CurrentExceptionMessage() {
   }
 }
 
-// The template as it was before a run: in memory, or in a temporary file that goes with it.
+// A part of the template as it was before a run: in memory, or in a temporary file that goes with
+// it.
 class TSnapshot {
 public:
   explicit TSnapshot(const TvdxEngineOptions& options) {
@@ -125,17 +126,20 @@ bool TvdxReport::RunCollectingErrors() {
 }
 
 // The snapshot holds no password, so that reading it back asks for none. The memos' texts are
-// kept beside it rather than in it: a text of megabytes would be escaped into the snapshot and
-// unescaped again, several copies of it at once.
+// kept in a snapshot of their own beside it: a text of megabytes would be escaped into the
+// template's and unescaped again, several copies of it at once.
 bool TvdxReport::RunRestoringTemplate() {
   const std::string password = FReportOptions->Password;
   const int32_t splitOverlap = FPrintOptions->SplitOverlap;
   std::unique_ptr<TSnapshot> snapshot;
-  TvdxKeptMemoTexts keptTexts;
+  std::unique_ptr<TSnapshot> texts;
+  std::unique_ptr<TvdxKeptMemoTexts> keptTexts;
   try {
     snapshot = std::make_unique<TSnapshot>(*FEngineOptions);
+    texts = std::make_unique<TSnapshot>(*FEngineOptions);
+    keptTexts = std::make_unique<TvdxKeptMemoTexts>(texts->Stream());
     FReportOptions->Password.clear();
-    WriteTemplate(snapshot->Stream(), true, false, false, &keptTexts);
+    WriteTemplate(snapshot->Stream(), true, false, false, keptTexts.get());
     FReportOptions->Password = password;
   } catch (...) {
     // A template that could not be kept aside could not be given back: it does not run.
@@ -144,7 +148,7 @@ bool TvdxReport::RunRestoringTemplate() {
     return false;
   }
   const bool result = RunCollectingErrors();
-  RestoreTemplate(snapshot->Stream(), keptTexts, password, splitOverlap);
+  RestoreTemplate(snapshot->Stream(), *keptTexts, password, splitOverlap);
   return result;
 }
 

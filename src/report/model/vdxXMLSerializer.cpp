@@ -189,6 +189,21 @@ bool SetsMemoText(std::string_view text) {
 
 }  // namespace
 
+void TvdxKeptMemoTexts::Add(const std::string& text) {
+  FStore.Seek(0, soEnd);
+  FStore.WriteBuffer(text.data(), int64_t(text.size()));
+  FSizes.push_back(text.size());
+}
+
+bool TvdxKeptMemoTexts::TakeNext(std::string& text) {
+  if (FNext == FSizes.size()) return false;
+  text.resize(FSizes[FNext++]);
+  FStore.SetPosition(FReadAt);
+  FStore.ReadBuffer(text.data(), int64_t(text.size()));
+  FReadAt += int64_t(text.size());
+  return true;
+}
+
 TvdxXMLSerializer::TvdxXMLSerializer(TStream* stream)
     : FStream(stream),
       FPropStream(std::make_unique<TMemoryStream>()),
@@ -237,7 +252,7 @@ void TvdxXMLSerializer::WriteMemoText(std::string& out, const std::string& name,
   std::string kept = WideToUtf8(text);
   // Of what UTF-8 holds, only an ampersand may read back otherwise ("&quot;" as a quote).
   if (kept.find('&') != std::string::npos) kept = UnescapeXMLText(EscapeXMLTextUtf8(kept));
-  KeptTexts->Texts.push_back(std::move(kept));
+  KeptTexts->Add(kept);
   out += Pair(name, "");
 }
 
@@ -505,10 +520,9 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
       if (MemoTextFrom)
         return text->SetMemoText(
             AsAttributeReadsBack(WithoutTrailingBreak(MemoTextFrom->MemoText())));
-      if (KeptTexts && KeptTexts->Next < KeptTexts->Texts.size()) {
-        // The kept bytes go before the lines are made, as the attribute's do.
-        std::string& kept = KeptTexts->Texts[KeptTexts->Next++];
+      if (std::string kept; KeptTexts && KeptTexts->TakeNext(kept)) {
         CheckTemplateText(kept);
+        // The kept bytes go before the lines are made, as the attribute's do.
         const std::u16string wide = Utf8ToWide(std::exchange(kept, {}));
         return text->SetMemoText(wide);
       }

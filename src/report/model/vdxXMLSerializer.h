@@ -79,13 +79,23 @@ private:
 };
 
 // Memo texts that a template write keeps out of its document, for a read of that document to
-// give back in the order written: a long text is kept once, as UTF-8, instead of being escaped
-// into the document, parsed out of it and unescaped again. Each is kept as its attribute would
-// read back.
-struct TvdxKeptMemoTexts {
-  std::vector<std::string> Texts;
-  // The next text a read gives back.
-  size_t Next = 0;
+// give back in the order written: a long text is kept once, as UTF-8 in store (a file beside a
+// snapshot on disk), instead of being escaped into the document, parsed out of it and unescaped
+// again. Each is kept as its attribute would read back.
+class TvdxKeptMemoTexts {
+public:
+  // store is not owned and is written from its end on.
+  explicit TvdxKeptMemoTexts(TStream& store) : FStore(store) {}
+
+  void Add(const std::string& text);
+  // The next text not yet given back; false when all were.
+  bool TakeNext(std::string& text);
+
+private:
+  TStream& FStore;
+  std::vector<size_t> FSizes;
+  size_t FNext = 0;
+  int64_t FReadAt = 0;
 };
 
 // A reference read before its target exists.

@@ -181,30 +181,32 @@ TEST(RunEntryTest, PrepareReportKeepsItsPromises) {
          EXPECT_EQ(r.PageCount(), 2);
          EXPECT_EQ(r.Prepared(), first);
        }},
-      {"the snapshot file lives as long as the run",
+      {"the snapshot files live as long as the run",
        [](TServiceReport& r, TScratchFolder& folder) {
          r.Report->EngineOptions()->UseFileCache = true;
          r.Report->EngineOptions()->TempDir = folder.Path;
          int during = -1;
          r.Report->OnBeginDoc = [&](TvdxReport*) { during = SnapshotFiles(folder); };
          EXPECT_TRUE(r.Report->PrepareReport()) << r.Report->Errors()->Text();
-         EXPECT_EQ(during, 1);
+         EXPECT_EQ(during, 2);
          EXPECT_EQ(folder.FileCount(), 0);
        }},
-      {"the snapshot keeps the memos' texts out",
+      {"the memos' texts are kept on disk beside the template's snapshot, not in it",
        [](TServiceReport& r, TScratchFolder& folder) {
          r.Report->EngineOptions()->UseFileCache = true;
          r.Report->EngineOptions()->TempDir = folder.Path;
          static_cast<TvdxMemoView*>(r.Find("Memo2"))->SetText(u"a text kept beside");
-         std::string snapshot;
+         std::string snapshot, texts;
          r.Report->OnBeginDoc = [&](TvdxReport*) {
-           for (const auto& entry : std::filesystem::directory_iterator(folder.Path))
-             snapshot = ReadFileBytes(entry.path().string());
+           for (const auto& entry : std::filesystem::directory_iterator(folder.Path)) {
+             const std::string bytes = ReadFileBytes(entry.path().string());
+             (bytes.find("Memo2") != std::string::npos ? snapshot : texts) = bytes;
+           }
          };
          EXPECT_TRUE(r.Report->PrepareReport()) << r.Report->Errors()->Text();
-         EXPECT_NE(snapshot.find("Memo2"), std::string::npos);
          EXPECT_EQ(snapshot.find("kept beside"), std::string::npos);
          EXPECT_EQ(snapshot.find("vdxDBDataset1.&#34;NAME"), std::string::npos);
+         EXPECT_EQ(texts, "[vdxDBDataset1.\"NAME\"]a text kept beside");
        }},
       {"the password stays and is not asked for",
        [](TServiceReport& r, TScratchFolder&) {

@@ -157,9 +157,8 @@ void TqsMethodHelper::SetValue(const Variant& value) {
   Call(UpperName + ".SET", &value);
 }
 
-const Variant& TqsMethodHelper::GetParam(int index) const {
+const Variant& TqsMethodHelper::ParamOutsideCall(int index) const {
   if (index < 0 || index > Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
-  if (FCallArgs) return FCallArgs[index];
   // A parameter stores what it is given and reads it back unchanged.
   static const Variant none = Null();
   return index < Count() ? Param(index)->StoredValue : none;

@@ -123,7 +123,11 @@ public:
 
   // During an entry-style call: argument index of the running call; index Count() is the
   // value being assigned. Outside a call, the parameter's value.
-  const Variant& GetParam(int index) const;
+  const Variant& GetParam(int index) const {
+    // Inline: handlers read every argument through here.
+    if (FCallArgs && index >= 0 && index <= Count()) return FCallArgs[index];
+    return ParamOutsideCall(index);
+  }
   void SetParam(int index, const Variant& value);
 
   // Whether a caller may read the arguments straight into a call array of its own and call
@@ -145,6 +149,8 @@ public:
   bool HasVarParams = false;
 
 private:
+  // GetParam outside a call, or of an index outside the parameters.
+  const Variant& ParamOutsideCall(int index) const;
   Variant Call(const std::string& name, const Variant* assigned);
   Variant RunHandler(const std::string& name, Variant* args);
   // The name the handler reads the value by: an indexed property's ".GET", made on the first

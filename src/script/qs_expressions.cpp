@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
@@ -275,6 +276,8 @@ void TqsOperatorNode::Prepare() {
   };
   FElementOperands = (isElement(FLeftInPlace) ? 1 : 0) | (isElement(FRightInPlace) ? 2 : 0);
   if (FElementOperands) FMode = TMode::Elements;
+  auto* named = ExactlyA<TqsDesignatorNode>(Left.get());
+  FLeftCharacter = named && named->Designator->Kind == TqsDesignatorKind::StringChar;
 }
 
 bool TqsOperatorNode::IsTrue() {
@@ -303,6 +306,16 @@ bool TqsOperatorNode::NotIsTrue() {
 }
 
 bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {
+  // A character against a text (text[i] = ' '), the test of a scan, compared where both lie,
+  // by the rules' comparison of two Strings: equality by the bytes, order by the collation.
+  if (FLeftCharacter)
+    if (const std::string* text = right.StringText())
+      if (const char* at = static_cast<TqsDesignatorNode&>(*Left).Designator->CharInPlace()) {
+        const std::string_view character(at, 1);
+        const bool equality = outcomes == 2 || outcomes == (1 | 4);
+        const int order = equality ? int(character != *text) : AnsiCompareStr(character, *text);
+        return (outcomes >> (order < 0 ? 0 : order == 0 ? 1 : 2)) & 1;
+      }
   const Variant left = Left->GetValue();
   if (left.Type() == varInteger && right.Type() == varInteger)
     return HasOutcome(outcomes, left.AsInteger(), right.AsInteger());

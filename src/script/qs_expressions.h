@@ -211,6 +211,9 @@ private:
   TMode FMode = TMode::Unknown;
   // Which operands read in place are array elements: 1 the left, 2 the right.
   unsigned char FElementOperands = 0;
+  // The left operand is a string variable's character (text[i]), which a comparison with a
+  // text read in place reads where it lies.
+  bool FLeftCharacter = false;
   // What two Integers make of an operator without the call that applies it, by its code: for
   // a comparison the outcomes it is true for (1 less, 2 equal, 4 greater), for "+" and "-" the
   // sign the right operand is added with; zeros for any other operator. A table rather than

@@ -288,7 +288,9 @@ bool TqsOperatorNode::IsTrue() {
       const Variant* left = InPlaceValue<true>(FLeftInPlace, 1);
       if (left && left->Type() == varInteger && right->Type() == varInteger)
         return HasOutcome(outcomes, left->AsInteger(), right->AsInteger());
-      if (!left && !FElementOperands) return ComputedLeftIsTrue(outcomes, *right);
+      if (!left && !FElementOperands)
+        return FLeftCharacter ? CharacterIsTrue(outcomes, *right)
+                              : ComputedLeftIsTrue(outcomes, *right);
     }
   }
   // A test made of "not", "and" and "or" over Booleans (not Used[i] and not Taken[j]) asks
@@ -305,17 +307,19 @@ bool TqsOperatorNode::NotIsTrue() {
   return VarNot(operand).AsBoolean();
 }
 
+bool TqsOperatorNode::CharacterIsTrue(unsigned outcomes, const Variant& right) {
+  // By the rules' comparison of two Strings: equality by the bytes, order by the collation.
+  if (const std::string* text = right.StringText())
+    if (const char* at = static_cast<TqsDesignatorNode&>(*Left).Designator->CharInPlace()) {
+      const bool equality = outcomes == 2 || outcomes == (1 | 4);
+      const int order = equality ? int(text->size() != 1 || (*text)[0] != *at)
+                                 : AnsiCompareStr(std::string_view(at, 1), *text);
+      return (outcomes >> (order < 0 ? 0 : order == 0 ? 1 : 2)) & 1;
+    }
+  return ComputedLeftIsTrue(outcomes, right);
+}
+
 bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {
-  // A character against a text (text[i] = ' '), the test of a scan, compared where both lie,
-  // by the rules' comparison of two Strings: equality by the bytes, order by the collation.
-  if (FLeftCharacter)
-    if (const std::string* text = right.StringText())
-      if (const char* at = static_cast<TqsDesignatorNode&>(*Left).Designator->CharInPlace()) {
-        const std::string_view character(at, 1);
-        const bool equality = outcomes == 2 || outcomes == (1 | 4);
-        const int order = equality ? int(character != *text) : AnsiCompareStr(character, *text);
-        return (outcomes >> (order < 0 ? 0 : order == 0 ? 1 : 2)) & 1;
-      }
   const Variant left = Left->GetValue();
   if (left.Type() == varInteger && right.Type() == varInteger)
     return HasOutcome(outcomes, left.AsInteger(), right.AsInteger());

@@ -182,6 +182,9 @@ private:
   // IsTrue of a comparison whose right operand is read in place and whose left one runs code
   // (i mod 1000 = 0), as ComputeInPlace reads them.
   [[gnu::noinline]] bool ComputedLeftIsTrue(unsigned outcomes, const Variant& right);
+  // The same when the left operand is a text variable's character (text[i] = ' ', the test of a
+  // scan): beside a text it is compared where both lie, without a Variant or a frame for one.
+  [[gnu::noinline]] bool CharacterIsTrue(unsigned outcomes, const Variant& right);
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
   // An operand read in place (element: 1 the left, 2 the right), as an array element when

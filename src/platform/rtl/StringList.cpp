@@ -610,8 +610,14 @@ void TStringList::CheckUnsorted() const {
 
 void TStringList::InsertItem(int index, const std::string& s) {
   Changing();
-  FLines.insert(FLines.begin() + index, s);
-  if (!FObjects.empty()) FObjects.insert(FObjects.begin() + index, nullptr);
+  // Most lines are added at the end, where the list grows without finding a place first.
+  if (size_t(index) == FLines.size()) {
+    FLines.push_back(s);
+    if (!FObjects.empty()) FObjects.push_back(nullptr);
+  } else {
+    FLines.insert(FLines.begin() + index, s);
+    if (!FObjects.empty()) FObjects.insert(FObjects.begin() + index, nullptr);
+  }
   Changed();
 }
 

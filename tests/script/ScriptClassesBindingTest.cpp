@@ -202,12 +202,17 @@ TEST_F(ScriptClassesBinding, HandlerGivenAnotherClassAnswersZero) {
 // before the arguments ran, as any member chain does, and on the object a host's read hook
 // gives in its place.
 TEST_F(ScriptClassesBinding, MembersOfAVariablesObjectTakeItBeforeTheArgumentsAndThroughHooks) {
-  EXPECT_EQ(Run("var a, b, kept: TStringList;\n"
-                "function Swap: String; begin kept := a; a := b; Result := 'x' end;",
-                "a := TStringList.Create; b := TStringList.Create; a.Add(Swap);\n"
+  // The call that assigns the variable is the argument, or lies inside it.
+  for (const char* argument : {"Swap", "'y' + Swap", "'y' + Copy(Swap, 1, 1)"})
+    EXPECT_EQ(
+        Run("var a, b, kept: TStringList;\n"
+            "function Swap: String; begin kept := a; a := b; Result := 'x' end;",
+            std::string("a := TStringList.Create; b := TStringList.Create; a.Add(") + argument +
+                ");\n"
                 "Result := IntToStr(kept.Count) + IntToStr(b.Count) + IntToStr(a.Count);")
-                .AsString(),
-            "100");
+            .AsString(),
+        "100")
+        << argument;
 
   TStringList stored, shown;
   shown.SetText("one\ntwo");

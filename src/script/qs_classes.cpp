@@ -124,14 +124,6 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
   return Variant(0);
 }
 
-Variant TqsMethodHelper::CallWith(Variant* args) { return RunHandler(ReadName(), args); }
-
-const std::string& TqsMethodHelper::ReadName() {
-  if (!IsIndexProperty) return UpperName;
-  if (FReadName.empty()) FReadName = UpperName + ".GET";
-  return FReadName;
-}
-
 Variant TqsMethodHelper::RunHandler(const std::string& name, Variant* args) {
   Variant result = [&] {
     CallArgsScope scope{FCallArgs, FCallArgs};

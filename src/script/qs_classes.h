@@ -137,7 +137,7 @@ public:
   // Calls the handler on args: Count() arguments, then Null; an indexed property is read (its
   // ".GET"). The handler's values of var parameters stay in args, and the parameters receive
   // them too; no other parameter is set.
-  Variant CallWith(Variant* args);
+  Variant CallWith(Variant* args) { return RunHandler(ReadName(), args); }
 
   std::string DeclarationText;
   std::string CategoryText;
@@ -155,7 +155,11 @@ private:
   Variant RunHandler(const std::string& name, Variant* args);
   // The name the handler reads the value by: an indexed property's ".GET", made on the first
   // read and kept, as a list's lines are read one by one in a loop.
-  const std::string& ReadName();
+  const std::string& ReadName() {
+    if (!IsIndexProperty) return UpperName;
+    if (FReadName.empty()) FReadName = UpperName + ".GET";
+    return FReadName;
+  }
 
   std::string FReadName;
 

@@ -34,6 +34,10 @@ TEST_F(ScriptClassesBinding, MembersDoWhatTheClassLibraryDoes) {
        "l := TStringList.Create; l.Add('a'); l.Add('b'); l.Strings[0] := 'z';\n"
        "Result := IntToStr(l.Count) + l.Strings[1] + l[0];",
        "2bz"},
+      {"a line that is no text is added as its text", "var l: TStringList; v: Variant;",
+       "l := TStringList.Create; v := 12; l.Add(v); v := True; l.Add(v);\n"
+       "Result := l[0] + '|' + l[1];",
+       "12|True"},
       {"values then names", "var l: TStringList;",
        "l := TStringList.Create; l.Values['k'] := 'v'; Result := l[0] + '|' + l.Names[0];",
        "k=v|k"},

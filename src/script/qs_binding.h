@@ -26,6 +26,13 @@ T* ArgAs(Args& a, int index) {
 }
 inline TObject* ObjectAt(Args& a, int index) { return ObjectArgument(a.GetParam(index)); }
 inline std::string Text(Args& a, int index) { return a.GetParam(index).AsString(); }
+// The same without a copy: a String argument's own text where it lies, anything else converted
+// into held.
+inline const std::string& TextOf(Args& a, int index, std::string& held) {
+  const Variant& value = a.GetParam(index);
+  if (const std::string* text = value.StringText()) return *text;
+  return held = value.AsString();
+}
 inline int Int(Args& a, int index) { return a.GetParam(index).AsInteger(); }
 inline Variant ObjectValue(const TObject* object) { return Variant(object); }
 

@@ -124,14 +124,6 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
   return Variant(0);
 }
 
-Variant TqsMethodHelper::CallWith(Variant* args) { return RunHandler(ReadName(), args); }
-
-const std::string& TqsMethodHelper::ReadName() {
-  if (!IsIndexProperty) return UpperName;
-  if (FReadName.empty()) FReadName = UpperName + ".GET";
-  return FReadName;
-}
-
 Variant TqsMethodHelper::RunHandler(const std::string& name, Variant* args) {
   Variant result = [&] {
     CallArgsScope scope{FCallArgs, FCallArgs};
@@ -157,9 +149,8 @@ void TqsMethodHelper::SetValue(const Variant& value) {
   Call(UpperName + ".SET", &value);
 }
 
-const Variant& TqsMethodHelper::GetParam(int index) const {
+const Variant& TqsMethodHelper::ParamOutsideCall(int index) const {
   if (index < 0 || index > Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
-  if (FCallArgs) return FCallArgs[index];
   // A parameter stores what it is given and reads it back unchanged.
   static const Variant none = Null();
   return index < Count() ? Param(index)->StoredValue : none;

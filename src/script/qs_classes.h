@@ -123,7 +123,11 @@ public:
 
   // During an entry-style call: argument index of the running call; index Count() is the
   // value being assigned. Outside a call, the parameter's value.
-  const Variant& GetParam(int index) const;
+  const Variant& GetParam(int index) const {
+    // Inline: handlers read every argument through here.
+    if (FCallArgs && index >= 0 && index <= Count()) return FCallArgs[index];
+    return ParamOutsideCall(index);
+  }
   void SetParam(int index, const Variant& value);
 
   // Whether a caller may read the arguments straight into a call array of its own and call
@@ -133,7 +137,7 @@ public:
   // Calls the handler on args: Count() arguments, then Null; an indexed property is read (its
   // ".GET"). The handler's values of var parameters stay in args, and the parameters receive
   // them too; no other parameter is set.
-  Variant CallWith(Variant* args);
+  Variant CallWith(Variant* args) { return RunHandler(ReadName(), args); }
 
   std::string DeclarationText;
   std::string CategoryText;
@@ -145,11 +149,17 @@ public:
   bool HasVarParams = false;
 
 private:
+  // GetParam outside a call, or of an index outside the parameters.
+  const Variant& ParamOutsideCall(int index) const;
   Variant Call(const std::string& name, const Variant* assigned);
   Variant RunHandler(const std::string& name, Variant* args);
   // The name the handler reads the value by: an indexed property's ".GET", made on the first
   // read and kept, as a list's lines are read one by one in a loop.
-  const std::string& ReadName();
+  const std::string& ReadName() {
+    if (!IsIndexProperty) return UpperName;
+    if (FReadName.empty()) FReadName = UpperName + ".GET";
+    return FReadName;
+  }
 
   std::string FReadName;
 

@@ -106,6 +106,25 @@ inline bool IsOneDimensional(const Variant& value) {
   return VarIsArray(value) && VarArrayDimCount(value) == 1;
 }
 
+// Whether node is read without running any code, which could assign a variable: a constant, a
+// plain variable or parameter, or operators on such operands.
+bool ReadsInPlace(const TqsExpressionNode& node) {
+  const std::type_info& kind = typeid(node);
+  if (kind == typeid(TqsOperandNode)) return true;
+  if (kind == typeid(TqsDesignatorNode))
+    return ReadsStoredValue(*static_cast<const TqsDesignatorNode&>(node).ItemToRead);
+  if (kind != typeid(TqsOperatorNode)) return false;
+  const auto& op = static_cast<const TqsOperatorNode&>(node);
+  return op.Code != qopIn && op.Code != qopIs && op.Left && ReadsInPlace(*op.Left) &&
+         (!op.Right || ReadsInPlace(*op.Right));
+}
+
+bool ArgumentsReadInPlace(const TqsDesignatorItem& item) {
+  for (int k = 0; k < item.Count(); ++k)
+    if (!ReadsInPlace(*item.Argument(k)->Root())) return false;
+  return true;
+}
+
 // A host method called with its arguments read straight into its call, or a property.
 bool IsPlainMember(const TqsDesignatorItem& item) {
   if (item.Method) return item.Method->CallsDirectly();
@@ -196,7 +215,8 @@ void TqsDesignator::Finish() {
 
 void TqsDesignator::MakeElement() {
   FIndexVariables = {};
-  for (int i = 0; FPlainArray && i < Element(1)->Count(); ++i)
+  const bool character = Kind == TqsDesignatorKind::StringChar;
+  for (int i = 0; (FPlainArray || character) && i < Element(1)->Count(); ++i)
     if (auto* named = ExactlyA<TqsDesignatorNode>(Element(1)->Argument(i)->Root());
         named && ReadsStoredValue(*named->ItemToRead))
       FIndexVariables[size_t(i)] = named->ItemToRead;
@@ -220,6 +240,7 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   FArrayHelper = other.FArrayHelper;
   FPlainArray = other.FPlainArray;
   FPassed = -1;
+  FArgumentsInPlace = -1;
   FSoleArgument = nullptr;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
@@ -301,6 +322,7 @@ Variant TqsDesignator::Read() {
     case TqsDesignatorKind::Variable:
       return Variable->GetValue();
     case TqsDesignatorKind::StringChar:
+      if (const char* character = CharInPlace()) return Variant(std::string_view(character, 1));
       return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text(),
                           Element(1)->Argument(0)->GetValue());
     case TqsDesignatorKind::ArrayElement:
@@ -481,9 +503,12 @@ Variant TqsDesignator::CallMember() {
   if (Variable->ReadHandler) return Walk(nullptr);
   const TqsDesignatorItem& item = *Element(1);
   if (TqsMethodHelper* method = item.Method) {
-    const Variant instance = Variable->StoredValue;
+    if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
+    // Arguments that run no code leave the variable as it was: the instance is read after them
+    // where it lies, without a copy (list[i], list.IndexOf(s)).
+    if (!FArgumentsInPlace) return CallMemberKeepingInstance(item, *method);
     DirectArguments arguments(item, *method);
-    SetInstance(*method, Variable, instance);
+    SetInstance(*method, Variable, Variable->StoredValue);
     method->WantsResult = WantsResult;
     return arguments.Call(item, *method);
   }
@@ -510,6 +535,15 @@ TqsVariableStep VariableStepOf(TqsExpressionNode& node) {
       operand && ReadsStoredValue(*operand->ItemToRead))
     return {operand->ItemToRead, offset};
   return {};
+}
+
+Variant TqsDesignator::CallMemberKeepingInstance(const TqsDesignatorItem& item,
+                                                 TqsMethodHelper& method) {
+  const Variant instance = Variable->StoredValue;
+  DirectArguments arguments(item, method);
+  SetInstance(method, Variable, instance);
+  method.WantsResult = WantsResult;
+  return arguments.Call(item, method);
 }
 
 TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,

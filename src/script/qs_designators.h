@@ -126,6 +126,17 @@ public:
   TqsArrayElement* ElementOfArray() const {
     return Kind == TqsDesignatorKind::ArrayElement ? FElement.get() : nullptr;
   }
+  // The character text[i] names, where it lies in the text, when this designator is a string
+  // variable's character whose index is a variable read in place holding an Integer inside the
+  // text; none otherwise, when the general read decides (and raises for an index outside).
+  const char* CharInPlace() const {
+    const Variant* index =
+        Kind == TqsDesignatorKind::StringChar ? StoredValueInPlace(FIndexVariables[0]) : nullptr;
+    if (!index || index->Type() != varInteger) return nullptr;
+    const std::string& text = *Variable->StoredValue.StringText();
+    const int64_t at = int64_t(index->AsInteger()) - 1;
+    return at >= 0 && uint64_t(at) < text.size() ? text.data() + at : nullptr;
+  }
 
   TqsScript& Script;
   TqsDesignatorKind Kind = TqsDesignatorKind::Walk;
@@ -142,8 +153,8 @@ private:
   TqsCustomHelper* FArrayHelper = nullptr;
   // The element when that accessor takes one index (a[i], a[i + 1]).
   std::unique_ptr<TqsArrayElement> FElement;
-  // The plain array's indices that name a variable read in place, as in a[i, j]; none for the
-  // others.
+  // The plain array's indices that name a variable read in place, as in a[i, j], and so the
+  // index of a string variable's character (text[i]); none for the others.
   std::array<TqsCustomVariable*, 3> FIndexVariables{};
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
@@ -151,6 +162,9 @@ private:
   // The array accessor is the plain array helper, given one to three indices it takes (kept
   // beside FPassed, in the room an Integer leaves).
   bool FPlainArray = false;
+  // A member's arguments are all read without running code (constants, plain variables and
+  // operators on them), worked out on the first run: -1 before it.
+  signed char FArgumentsInPlace = -1;
   // The call's one argument expression when it goes to a plain parameter, told on the first
   // run so that later ones go straight from it to the parameter; none for any other call.
   TqsExpressionNode* FSoleArgument = nullptr;
@@ -167,6 +181,7 @@ private:
   Variant Walk(const Variant* assigned);
   Variant CallEntry();
   Variant CallMember();
+  Variant CallMemberKeepingInstance(const TqsDesignatorItem& item, TqsMethodHelper& method);
   // Sets what a member works on before it is used.
   void SetInstance(TqsCustomHelper& member, TqsCustomVariable* parent,
                    const Variant& instance) const;

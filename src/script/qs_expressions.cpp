@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
@@ -275,6 +276,8 @@ void TqsOperatorNode::Prepare() {
   };
   FElementOperands = (isElement(FLeftInPlace) ? 1 : 0) | (isElement(FRightInPlace) ? 2 : 0);
   if (FElementOperands) FMode = TMode::Elements;
+  auto* named = ExactlyA<TqsDesignatorNode>(Left.get());
+  FLeftCharacter = named && named->Designator->Kind == TqsDesignatorKind::StringChar;
 }
 
 bool TqsOperatorNode::IsTrue() {
@@ -285,7 +288,9 @@ bool TqsOperatorNode::IsTrue() {
       const Variant* left = InPlaceValue<true>(FLeftInPlace, 1);
       if (left && left->Type() == varInteger && right->Type() == varInteger)
         return HasOutcome(outcomes, left->AsInteger(), right->AsInteger());
-      if (!left && !FElementOperands) return ComputedLeftIsTrue(outcomes, *right);
+      if (!left && !FElementOperands)
+        return FLeftCharacter ? CharacterIsTrue(outcomes, *right)
+                              : ComputedLeftIsTrue(outcomes, *right);
     }
   }
   // A test made of "not", "and" and "or" over Booleans (not Used[i] and not Taken[j]) asks
@@ -300,6 +305,18 @@ bool TqsOperatorNode::NotIsTrue() {
   const Variant operand = Left->GetValue();
   if (operand.Type() == varBoolean) return !operand.AsBoolean();
   return VarNot(operand).AsBoolean();
+}
+
+bool TqsOperatorNode::CharacterIsTrue(unsigned outcomes, const Variant& right) {
+  // By the rules' comparison of two Strings: equality by the bytes, order by the collation.
+  if (const std::string* text = right.StringText())
+    if (const char* at = static_cast<TqsDesignatorNode&>(*Left).Designator->CharInPlace()) {
+      const bool equality = outcomes == 2 || outcomes == (1 | 4);
+      const int order = equality ? int(text->size() != 1 || (*text)[0] != *at)
+                                 : AnsiCompareStr(std::string_view(at, 1), *text);
+      return (outcomes >> (order < 0 ? 0 : order == 0 ? 1 : 2)) & 1;
+    }
+  return ComputedLeftIsTrue(outcomes, right);
 }
 
 bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {

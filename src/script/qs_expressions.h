@@ -171,6 +171,9 @@ private:
   // IsTrue of a comparison whose right operand is read in place and whose left one runs code
   // (i mod 1000 = 0), as ComputeInPlace reads them.
   [[gnu::noinline]] bool ComputedLeftIsTrue(unsigned outcomes, const Variant& right);
+  // The same when the left operand is a text variable's character (text[i] = ' ', the test of a
+  // scan): beside a text it is compared where both lie, without a Variant or a frame for one.
+  [[gnu::noinline]] bool CharacterIsTrue(unsigned outcomes, const Variant& right);
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
   // An operand read in place (element: 1 the left, 2 the right), as an array element when
@@ -200,6 +203,9 @@ private:
   TMode FMode = TMode::Unknown;
   // Which operands read in place are array elements: 1 the left, 2 the right.
   unsigned char FElementOperands = 0;
+  // The left operand is a string variable's character (text[i]), which a comparison with a
+  // text read in place reads where it lies.
+  bool FLeftCharacter = false;
   // What two Integers make of an operator without the call that applies it, by its code: for
   // a comparison the outcomes it is true for (1 less, 2 equal, 4 greater), for "+" and "-" the
   // sign the right operand is added with; zeros for any other operator. A table rather than

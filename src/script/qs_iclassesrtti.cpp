@@ -303,8 +303,10 @@ TObject* TFunctions::StoredObject(TObject* object) const {
 void TFunctions::AddStrings(TqsClassVariable& strings) {
   using S = TStrings;
   strings.AddConstructor("constructor Create", Method<S>(MadeInstance));
-  strings.AddMethod("function Add(const S: string): Integer",
-                    Method<S>([](S& s, Args& a) { return s.Add(Text(a, 0)); }));
+  strings.AddMethod("function Add(const S: string): Integer", Method<S>([](S& s, Args& a) {
+                      std::string held;
+                      return s.Add(TextOf(a, 0, held));
+                    }));
   strings.AddMethod(
       "function AddObject(const S: string; AObject: TObject): Integer",
       Method<S>([this](S& s, Args& a) { return s.AddObject(Text(a, 0), Stored(ObjectAt(a, 1))); }));

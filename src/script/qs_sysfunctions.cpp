@@ -24,6 +24,7 @@ namespace {
 using qs_binding::Args;
 using qs_binding::Int;
 using qs_binding::Text;
+using qs_binding::TextOf;
 using Body = Variant (*)(Args& a);
 
 struct Builtin {
@@ -56,17 +57,11 @@ Variant IntegerValue(int64_t value) {
   return Variant(static_cast<long long>(value));
 }
 
-// The text of an argument where it lies when it is a string, else converted into held.
-std::string_view TextView(Args& a, int i, std::string& held) {
-  const Variant& value = a.GetParam(i);
-  if (const std::string* text = value.StringText()) return *text;
-  return held = value.AsString();
-}
 double Float(Args& a, int i) { return a.GetParam(i).AsDouble(); }
 
 Variant Copy(Args& a) {
   std::string held;
-  std::string_view s = TextView(a, 0, held);
+  std::string_view s = TextOf(a, 0, held);
   int64_t from = std::max(Int(a, 1), 1);
   int64_t count = Int(a, 2);
   if (from > int64_t(s.size()) || count <= 0) return Variant("");
@@ -248,7 +243,7 @@ const Builtin Builtins[] = {
     {"ctString", "function Pos(substr, s: String): Integer",
      [](Args& a) {
        std::string heldSub, held;
-       return Variant(int(Pos(TextView(a, 0, heldSub), TextView(a, 1, held))));
+       return Variant(int(Pos(TextOf(a, 0, heldSub), TextOf(a, 1, held))));
      }},
     {"ctString", "procedure Delete(var s: String; from, count: Integer)", Delete},
     {"ctString", "procedure DeleteStr(var s: String; from, count: Integer)", Delete},

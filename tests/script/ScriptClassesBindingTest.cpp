@@ -34,6 +34,10 @@ TEST_F(ScriptClassesBinding, MembersDoWhatTheClassLibraryDoes) {
        "l := TStringList.Create; l.Add('a'); l.Add('b'); l.Strings[0] := 'z';\n"
        "Result := IntToStr(l.Count) + l.Strings[1] + l[0];",
        "2bz"},
+      {"a line that is no text is added as its text", "var l: TStringList; v: Variant;",
+       "l := TStringList.Create; v := 12; l.Add(v); v := True; l.Add(v);\n"
+       "Result := l[0] + '|' + l[1];",
+       "12|True"},
       {"values then names", "var l: TStringList;",
        "l := TStringList.Create; l.Values['k'] := 'v'; Result := l[0] + '|' + l.Names[0];",
        "k=v|k"},
@@ -202,12 +206,17 @@ TEST_F(ScriptClassesBinding, HandlerGivenAnotherClassAnswersZero) {
 // before the arguments ran, as any member chain does, and on the object a host's read hook
 // gives in its place.
 TEST_F(ScriptClassesBinding, MembersOfAVariablesObjectTakeItBeforeTheArgumentsAndThroughHooks) {
-  EXPECT_EQ(Run("var a, b, kept: TStringList;\n"
-                "function Swap: String; begin kept := a; a := b; Result := 'x' end;",
-                "a := TStringList.Create; b := TStringList.Create; a.Add(Swap);\n"
+  // The call that assigns the variable is the argument, or lies inside it.
+  for (const char* argument : {"Swap", "'y' + Swap", "'y' + Copy(Swap, 1, 1)"})
+    EXPECT_EQ(
+        Run("var a, b, kept: TStringList;\n"
+            "function Swap: String; begin kept := a; a := b; Result := 'x' end;",
+            std::string("a := TStringList.Create; b := TStringList.Create; a.Add(") + argument +
+                ");\n"
                 "Result := IntToStr(kept.Count) + IntToStr(b.Count) + IntToStr(a.Count);")
-                .AsString(),
-            "100");
+            .AsString(),
+        "100")
+        << argument;
 
   TStringList stored, shown;
   shown.SetText("one\ntwo");

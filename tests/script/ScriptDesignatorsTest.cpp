@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScriptBuilders.h"
+#include "ScriptTestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 #include "script/qs_classes.h"
@@ -139,6 +140,77 @@ TEST_F(ScriptDesignators, LateBoundChainsAreBuiltOnceAtTheirFirstUse) {
   EXPECT_EQ(MessageOf<Exception>([&] { failing.GetValue(); }), "Undeclared identifier: 'y'");
   EXPECT_TRUE(VarIsNull(failing.GetValue()));
   EXPECT_EQ(builds, 2);
+}
+
+class ScriptCharacters : public ScriptFunctionTest {
+protected:
+  // The text a computation gives, or the message of the error it raises.
+  template <typename F>
+  static std::string Outcome(F&& compute) {
+    try {
+      return compute().AsString();
+    } catch (const Exception& error) {
+      return error.Message();
+    }
+  }
+};
+
+// A character of a text variable compared with a value (t[i] = ' ', the test of a scan) is read
+// where it lies when the index is a variable and the value a text: it must give what the Variant
+// rules give for the one-character text, as a condition and as a value, on the first run and on
+// the later ones, and raise for an index outside the text as the general read does. Values that
+// are no text go by the rules.
+TEST_F(ScriptCharacters, ComparisonsOfACharacterGiveWhatTheVariantRulesGive) {
+  struct Comparison {
+    const char* text;
+    bool (*holds)(const Variant&, const Variant&);
+  };
+  const Comparison comparisons[] = {
+      {"=", [](const Variant& a, const Variant& b) { return a == b; }},
+      {"<>", [](const Variant& a, const Variant& b) { return a != b; }},
+      {"<", [](const Variant& a, const Variant& b) { return a < b; }},
+      {"<=", [](const Variant& a, const Variant& b) { return a <= b; }},
+      {">", [](const Variant& a, const Variant& b) { return a > b; }},
+      {">=", [](const Variant& a, const Variant& b) { return a >= b; }},
+  };
+  // Each function answers the condition's outcome, then the value's, as "T" or "F".
+  std::string source = "var T: String; C: Variant; I: Integer;\n";
+  for (int k = 0; k < 6; ++k) {
+    const std::string test = std::string("T[I] ") + comparisons[k].text + " C";
+    source += "function F" + std::to_string(k) + ": String; var b: Boolean;\nbegin\n  if " + test +
+              " then Result := 'T' else Result := 'F';\n  b := " + test +
+              ";\n  if b then Result := Result + 'T' else Result := Result + 'F'\nend;\n";
+  }
+  Script.Lines.SetText(source + "begin end.");
+  ASSERT_TRUE(Script.Compile()) << Script.ErrorMessage << " at " << Script.ErrorPosition;
+  const std::string text =
+      "aZ \xE9\xC9"
+      "1,e";
+  const Variant values[] = {"a", "A",  "z", " ",    "\xE9", "e", "E",    "1", "9",
+                            ",", "aZ", "",  "\xFF", 1,      "1", Null(), 2.5};
+  Script.SetVariable("T", text);
+  for (const Variant& value : values) {
+    Script.SetVariable("C", value);
+    for (int k = 0; k < 6; ++k) {
+      const std::string function = "F" + std::to_string(k);
+      for (int i = 1; i <= int(text.size()); ++i) {
+        Script.SetVariable("I", i);
+        const Variant character = text.substr(size_t(i - 1), 1);
+        const std::string expected =
+            Outcome([&] { return Variant(comparisons[k].holds(character, value) ? "TT" : "FF"); });
+        for (int run = 0; run < 2; ++run)
+          EXPECT_EQ(Outcome([&] { return Script.CallFunction(function, Null()); }), expected)
+              << "'" << character.AsString() << "' " << comparisons[k].text << " '"
+              << VarToStr(value) << "'";
+      }
+      for (int outside : {0, int(text.size()) + 1, -1}) {
+        Script.SetVariable("I", outside);
+        EXPECT_EQ(MessageOf<ERangeError>([&] { Script.CallFunction(function, Null()); }),
+                  "Range check error")
+            << outside;
+      }
+    }
+  }
 }
 
 }  // namespace

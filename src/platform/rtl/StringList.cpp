@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <numeric>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -146,11 +148,44 @@ struct TLineWord {
 // are sorted by whole comparisons. It bounds the passes over lines that agree for long.
 constexpr int kWordPasses = 16;
 
+// From this many lines on, words are ordered by their bytes rather than by comparisons.
+constexpr size_t kRadixLines = 256;
+
+// Orders lines by their words, and lines of equal words by their indices, which they must be in
+// order of when there are kRadixLines of them or more: a long list is ordered byte by byte from
+// the lowest (a radix sort, which keeps the order of lines of equal words), skipping bytes all
+// words share, where comparisons would take many passes over it and a branch missed at each.
+void SortWords(TLineWord* first, TLineWord* last) {
+  const size_t count = size_t(last - first);
+  if (count < kRadixLines) {
+    std::sort(first, last, [](const TLineWord& a, const TLineWord& b) {
+      return a.Word != b.Word ? a.Word < b.Word : a.Index < b.Index;
+    });
+    return;
+  }
+  uint32_t slots[4][256] = {};
+  for (const TLineWord* line = first; line != last; ++line)
+    for (int b = 0; b < 4; ++b) ++slots[b][line->Word >> (8 * b) & 0xFF];
+  std::vector<TLineWord> spare(count);
+  TLineWord* from = first;
+  TLineWord* to = spare.data();
+  for (int b = 0; b < 4; ++b) {
+    if (slots[b][from->Word >> (8 * b) & 0xFF] == count) continue;
+    uint32_t at = 0;
+    for (uint32_t& slot : slots[b]) at += std::exchange(slot, at);
+    for (const TLineWord* line = from; line != from + count; ++line)
+      to[slots[b][line->Word >> (8 * b) & 0xFF]++] = *line;
+    std::swap(from, to);
+  }
+  if (from != first) std::copy(from, from + count, first);
+}
+
 // Sorts lines that agree by the collation's first level before depth. The bytes all of them
 // share are skipped, so the words fall where the lines differ; the words order lines where they
 // differ, and a run of equal words is sorted by the words after them while that can tell its
 // lines apart, otherwise by whole comparisons (the whole comparison, then the index: the order
-// a stable sort gives).
+// a stable sort gives). The lines come in the order of their indices, and runs of equal words
+// stay in it.
 template <typename Items, typename Compare>
 void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, const Items& items,
                  const Compare& compare) {
@@ -167,7 +202,7 @@ void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, co
   depth += common;
   for (TLineWord* line = first; line != last; ++line)
     line->Word = AnsiCollationWord(items[line->Index], depth);
-  std::sort(first, last, [](const TLineWord& a, const TLineWord& b) { return a.Word < b.Word; });
+  SortWords(first, last);
   const size_t next = depth + 4;
   for (TLineWord* run = first; run != last;) {
     TLineWord* end = run + 1;
@@ -180,13 +215,11 @@ void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, co
       SortByWords(run, end, next, passes - 1, items, compare);
     } else if (end - run > 1) {
       // Such a run is often one line many times over (a word counted, a repeated code): lines
-      // of the same bytes compare equal by any collation and keep the order they came in.
+      // of the same bytes compare equal by any collation and keep the order they came in, the
+      // order of their indices they are in already.
       const std::string_view model = items[run->Index];
-      if (std::all_of(run + 1, end,
-                      [&](const TLineWord& line) { return items[line.Index] == model; })) {
-        std::sort(run, end,
-                  [](const TLineWord& a, const TLineWord& b) { return a.Index < b.Index; });
-      } else {
+      if (!std::all_of(run + 1, end,
+                       [&](const TLineWord& line) { return items[line.Index] == model; })) {
         std::sort(run, end, [&](const TLineWord& a, const TLineWord& b) {
           const int order = compare(items[a.Index], items[b.Index]);
           return order != 0 ? order < 0 : a.Index < b.Index;
@@ -577,8 +610,14 @@ void TStringList::CheckUnsorted() const {
 
 void TStringList::InsertItem(int index, const std::string& s) {
   Changing();
-  FLines.insert(FLines.begin() + index, s);
-  if (!FObjects.empty()) FObjects.insert(FObjects.begin() + index, nullptr);
+  // Most lines are added at the end, where the list grows without finding a place first.
+  if (size_t(index) == FLines.size()) {
+    FLines.push_back(s);
+    if (!FObjects.empty()) FObjects.push_back(nullptr);
+  } else {
+    FLines.insert(FLines.begin() + index, s);
+    if (!FObjects.empty()) FObjects.insert(FObjects.begin() + index, nullptr);
+  }
   Changed();
 }
 

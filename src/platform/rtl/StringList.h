@@ -123,7 +123,8 @@ public:
   explicit TStringList(bool ownsObjects = false) : OwnsObjects(ownsObjects) {}
   ~TStringList() override;
 
-  int Count() const override { return int(FLines.size()); }
+  // Final, so that the list's own index checks read it inline.
+  int Count() const final { return int(FLines.size()); }
   const std::string& Get(int index) const override;
   void Put(int index, const std::string& s) override;
   TObject* Objects(int index) const override;

@@ -15,6 +15,8 @@
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxUnicodeUtils.h"
 
+using namespace report;
+
 namespace {
 
 struct TMemo {

@@ -21,6 +21,8 @@
 #include "service/VendarolixMyFunctions.h"
 #include "slips/RLBTitulo.h"
 
+using namespace report;
+
 namespace {
 
 // Building order, as the project's CMakeLists.txt adds the libraries; the test programs start

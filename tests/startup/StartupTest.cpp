@@ -27,6 +27,8 @@
 #include "startup/Startup.h"
 #include "support/TestedLibraries.h"
 
+using namespace report;
+
 namespace {
 
 const char* const Bancos[] = {"000", "001", "033", "104", "237", "275",

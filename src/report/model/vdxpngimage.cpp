@@ -20,6 +20,8 @@
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxpngimage_Codec.h"
 
+namespace report {
+
 using namespace vdxpng;
 
 #define VDX_PNG_MESSAGE(name, text) \
@@ -1195,3 +1197,5 @@ void TPNGObject::AssignFromBitmap(const TBitmap& bitmap) {
   append(std::make_unique<TChunkIEND>(this));
   if (bitmap.Transparent()) SetTransparentColor(bitmap.TransparentColor());
 }
+
+}  // namespace report

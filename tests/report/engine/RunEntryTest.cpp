@@ -34,6 +34,8 @@
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 std::string Packet(const std::string& fields, const std::string& rows) {

@@ -35,6 +35,8 @@
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 std::string ReadFile(const std::string& name) {

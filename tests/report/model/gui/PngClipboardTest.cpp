@@ -12,6 +12,8 @@
 #include "GuiTestSupport.h"
 #include "report/model/vdxpngimage.h"
 
+using namespace report;
+
 namespace {
 
 // Six pixels of distinct colours.

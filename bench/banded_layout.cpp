@@ -9,6 +9,8 @@
 #include "banded/RLMetaFile.h"
 #include "banded/RLReport.h"
 
+using namespace banded;
+
 namespace {
 
 constexpr int RecordCount = 100000;

@@ -14,6 +14,8 @@
 #include "banded/RLUtils.h"
 #include "platform/graphics/Bitmap.h"
 
+using namespace banded;
+
 namespace {
 
 // A slip-like page: a logo, 60 lines of text in three fonts, a rule under every third line.

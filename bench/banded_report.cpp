@@ -14,6 +14,8 @@
 #include "platform/data/DataSource.h"
 #include "support/RowsDataSet.h"
 
+using namespace banded;
+
 namespace {
 
 // Rows made from their number: "Cliente <n>" and a value, so that the data takes no memory.

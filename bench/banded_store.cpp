@@ -12,6 +12,8 @@
 
 #include "banded/RLMetaFile.h"
 
+using namespace banded;
+
 namespace {
 
 // A page like the slips and reports make: boxes, texts in three fonts and page macros.

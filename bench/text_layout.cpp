@@ -15,6 +15,7 @@
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxUnicodeUtils.h"
 
+using namespace banded;
 using namespace report;
 
 namespace {

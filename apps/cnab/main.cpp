@@ -21,7 +21,7 @@ namespace {
 
 // The tool starts only the libraries it links, in building order: no window's library, so that it
 // runs without the window system's libraries.
-constexpr TLibraryStart Bibliotecas[] = {BandedStart, SlipsStart, InterchangeStart};
+constexpr TLibraryStart Bibliotecas[] = {banded::BandedStart, SlipsStart, InterchangeStart};
 
 constexpr const char* Uso =
     "Uso: cnab gerar BANCO 240|400 PACOTE.xml ARQUIVO [--numero N]\n"

@@ -9,6 +9,8 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysStrings.h"
 
+namespace banded {
+
 namespace rlconsts_detail {
 
 // Assigns every key.
@@ -563,3 +565,5 @@ const TRLMessageTable& RLMessages() {
   static const TRLMessageTable& chosen = MessageTableForLocale(MessagesLocale());
   return chosen;
 }
+
+}  // namespace banded

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace banded {
+
 // One text per key, Windows-1252. A key the chosen language does not assign stays empty.
 struct TRLMessageTable {
   std::string MsgPrintingReport{};
@@ -97,3 +99,5 @@ const TRLMessageTable& RLMessages();
 // for "es", French for "fr", Italian for "it", German for "de" (language compared ignoring
 // case), English for every other name.
 const TRLMessageTable& MessageTableForLocale(std::string_view locale);
+
+}  // namespace banded

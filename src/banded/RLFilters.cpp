@@ -18,6 +18,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlfilters_detail {
 
 std::vector<TRLCustomFilter*>& Filters() {
@@ -232,3 +234,5 @@ int StrToPageNumber(std::string_view text) {
     throw EConvertError(Format(rlfiltertext::InvalidPageNumber, {text}));
   return page;
 }
+
+}  // namespace banded

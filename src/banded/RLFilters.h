@@ -14,6 +14,8 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
+namespace banded {
+
 class TRLGraphicStorage;
 class TRLGraphicSurface;
 class TRLProgressWindow;
@@ -176,3 +178,5 @@ TRLCustomSaveFilter* SaveFilterByExtension(std::string_view fileName);
 // A page number typed by a user: a whole number of at least 1. Raises EConvertError "'%s' is
 // not a valid page number" for any other text.
 int StrToPageNumber(std::string_view text);
+
+}  // namespace banded

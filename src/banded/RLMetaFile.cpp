@@ -18,6 +18,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 
+namespace banded {
+
 namespace rlmeta_detail {
 
 namespace {
@@ -493,3 +495,5 @@ bool TRLGraphicSurface::FindRowBreak(int nearRow, int& row) const {
   } while (changed && row > 0);
   return row > 0;
 }
+
+}  // namespace banded

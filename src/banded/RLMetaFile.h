@@ -17,13 +17,16 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Component.h"
 
+class TFileStream;
+class TGraphic;
+class TStream;
+
+namespace banded {
+
 namespace rlmeta_detail {
 class TRLPicturePool;
 }
 
-class TFileStream;
-class TGraphic;
-class TStream;
 class TRLGraphicStorage;
 class TRLGraphicSurface;
 
@@ -640,3 +643,5 @@ private:
   bool FStopped = false;
   bool FWriteOnEviction = false;
 };
+
+}  // namespace banded

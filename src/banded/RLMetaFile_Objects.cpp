@@ -16,6 +16,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 
+namespace banded {
+
 namespace rlmeta_detail {
 
 // Only the generating thread draws, but an atomic keeps a second generation on another thread
@@ -357,3 +359,5 @@ std::unique_ptr<TGraphic> DataToGraphic(std::string_view data) {
   graphic->LoadFromStream(stream);
   return graphic;
 }
+
+}  // namespace banded

@@ -23,6 +23,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlmeta_detail {
 namespace {
 constexpr size_t StoreCacheSize = 5;
@@ -615,3 +617,5 @@ void TRLGraphicStorage::SaveStoreToStream(TStream& stream) {
 void TRLGraphicStorage::SaveStoreToFile(const std::string& fileName) {
   SaveFileSafely(fileName, [this](TStream& file) { SaveStoreToStream(file); });
 }
+
+}  // namespace banded

@@ -9,6 +9,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
+namespace banded {
+
 namespace rlmeta_detail {
 
 namespace {
@@ -436,3 +438,5 @@ TRLGraphicObject& TRLGraphicSurface::NewObjectOfKind(TRLGraphicObjectKind kind) 
   }
   return NewObject<TRLResetClipRectObject>();
 }
+
+}  // namespace banded

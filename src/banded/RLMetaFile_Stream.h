@@ -10,6 +10,8 @@
 
 #include "banded/RLMetaFile.h"
 
+namespace banded {
+
 namespace rlmeta_detail {
 
 // Raises Exception with the message table's file-corrupted text.
@@ -97,3 +99,5 @@ TRLMetaBrush ReadBrush(TRLPageReader& reader);
 TRLMetaFont ReadFont(TRLPageReader& reader);
 
 }  // namespace rlmeta_detail
+
+}  // namespace banded

@@ -15,6 +15,8 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 
+namespace banded {
+
 namespace rlplayback_detail {
 
 // The drawing units of the patterned pen styles: on, off, on, off... lengths.
@@ -457,3 +459,5 @@ void PaintTo(const TRLGraphicSurface& surface, TCanvas& canvas, const TRect& rec
     ++i;
   }
 }
+
+}  // namespace banded

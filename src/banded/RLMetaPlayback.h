@@ -11,6 +11,8 @@
 
 class TCanvas;
 
+namespace banded {
+
 // The platform's tools from the meta records. Codes outside the tables give copy mode, solid
 // pens and brushes and the default pitch.
 void MetaToPen(const TRLMetaPen& metaPen, TPen& pen);
@@ -46,3 +48,5 @@ void CanvasLineTo(TCanvas& canvas, int x, int y);
 // a justified line is drawn where it was stored, as the printer draws it.
 void PaintTo(const TRLGraphicSurface& surface, TCanvas& canvas, const TRect& rect,
              bool joinJustifiedRuns = true);
+
+}  // namespace banded

@@ -7,6 +7,8 @@
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/rtti/ClassInfo.h"
 
+namespace banded {
+
 namespace {
 
 TRLSpoolFilter* PrintFilter = nullptr;
@@ -29,3 +31,5 @@ void UnregisterBandedModules() {
 }
 
 TRLSpoolFilter* DefaultPrintFilter() { return PrintFilter; }
+
+}  // namespace banded

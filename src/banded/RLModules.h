@@ -6,6 +6,8 @@
 
 #include "platform/rtl/LibraryStart.h"
 
+namespace banded {
+
 class TRLSpoolFilter;
 
 // Registers the drawing tools' class resolver and creates the standard filters without owner:
@@ -20,3 +22,5 @@ inline constexpr TLibraryStart BandedStart{RegisterBandedModules, UnregisterBand
 // The print filter of every print that names no other; it exists from RegisterBandedModules to
 // UnregisterBandedModules and is null outside that span.
 TRLSpoolFilter* DefaultPrintFilter();
+
+}  // namespace banded

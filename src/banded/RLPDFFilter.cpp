@@ -32,6 +32,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlpdf_detail {
 
 namespace {
@@ -984,3 +986,5 @@ void TRLPDFFilter::EndDoc() {
   std::unique_ptr<TRLPDFPageWriter> writer = std::move(FWriter);
   if (writer && !writer->Broken()) writer->Finish(FFontEncoding, FForceASCII);
 }
+
+}  // namespace banded

@@ -17,6 +17,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtti/Enumerations.h"
 
+namespace banded {
+
 namespace rlpdf_detail {
 class TRLPDFDocument;
 }
@@ -181,3 +183,5 @@ private:
   TRLPDFFilterFontEncoding FFontEncoding = feWinAnsiEncoding;
   bool FForceASCII = false;
 };
+
+}  // namespace banded

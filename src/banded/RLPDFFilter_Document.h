@@ -22,6 +22,10 @@
 
 class TSafeFileStream;
 class TStringStream;
+class TGraphic;
+
+namespace banded {
+
 class TRLGraphicObject;
 class TRLLineObject;
 class TRLShapeObject;
@@ -31,7 +35,6 @@ class TRLPolygonObject;
 class TRLPolylineObject;
 class TRLPixelObject;
 class TRLImageObject;
-class TGraphic;
 struct TRLMetaBrush;
 struct TRLMetaColor;
 struct TRLMetaPen;
@@ -259,3 +262,5 @@ private:
 };
 
 }  // namespace rlpdf_detail
+
+}  // namespace banded

@@ -13,6 +13,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
+namespace banded {
+
 namespace rlpdf {
 
 namespace {
@@ -244,3 +246,5 @@ void TRLPDFEmitter::Deflate(int flush) {
 }
 
 }  // namespace rlpdf
+
+}  // namespace banded

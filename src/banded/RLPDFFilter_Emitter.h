@@ -13,6 +13,8 @@ class TStream;
 struct z_stream_s;
 struct libdeflate_compressor;
 
+namespace banded {
+
 namespace rlpdf {
 
 // Fixed point with four decimals, then trailing zeros and a trailing point dropped: 0, 0.75,
@@ -123,3 +125,5 @@ private:
 };
 
 }  // namespace rlpdf
+
+}  // namespace banded

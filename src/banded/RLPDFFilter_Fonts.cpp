@@ -11,6 +11,8 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 
+namespace banded {
+
 namespace {
 
 // The em of the measurement: 750 points at 96 pixels per inch, so that pixels are thousandths
@@ -211,3 +213,5 @@ void TRLPDFDocument::WriteFontDescriptor(int number, std::string_view fontName,
 }
 
 }  // namespace rlpdf_detail
+
+}  // namespace banded

@@ -14,6 +14,8 @@
 #include "banded/RLUtils.h"
 #include "platform/graphics/Bitmap.h"
 
+namespace banded {
+
 namespace {
 
 using rlpdf_detail::TPdfImageForm;
@@ -318,3 +320,5 @@ int TRLPDFDocument::WriteImageObject(int width, int height, const TPdfImageForm&
 }
 
 }  // namespace rlpdf_detail
+
+}  // namespace banded

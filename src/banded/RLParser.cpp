@@ -14,6 +14,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 struct TRLParserNode {
   TRLParserNode(uint8_t kind, uint8_t precedence) : Kind(kind), Precedence(precedence) {}
   TRLParserNode(const TRLParserNode&) = delete;
@@ -1065,3 +1067,5 @@ void TRLExpressionParser::DiscardTree() {
   FTree.reset();
   FTreeText.clear();
 }
+
+}  // namespace banded

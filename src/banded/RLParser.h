@@ -18,6 +18,8 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
+namespace banded {
+
 struct TRLParserNode;
 namespace rlparser_detail {
 class TEvaluator;
@@ -116,3 +118,5 @@ private:
   std::shared_ptr<const TRLParserNode> FTree;
   std::string FTreeText;
 };
+
+}  // namespace banded

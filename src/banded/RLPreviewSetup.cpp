@@ -7,6 +7,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlpreviewsetup_detail {
 
 TRLPreviewSetup* RegisteredSetup = nullptr;
@@ -58,3 +60,5 @@ TRLPreviewSetup::~TRLPreviewSetup() {
 }
 
 TRLPreviewSetup* PreviewSetup() { return rlpreviewsetup_detail::RegisteredSetup; }
+
+}  // namespace banded

@@ -13,6 +13,8 @@
 #include "platform/rtti/Sets.h"
 #include "platform/ui/WindowStates.h"
 
+namespace banded {
+
 // Texts of the preview setup, used exactly as they stand.
 namespace rlpreviewsetuptext {
 inline constexpr const char* OnlyOneInstance = "Only one instance of %s is allowed.";
@@ -105,3 +107,5 @@ private:
 
 // The registered TRLPreviewSetup, null when there is none.
 TRLPreviewSetup* PreviewSetup();
+
+}  // namespace banded

@@ -7,6 +7,8 @@
 #include "banded/RLPrinters.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 TClass TRLPrintParams::StaticClass() {
   using P = TRLPrintParams;
   return DefineClass<P, TComponent>("TRLPrintParams", [](TClassBuilder<P>& c) {
@@ -87,3 +89,5 @@ bool TRLPrintDialogSetup::PrintToFile() const { return PrintParams().PrintToFile
 void TRLPrintDialogSetup::SetPrintToFile(bool value) { PrintParams().SetPrintToFile(value); }
 TRLCustomPrintFilter* TRLPrintDialogSetup::Filter() const { return PrintParams().Filter(); }
 void TRLPrintDialogSetup::SetFilter(TRLCustomPrintFilter* value) { PrintParams().SetFilter(value); }
+
+}  // namespace banded

@@ -11,6 +11,8 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
+namespace banded {
+
 class TRLCustomPrintFilter;
 
 // rpoWarning has no effect; rpoprintdirect records that the dialog was closed with its print
@@ -107,3 +109,5 @@ public:
   TRLCustomPrintFilter* Filter() const;
   void SetFilter(TRLCustomPrintFilter* value);
 };
+
+}  // namespace banded

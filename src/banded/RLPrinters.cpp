@@ -13,6 +13,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/ui/UiService.h"
 
+namespace banded {
+
 namespace rlprinters_detail {
 
 // Sizes beyond this are damage, not paper; they would also overflow the device mode's tenths.
@@ -226,3 +228,5 @@ TRLPrinterWrapper& RLPrinter() {
   static TRLPrinterWrapper wrapper;
   return wrapper;
 }
+
+}  // namespace banded

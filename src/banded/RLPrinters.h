@@ -17,6 +17,8 @@
 class TComponent;
 class TCanvas;
 
+namespace banded {
+
 // Texts of the printer wrapper, used exactly as they stand.
 namespace rlprintertext {
 inline constexpr const char* PrintingInProgress = "Printing in progress";
@@ -124,3 +126,5 @@ private:
 
 // The wrapper, made on first call and freed when the program ends.
 TRLPrinterWrapper& RLPrinter();
+
+}  // namespace banded

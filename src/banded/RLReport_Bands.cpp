@@ -12,6 +12,8 @@
 #include "banded/RLUtils.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlbands_detail {
 
 int ClampBandPixel(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
@@ -292,3 +294,5 @@ TClass TRLBand::StaticClass() {
     c.Prop("ParentFont", &C::ParentFont, &C::SetParentFont).Default(true);
   });
 }
+
+}  // namespace banded

@@ -10,6 +10,9 @@
 #include "platform/rtti/Enumerations.h"
 
 class TCanvas;
+
+namespace banded {
+
 class TRLCustomPager;
 
 PUBLISHED_ENUM(TRLPageBreaking, pbNone, pbBeforePrint, pbAfterPrint);
@@ -131,3 +134,5 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 };
+
+}  // namespace banded

@@ -19,6 +19,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlcontrols_detail {
 
 // Sets a re-entry guard for the life of the object; it is cleared also when an error escapes.
@@ -1253,3 +1255,5 @@ int TopFromAbsolute(const TRLCustomControl& control, int absoluteTop) {
 TPoint PointFromAbsolute(const TRLCustomControl& control, TPoint absolute) {
   return Point(LeftFromAbsolute(control, absolute.X), TopFromAbsolute(control, absolute.Y));
 }
+
+}  // namespace banded

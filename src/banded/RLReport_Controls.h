@@ -28,14 +28,17 @@
 class TBitmap;
 class TCanvas;
 class TPicture;
+template <typename T>
+class TClassBuilder;
+
+namespace banded {
+
 class TRLGraphicSurface;
 class TRLCustomControl;
 class TRLCustomSite;
 class TRLCustomPager;
 class TRLCustomGroup;
 class TRLCustomSkipper;
-template <typename T>
-class TClassBuilder;
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations (stored forms name their values)
@@ -721,3 +724,5 @@ void PublishControlProperties(TClassBuilder<T>& c) {
   c.Prop("AfterPrint", &C::AfterPrint);
   c.Prop("OnMeasureHeight", &C::OnMeasureHeight);
 }
+
+}  // namespace banded

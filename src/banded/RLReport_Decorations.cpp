@@ -17,6 +17,8 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rldecorations_detail {
 
 int ClampPixel(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
@@ -365,3 +367,5 @@ void TRLSortedBands::ResetPrinted(bool keepTitle) {
   FPrinted.fill(false);
   if (keepTitle) FPrinted[btTitle] = title;
 }
+
+}  // namespace banded

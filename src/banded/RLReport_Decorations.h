@@ -14,6 +14,9 @@
 class TCanvas;
 class TFiler;
 class TPicture;
+
+namespace banded {
+
 class TRLCustomBand;
 class TRLGraphicSurface;
 
@@ -169,3 +172,5 @@ private:
   std::array<std::vector<TRLCustomBand*>, BandTypeCount> FLists;
   std::array<bool, BandTypeCount> FPrinted{};
 };
+
+}  // namespace banded

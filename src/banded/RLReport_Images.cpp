@@ -20,6 +20,8 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlimages_detail {
 
 // Border allowance of the natural size: Width + 1 for each drawn side.
@@ -420,3 +422,5 @@ void TRLCustomDraw::ApplyStoredKind(std::string_view kind) {
     return;
   }
 }
+
+}  // namespace banded

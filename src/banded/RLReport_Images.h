@@ -16,6 +16,8 @@ class TPicture;
 class TStrings;
 class TStringList;
 
+namespace banded {
+
 // ---------------------------------------------------------------------------------------------
 // Images
 
@@ -162,3 +164,5 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 };
+
+}  // namespace banded

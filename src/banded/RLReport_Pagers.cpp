@@ -14,6 +14,8 @@
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlpagers_detail {
 
 int ClampPagerPixel(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
@@ -562,3 +564,5 @@ void TRLCustomGroup::PaintDecorations(TCanvas& canvas) {
   if (!report || report->ReportServices()->ShowDesigners())
     PaintDesignTag(canvas, "Group " + Name());
 }
+
+}  // namespace banded

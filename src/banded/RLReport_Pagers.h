@@ -14,6 +14,8 @@
 class TCanvas;
 class TDataSource;
 
+namespace banded {
+
 PUBLISHED_ENUM(TRLFooterMeasuring, fmNone, fmAfterHeader, fmBeforeDetail);
 
 PUBLISHED_ENUM(TRLRecordRange, rrAllRecords, rrCurrentOnly, rrUntilEof, rrNextN);
@@ -281,3 +283,5 @@ private:
   std::string FPreviousKey;
   bool FBreakFound = false;
 };
+
+}  // namespace banded

@@ -24,6 +24,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlreport_detail {
 
 // Pixels at 96 per inch of a length in millimetres; absurd lengths give absurd but finite pages.
@@ -778,3 +780,5 @@ void TRLReport::SetAllowedBands(TRLBandTypes value) {
       FreeBandOfType(type);
   }
 }
+
+}  // namespace banded

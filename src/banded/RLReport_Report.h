@@ -19,6 +19,8 @@
 #include "banded/RLTypes.h"
 #include "platform/rtti/Enumerations.h"
 
+namespace banded {
+
 class TRLCustomPrintFilter;
 class TRLExpressionParser;
 class TRLGraphicStorage;
@@ -272,3 +274,5 @@ public:
   // and the band of every type that leaves it is freed.
   void SetAllowedBands(TRLBandTypes value);
 };
+
+}  // namespace banded

@@ -20,6 +20,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlsites_detail {
 
 int ClampSitePixel(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
@@ -787,3 +789,5 @@ void TRLCustomSite::PaintDesignTag(TCanvas& canvas, std::string_view text) {
   canvas.Font().SetColor(TColor(0xFF0000));
   canvas.TextOut(1, 1, tag);
 }
+
+}  // namespace banded

@@ -12,6 +12,9 @@
 #include "banded/RLReport_Decorations.h"
 
 class TCanvas;
+
+namespace banded {
+
 class TRLGraphicSurface;
 
 class TRLCustomSite : public TRLCustomControl {
@@ -174,3 +177,5 @@ void PublishSiteProperties(TClassBuilder<T>& c) {
   c.Prop("Margins", &S::MarginsProperty, &S::SetMargins);
   c.Prop("InsideMargins", &S::InsideMarginsProperty, &S::SetInsideMargins);
 }
+
+}  // namespace banded

@@ -15,6 +15,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rltext_detail {
 
 // The widths of the font at 96 pixels per inch, the resolution of page surfaces. Labels measure
@@ -429,3 +431,5 @@ std::string TRLCustomMemo::InternalMakeCaption() {
   if (!IsGenerating() && Trim(text).empty()) return Name();
   return text;
 }
+
+}  // namespace banded

@@ -15,6 +15,8 @@
 class TStrings;
 class TStringList;
 
+namespace banded {
+
 // ---------------------------------------------------------------------------------------------
 // Multi-line helpers
 
@@ -165,3 +167,5 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 };
+
+}  // namespace banded

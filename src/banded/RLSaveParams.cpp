@@ -6,6 +6,8 @@
 #include "banded/RLFilters.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlsaveparams_detail {
 
 // What an unbounded page range ends at.
@@ -79,3 +81,5 @@ TRLPageParams& PageParams() {
   static const std::unique_ptr<TRLPageParams> params = std::make_unique<TRLPageParams>(nullptr);
   return *params;
 }
+
+}  // namespace banded

@@ -13,6 +13,8 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
+namespace banded {
+
 class TRLCustomSaveFilter;
 
 PUBLISHED_ENUM(TRLSaveDialogOption, rsoDisableBackgroundMode);
@@ -103,3 +105,5 @@ private:
 
 // The one set of page parameters, made on first call and freed when the program ends.
 TRLPageParams& PageParams();
+
+}  // namespace banded

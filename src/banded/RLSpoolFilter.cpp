@@ -12,6 +12,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlspool_detail {
 
 constexpr double MillimetresPerInch = 25.4;
@@ -94,3 +96,5 @@ void TRLSpoolFilter::PlayPage(const TRLGraphicSurface& page, TCanvas& canvas,
                               const TRect& printRect) {
   PaintTo(page, canvas, printRect, false);
 }
+
+}  // namespace banded

@@ -8,6 +8,9 @@
 #include "platform/graphics/Geometry.h"
 
 class TCanvas;
+
+namespace banded {
+
 struct TRLPrinterMetrics;
 
 class TRLSpoolFilter : public TRLCustomPrintFilter {
@@ -54,3 +57,5 @@ private:
   int FOrientation = 0;
   bool FNewPagePending = false;
 };
+
+}  // namespace banded

@@ -7,6 +7,8 @@
 
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 TRLPaperInfo PaperTable[fpCustom + 1] = {
     {841, 1189, "A0 841 x 1189 mm", true, 0},                        // fpA0
     {594, 841, "A1 594 x 841 mm", true, 0},                          // fpA1
@@ -252,3 +254,5 @@ void TRLPageSetup::Assign(const TObject* source) {
 void TRLPageSetup::Changed() {
   if (OnChange) OnChange(this);
 }
+
+}  // namespace banded

@@ -9,6 +9,8 @@
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Enumerations.h"
 
+namespace banded {
+
 // The named paper sizes, in table order; fpCustom is a size given in millimetres.
 PUBLISHED_ENUM(TRLPaperSize, fpA0, fpA1, fpA2, fpA3, fpA4, fpA5, fpA6, fpA7, fpA8, fpA9, fpA10,
                fpB0, fpB1, fpB2, fpB3, fpB4, fpB5, fpB6, fpB7, fpB8, fpB9, fpB10, fpSRA0, fpSRA1,
@@ -112,3 +114,5 @@ private:
   double FPaperHeight;
   bool FForceEmulation = false;
 };
+
+}  // namespace banded

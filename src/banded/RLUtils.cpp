@@ -30,6 +30,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Component.h"
 
+namespace banded {
+
 namespace rlutils_detail {
 
 // The file names DeleteTempFiles removes. Never destroyed, so that a page store freed late in
@@ -411,3 +413,5 @@ bool InsertJustifySpace(std::string& text, int& pos) {
   }
   return false;
 }
+
+}  // namespace banded

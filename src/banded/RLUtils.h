@@ -20,6 +20,8 @@ class TComponent;
 class TField;
 class TFont;
 
+namespace banded {
+
 // ---------------------------------------------------------------------------------------------
 // Worker thread and the main thread (the queue itself is the platform's, platform/rtl/Threads.h)
 
@@ -154,3 +156,5 @@ bool IsTextField(const TField* field);
 // pos, starts again from the end of text. Answers false when text has no gap at all (pos is
 // then the length of text).
 bool InsertJustifySpace(std::string& text, int& pos);
+
+}  // namespace banded

@@ -6,6 +6,8 @@
 
 #include "platform/rtl/Exceptions.h"
 
+namespace banded {
+
 namespace {
 
 TRLWindows*& InstalledWindows() {
@@ -35,3 +37,5 @@ TRLWindows& RLWindows() {
 TRLWindows* SetRLWindows(TRLWindows* windows) { return std::exchange(InstalledWindows(), windows); }
 
 bool RLWindowsAvailable() { return RLWindows().Available(); }
+
+}  // namespace banded

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+namespace banded {
+
 class TRLGraphicStorage;
 struct TRLPreviewWindowOptions;
 
@@ -63,3 +65,5 @@ TRLWindows* SetRLWindows(TRLWindows* windows);
 // True when the process can show the library's windows; the banded library then works without
 // them.
 bool RLWindowsAvailable();
+
+}  // namespace banded

@@ -8,6 +8,8 @@
 #include "banded/RLReport.h"
 #include "platform/rtl/StringList.h"
 
+using namespace banded;
+
 namespace boletolayout_detail {
 
 constexpr TRLTextAlignment Esq = taLeftJustify;

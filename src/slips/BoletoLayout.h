@@ -10,13 +10,15 @@
 #include "platform/rtti/Component.h"
 
 class TBitmap;
-class TRLBand;
 class TRLBTitulo;
+namespace banded {
+class TRLBand;
 class TRLImage;
 class TRLLabel;
 class TRLMemo;
 class TRLPDFPageWriter;
 class TRLReport;
+}  // namespace banded
 
 // The form that holds one slip's report: never shown, made for one use and freed afterwards.
 // Every component is owned by the layout; positions are pixels at 96 per inch inside their band.
@@ -27,88 +29,88 @@ public:
   explicit TLayoutBoleto(TComponent* owner);
   ~TLayoutBoleto() override;
 
-  TRLReport* LayoutBoleto;
-  TRLBand* RLBand1;  // part 1, the delivery receipt
-  TRLBand* RLBand2;  // part 2, the payer's receipt
-  TRLBand* RLBand3;  // part 3, the compensation part
+  banded::TRLReport* LayoutBoleto;
+  banded::TRLBand* RLBand1;  // part 1, the delivery receipt
+  banded::TRLBand* RLBand2;  // part 2, the payer's receipt
+  banded::TRLBand* RLBand3;  // part 3, the compensation part
 
-  TRLImage* imgBanco1;
-  TRLLabel* txtNumeroBanco1;
-  TRLLabel* txtNomeCedente1;
-  TRLLabel* txtCodigoCedente1;
-  TRLLabel* txtNomeSacado1;
-  TRLLabel* txtNossoNumero1;
-  TRLLabel* txtDataProcessamento1;
-  TRLLabel* txtNumeroDocumento1;
-  TRLLabel* txtEspecie1;
-  TRLLabel* txtValorDocumento1;
-  TRLLabel* txtLocalPagamento1;
-  TRLLabel* txtDataVencimento1;
-  TRLMemo* txtMsgCanhoto;
+  banded::TRLImage* imgBanco1;
+  banded::TRLLabel* txtNumeroBanco1;
+  banded::TRLLabel* txtNomeCedente1;
+  banded::TRLLabel* txtCodigoCedente1;
+  banded::TRLLabel* txtNomeSacado1;
+  banded::TRLLabel* txtNossoNumero1;
+  banded::TRLLabel* txtDataProcessamento1;
+  banded::TRLLabel* txtNumeroDocumento1;
+  banded::TRLLabel* txtEspecie1;
+  banded::TRLLabel* txtValorDocumento1;
+  banded::TRLLabel* txtLocalPagamento1;
+  banded::TRLLabel* txtDataVencimento1;
+  banded::TRLMemo* txtMsgCanhoto;
 
-  TRLImage* imgBanco2;
-  TRLLabel* txtNumeroBanco2;
-  TRLLabel* txtLocalPagamento2;
-  TRLLabel* txtDataVencimento2;
-  TRLLabel* txtNomeCedente2;
-  TRLLabel* txtCNPJCedente;
-  TRLLabel* txtEndCedente;
-  TRLLabel* txtCodigoCedente2;
-  TRLLabel* txtDataDocumento2;
-  TRLLabel* txtNumeroDocumento2;
-  TRLLabel* txtEspecieDoc2;
-  TRLLabel* txtAceite2;
-  TRLLabel* txtDataProcessamento2;
-  TRLLabel* txtNossoNumero2;
-  TRLLabel* txtUsoBanco2;
-  TRLLabel* txtCarteira2;
-  TRLLabel* txtEspecie2;
-  TRLLabel* txtQuantidade2;
-  TRLLabel* txtValorMoeda2;
-  TRLLabel* txtValorDocumento2;
-  TRLMemo* txtInstrucoes2;
-  TRLLabel* txtDesconto2;
-  TRLLabel* txtMoraMulta2;
-  TRLLabel* txtValorCobrado2;
-  TRLLabel* txtNomeSacado2;
-  TRLLabel* txtEnderecoSacado2;
-  TRLLabel* txtCidadeSacado2;
-  TRLLabel* txtCpfCnpjSacado2;
-  TRLLabel* txtReferencia2;
-  TRLLabel* txtCodigoBaixa2;
-  TRLLabel* txtSacadorAvalista2;
+  banded::TRLImage* imgBanco2;
+  banded::TRLLabel* txtNumeroBanco2;
+  banded::TRLLabel* txtLocalPagamento2;
+  banded::TRLLabel* txtDataVencimento2;
+  banded::TRLLabel* txtNomeCedente2;
+  banded::TRLLabel* txtCNPJCedente;
+  banded::TRLLabel* txtEndCedente;
+  banded::TRLLabel* txtCodigoCedente2;
+  banded::TRLLabel* txtDataDocumento2;
+  banded::TRLLabel* txtNumeroDocumento2;
+  banded::TRLLabel* txtEspecieDoc2;
+  banded::TRLLabel* txtAceite2;
+  banded::TRLLabel* txtDataProcessamento2;
+  banded::TRLLabel* txtNossoNumero2;
+  banded::TRLLabel* txtUsoBanco2;
+  banded::TRLLabel* txtCarteira2;
+  banded::TRLLabel* txtEspecie2;
+  banded::TRLLabel* txtQuantidade2;
+  banded::TRLLabel* txtValorMoeda2;
+  banded::TRLLabel* txtValorDocumento2;
+  banded::TRLMemo* txtInstrucoes2;
+  banded::TRLLabel* txtDesconto2;
+  banded::TRLLabel* txtMoraMulta2;
+  banded::TRLLabel* txtValorCobrado2;
+  banded::TRLLabel* txtNomeSacado2;
+  banded::TRLLabel* txtEnderecoSacado2;
+  banded::TRLLabel* txtCidadeSacado2;
+  banded::TRLLabel* txtCpfCnpjSacado2;
+  banded::TRLLabel* txtReferencia2;
+  banded::TRLLabel* txtCodigoBaixa2;
+  banded::TRLLabel* txtSacadorAvalista2;
 
-  TRLImage* imgBanco3;
-  TRLLabel* txtNumeroBanco3;
-  TRLLabel* txtLinhaDigitavel;
-  TRLLabel* txtLocalPagamento3;
-  TRLLabel* txtDataVencimento3;
-  TRLLabel* txtNomeCedente3;
-  TRLLabel* txtCodigoCedente3;
-  TRLLabel* txtDataDocumento3;
-  TRLLabel* txtNumeroDocumento3;
-  TRLLabel* txtEspecieDoc3;
-  TRLLabel* txtAceite3;
-  TRLLabel* txtDataProcessamento3;
-  TRLLabel* txtNossoNumero3;
-  TRLLabel* txtUsoBanco3;
-  TRLLabel* txtCarteira3;
-  TRLLabel* txtEspecie3;
-  TRLLabel* txtQuantidade3;
-  TRLLabel* txtValorMoeda3;
-  TRLLabel* txtValorDocumento3;
-  TRLMemo* txtInstrucoes3;
-  TRLLabel* txtDesconto3;
-  TRLLabel* txtMoraMulta3;
-  TRLLabel* txtValorCobrado3;
-  TRLLabel* txtNomeSacado3;
-  TRLLabel* txtCpfCnpjSacado3;
-  TRLLabel* txtEnderecoSacado3;
-  TRLLabel* txtReferencia3;
-  TRLLabel* txtCidadeSacado3;
-  TRLLabel* txtCodigoBaixa3;
-  TRLLabel* txtSacadorAvalista3;
-  TRLImage* imgCodigoBarra;
+  banded::TRLImage* imgBanco3;
+  banded::TRLLabel* txtNumeroBanco3;
+  banded::TRLLabel* txtLinhaDigitavel;
+  banded::TRLLabel* txtLocalPagamento3;
+  banded::TRLLabel* txtDataVencimento3;
+  banded::TRLLabel* txtNomeCedente3;
+  banded::TRLLabel* txtCodigoCedente3;
+  banded::TRLLabel* txtDataDocumento3;
+  banded::TRLLabel* txtNumeroDocumento3;
+  banded::TRLLabel* txtEspecieDoc3;
+  banded::TRLLabel* txtAceite3;
+  banded::TRLLabel* txtDataProcessamento3;
+  banded::TRLLabel* txtNossoNumero3;
+  banded::TRLLabel* txtUsoBanco3;
+  banded::TRLLabel* txtCarteira3;
+  banded::TRLLabel* txtEspecie3;
+  banded::TRLLabel* txtQuantidade3;
+  banded::TRLLabel* txtValorMoeda3;
+  banded::TRLLabel* txtValorDocumento3;
+  banded::TRLMemo* txtInstrucoes3;
+  banded::TRLLabel* txtDesconto3;
+  banded::TRLLabel* txtMoraMulta3;
+  banded::TRLLabel* txtValorCobrado3;
+  banded::TRLLabel* txtNomeSacado3;
+  banded::TRLLabel* txtCpfCnpjSacado3;
+  banded::TRLLabel* txtEnderecoSacado3;
+  banded::TRLLabel* txtReferencia3;
+  banded::TRLLabel* txtCidadeSacado3;
+  banded::TRLLabel* txtCodigoBaixa3;
+  banded::TRLLabel* txtSacadorAvalista3;
+  banded::TRLImage* imgCodigoBarra;
 
 private:
   void CriaRelatorio();
@@ -155,6 +157,6 @@ public:
 private:
   std::unique_ptr<TLayoutBoleto> FLayout;
   std::string FArquivo;
-  std::unique_ptr<TRLPDFPageWriter> FDocumento;
+  std::unique_ptr<banded::TRLPDFPageWriter> FDocumento;
   int FQuantidade = 0;
 };

@@ -13,6 +13,8 @@
 #include "slips/BoletoLayout.h"
 #include "slips/RLBTitulo.h"
 
+using namespace banded;
+
 namespace slips_saida {
 
 // A date as the slip prints it. No date (0) prints nothing rather than the day the count

@@ -21,8 +21,6 @@
 #include "service/VendarolixMyFunctions.h"
 #include "slips/RLBTitulo.h"
 
-using namespace report;
-
 namespace {
 
 // Building order, as the project's CMakeLists.txt adds the libraries; the test programs start
@@ -35,20 +33,20 @@ namespace {
 // clang-format off
 constexpr TLibraryStart Libraries[] = {
     GraphicsQtStart,
-    BandedStart,
-    BandedGuiStart,
+    banded::BandedStart,
+    banded::BandedGuiStart,
     SlipsStart,
     DBaseStart,
     ScriptStart,
     ScriptGuiStart,
-    ReportModelStart,
-    ReportModelGuiStart,
-    ReportEngineStart,
-    ReportEngineGuiStart,
-    ReportExportStart,
-    ReportExportGuiStart,
-    ReportDesignerStart,
-    ReportDesignerGuiStart,
+    report::ReportModelStart,
+    report::ReportModelGuiStart,
+    report::ReportEngineStart,
+    report::ReportEngineGuiStart,
+    report::ReportExportStart,
+    report::ReportExportGuiStart,
+    report::ReportDesignerStart,
+    report::ReportDesignerGuiStart,
     InterchangeStart,
     ServiceScriptStart,
 };

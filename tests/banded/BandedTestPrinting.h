@@ -37,28 +37,28 @@ protected:
     if (!dir || !UseTestPrintServer(dir))
       GTEST_SKIP() << "no test print server: run banded_printing_tests";
     ServerDir = dir;
-    RLPrinter().Refresh();
-    RLPrinter().SetPrinterIndex(0);
+    banded::RLPrinter().Refresh();
+    banded::RLPrinter().SetPrinterIndex(0);
   }
 
   // Clears the wrapper's selection, so that the next use looks for the default printer.
   static void ForgetSelection() {
     cupsSetServer("127.0.0.1:1");
-    RLPrinter().Refresh();
+    banded::RLPrinter().Refresh();
     cupsSetServer(nullptr);
-    RLPrinter().Refresh();
+    banded::RLPrinter().Refresh();
   }
 };
 
 // Pages of the size given in millimetres, each with a frame so that it is not empty.
-inline std::unique_ptr<TRLGraphicSurface> Page(double width, double height) {
-  auto page = std::make_unique<TRLGraphicSurface>();
+inline std::unique_ptr<banded::TRLGraphicSurface> Page(double width, double height) {
+  auto page = std::make_unique<banded::TRLGraphicSurface>();
   page->SetWidth(int(std::lround(width * 96 / 25.4)));
   page->SetHeight(int(std::lround(height * 96 / 25.4)));
   page->SetPaperWidth(width);
   page->SetPaperHeight(height);
   page->SetOrientation(1);
-  page->NewObject<TRLRectangleObject>().BoundsRect = TRect{20, 20, 200, 100};
+  page->NewObject<banded::TRLRectangleObject>().BoundsRect = TRect{20, 20, 200, 100};
   return page;
 }
 
@@ -66,17 +66,17 @@ class BandedPrintingJobs : public BandedPrinting {
 protected:
   // Prints the store's pages through the default print filter under title.
   void Print(const std::string& title) {
-    TRLSpoolFilter* filter = DefaultPrintFilter();
+    banded::TRLSpoolFilter* filter = banded::DefaultPrintFilter();
     filter->SetShowProgress(false);
     filter->SetPages(Store);
     filter->SetFirstPage(1);
     filter->SetLastPage(0);
-    RLPrinter().SetJobTitle(title);
+    banded::RLPrinter().SetJobTitle(title);
     filter->Run();
   }
 
   TComponent Owner{nullptr};
-  TRLGraphicStorage* Store = new TRLGraphicStorage(&Owner);
+  banded::TRLGraphicStorage* Store = new banded::TRLGraphicStorage(&Owner);
 };
 
 }  // namespace banded_printing_test

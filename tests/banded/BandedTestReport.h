@@ -15,29 +15,29 @@
 
 // The report as the controls see it: a skipper at the top of the tree whose closed pages go to
 // Store. Generate runs the generation loop of a report over the records.
-class TBandedTestReport : public TRLCustomSkipper, public TRLReportServices {
+class TBandedTestReport : public banded::TRLCustomSkipper, public banded::TRLReportServices {
 public:
   explicit TBandedTestReport(TComponent* owner, int width = 400, int height = 300)
-      : TRLCustomSkipper(owner) {
+      : banded::TRLCustomSkipper(owner) {
     SetBounds(0, 0, width, height);
     SetPrintEmpty(true);
   }
 
-  TRLReportServices* ReportServices() override { return this; }
+  banded::TRLReportServices* ReportServices() override { return this; }
   bool IsGeneratingReport() const override { return FGenerating; }
-  TRLCustomControl* PriorReport() const override { return nullptr; }
-  TRLPrintQuality PrintQuality() const override { return pqFullFeature; }
+  banded::TRLCustomControl* PriorReport() const override { return nullptr; }
+  banded::TRLPrintQuality PrintQuality() const override { return banded::pqFullFeature; }
   bool ShowDesigners() const override { return true; }
   bool ShowTracks() const override { return true; }
   bool Canceled() const override { return false; }
   void FilterText(std::string&, bool&) override {}
-  Variant EvaluateForControl(TRLCustomControl& control, const std::string& text) override {
+  Variant EvaluateForControl(banded::TRLCustomControl& control, const std::string& text) override {
     return Evaluate ? Evaluate(control, text) : Variant();
   }
 
-  TRLGraphicSurface* FindParentSurface() override {
+  banded::TRLGraphicSurface* FindParentSurface() override {
     if (!FPage) {
-      FPage = std::make_unique<TRLGraphicSurface>();
+      FPage = std::make_unique<banded::TRLGraphicSurface>();
       FPage->SetWidth(Width());
       FPage->SetHeight(Height());
       FPage->Open();
@@ -63,40 +63,42 @@ public:
   // The number of the page being drawn, from 1.
   int PageNumber() const { return Store.PageCount() + 1; }
 
-  std::function<Variant(TRLCustomControl&, const std::string&)> Evaluate;
-  TRLGraphicStorage Store;
+  std::function<Variant(banded::TRLCustomControl&, const std::string&)> Evaluate;
+  banded::TRLGraphicStorage Store;
 
 protected:
   void SiteSurfaceClosed() override {
-    TRLCustomSkipper::SiteSurfaceClosed();
+    banded::TRLCustomSkipper::SiteSurfaceClosed();
     Store.AddSurface(std::move(FPage));
   }
 
 private:
-  std::unique_ptr<TRLGraphicSurface> FPage;
+  std::unique_ptr<banded::TRLGraphicSurface> FPage;
   bool FGenerating = false;
 };
 
 // The colour of the frames of logged bands of a type, so that stored pages show which band
 // drew where.
-inline TColor BandTestColor(TRLBandType type) { return RGB(uint8_t(16 * (type + 1)), 0, 0); }
+inline TColor BandTestColor(banded::TRLBandType type) {
+  return RGB(uint8_t(16 * (type + 1)), 0, 0);
+}
 
 // A band of the report (or of another pager) with the given type and height, placed below the
 // bands already there, which logs each print as "<tag>@<page>:<top>" into log; detail tags get
 // the skipper's RecNo appended. The band is filled with BandTestColor.
-inline TRLBand* NewLoggedBand(TComponent* owner, TRLCustomControl* parent, TRLBandType type,
-                              int height, std::string tag, std::vector<std::string>& log,
-                              TBandedTestReport& report) {
-  auto* band = new TRLBand(owner);
+inline banded::TRLBand* NewLoggedBand(TComponent* owner, banded::TRLCustomControl* parent,
+                                      banded::TRLBandType type, int height, std::string tag,
+                                      std::vector<std::string>& log, TBandedTestReport& report) {
+  auto* band = new banded::TRLBand(owner);
   band->SetTop(parent->Height() + parent->ControlCount());
   band->SetBandType(type);
   band->SetParent(parent);
   band->SetHeight(height);
   band->SetColor(BandTestColor(type));
   band->AfterPrint = [&log, &report, tag](TObject* sender) {
-    auto* self = static_cast<TRLCustomBand*>(sender);
+    auto* self = static_cast<banded::TRLCustomBand*>(sender);
     const std::string name =
-        self->BandType() == btDetail ? tag + std::to_string(report.RecNo()) : tag;
+        self->BandType() == banded::btDetail ? tag + std::to_string(report.RecNo()) : tag;
     log.push_back(name + "@" + std::to_string(report.PageNumber()) + ":" +
                   std::to_string(self->CalcPrintBoundsRect().Top));
   };
@@ -110,9 +112,9 @@ inline void ServeRecords(TBandedTestReport& report, int count) {
 }
 
 // A site of the given size made a child of parent and aligned in it.
-inline TRLCustomSite* NewChildSite(TRLCustomSite& parent, TRLControlAlign align, int width,
-                                   int height) {
-  auto* child = new TRLCustomSite(&parent);
+inline banded::TRLCustomSite* NewChildSite(banded::TRLCustomSite& parent,
+                                           banded::TRLControlAlign align, int width, int height) {
+  auto* child = new banded::TRLCustomSite(&parent);
   child->SetBounds(0, 0, width, height);
   child->SetParent(&parent);
   child->SetAlign(align);

@@ -15,7 +15,7 @@ namespace banded_test_workers {
 // Runs body on a worker thread; the returned flag is set once it has ended.
 inline std::shared_ptr<std::atomic<bool>> StartWorker(std::function<void()> body) {
   auto done = std::make_shared<std::atomic<bool>>(false);
-  NewWorkerThread(
+  banded::NewWorkerThread(
       [body = std::move(body), done] {
         body();
         done->store(true);

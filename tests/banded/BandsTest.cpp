@@ -7,6 +7,8 @@
 
 #include "BandedTestReport.h"
 
+using namespace banded;
+
 namespace bands_test {
 
 // The fills of one colour on a stored page, each with the clip rectangle it was drawn in, in

@@ -15,6 +15,8 @@
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
 
+using namespace banded;
+
 namespace controls_test {
 
 // A control whose natural size is set by the test, counting the realignments it is asked for.

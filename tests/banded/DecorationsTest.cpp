@@ -14,6 +14,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Filer.h"
 
+using namespace banded;
+
 namespace decorations_test {
 
 std::string StepText(const TRLFillRectObject& fill) {

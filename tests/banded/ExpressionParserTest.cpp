@@ -15,6 +15,8 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Published.h"
 
+using namespace banded;
+
 namespace parser_test {
 
 PUBLISHED_ENUM(TProbeColor, pcRed, pcGreen, pcBlue);

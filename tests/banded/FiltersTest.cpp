@@ -17,6 +17,8 @@
 #include "banded/RLWindows.h"
 #include "platform/rtl/SysStrings.h"
 
+using namespace banded;
+
 namespace filters_test {
 
 // A progress window that shows nothing: it keeps the phase it was given last, and a test

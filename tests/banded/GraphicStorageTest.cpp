@@ -18,6 +18,8 @@
 #include "platform/rtl/Streams.h"
 #include "support/ScratchFolder.h"
 
+using namespace banded;
+
 namespace storage_test {
 
 std::string SurfaceBytes(const TRLGraphicSurface& surface) {

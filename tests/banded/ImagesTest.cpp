@@ -15,6 +15,8 @@
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Filer.h"
 
+using namespace banded;
+
 namespace images_test {
 
 // A graphic control that prints onto the test's surface instead of a site's.

@@ -10,6 +10,8 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormatSettings.h"
 
+using namespace banded;
+
 namespace {
 
 using TMessageKey = std::string TRLMessageTable::*;

@@ -15,6 +15,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
+using namespace banded;
+
 namespace metafile_test {
 
 std::string PageBytes(const TRLGraphicSurface& surface) {

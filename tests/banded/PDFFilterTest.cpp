@@ -38,6 +38,8 @@
 #include "platform/rtti/ClassInfo.h"
 #include "support/TestTools.h"
 
+using namespace banded;
+
 namespace pdffilter_test {
 
 std::string Real(double value) {

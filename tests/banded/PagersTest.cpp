@@ -11,6 +11,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "support/RowsDataSet.h"
 
+using namespace banded;
+
 namespace pagers_test {
 
 std::vector<std::vector<Variant>> NumberedRows(int count) {

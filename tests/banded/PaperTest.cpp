@@ -9,6 +9,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtti/ClassInfo.h"
 
+using namespace banded;
+
 namespace {
 
 TEST(PaperTest, TableRowsAndNames) {

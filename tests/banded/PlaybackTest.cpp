@@ -16,6 +16,8 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/graphics/qt/QtCanvas.h"
 
+using namespace banded;
+
 namespace playback_test {
 
 int DarkPixelsInColumn(TCanvas& canvas, int x, int height) {

@@ -22,6 +22,8 @@
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
+using namespace banded;
+
 namespace banded_printing_test {
 
 struct TPageSize {

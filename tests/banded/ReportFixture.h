@@ -28,17 +28,17 @@ protected:
   }
   void TearDown() override { std::filesystem::remove_all(Folder); }
 
-  TRLReport& NewReport() {
-    auto* report = new TRLReport(&Owner);
+  banded::TRLReport& NewReport() {
+    auto* report = new banded::TRLReport(&Owner);
     report->SetShowProgress(false);
     return *report;
   }
 
   // A band of that type on report, below the bands already there, with a label showing text
   // (none for an empty text).
-  TRLBand& AddBand(TRLCustomReport& report, TRLBandType type, int height,
-                   const std::string& text = "") {
-    auto* band = new TRLBand(&Owner);
+  banded::TRLBand& AddBand(banded::TRLCustomReport& report, banded::TRLBandType type, int height,
+                           const std::string& text = "") {
+    auto* band = new banded::TRLBand(&Owner);
     band->SetTop(report.ControlCount() * 1000);
     band->SetBandType(type);
     band->SetParent(&report);
@@ -47,8 +47,8 @@ protected:
     return *band;
   }
 
-  TRLLabel& AddLabel(TRLCustomControl& parent, const std::string& text) {
-    auto* label = new TRLLabel(&Owner);
+  banded::TRLLabel& AddLabel(banded::TRLCustomControl& parent, const std::string& text) {
+    auto* label = new banded::TRLLabel(&Owner);
     label->SetParent(&parent);
     label->SetCaption(text);
     return *label;
@@ -61,7 +61,7 @@ protected:
 };
 
 // Records served through OnNeedData: count records, numbered from 1 in RecNo.
-inline void ServeRecords(TRLCustomReport& report, int count) {
+inline void ServeRecords(banded::TRLCustomReport& report, int count) {
   auto served = std::make_shared<int>(0);
   report.OnNeedData = [served, count](TObject*, bool& more) { more = ++*served <= count; };
 }
@@ -82,8 +82,8 @@ protected:
     if (!dir || !UseTestPrintServer(dir))
       GTEST_SKIP() << "no test print server: run banded_printing_tests";
     Report::SetUp();
-    RLPrinter().Refresh();
-    RLPrinter().SetPrinterIndex(0);
+    banded::RLPrinter().Refresh();
+    banded::RLPrinter().SetPrinterIndex(0);
   }
 };
 

@@ -28,6 +28,8 @@
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
+using namespace banded;
+
 namespace report_test {
 
 // The texts of a stored page in drawing order, macros expanded.

@@ -8,6 +8,8 @@
 #include "BandedTestReport.h"
 #include "platform/graphics/RecordingCanvas.h"
 
+using namespace banded;
+
 namespace sites_test {
 
 TEST(BandedSite, BandTypeDecidesBeforePosition) {

@@ -17,6 +17,8 @@
 #include "banded/RLSpoolFilter.h"
 #include "platform/graphics/RecordingCanvas.h"
 
+using namespace banded;
+
 namespace spool_filter_test {
 
 TEST(SpoolFilter, ThePrintRectPutsThePagesCornerOnThePapersCorner) {

@@ -11,6 +11,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ClassInfo.h"
 
+using namespace banded;
+
 namespace text_test {
 
 void SetMonoFont(TFont& font) {

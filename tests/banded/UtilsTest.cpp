@@ -17,6 +17,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 
+using namespace banded;
+
 namespace {
 
 TEST(UtilsTest, Crc32OfBlocksTextsAndRunningValues) {

@@ -11,6 +11,8 @@
 #include "banded/RLUtils.h"
 #include "platform/rtl/Exceptions.h"
 
+using namespace banded;
+
 namespace {
 
 using banded_test_workers::PumpMainThreadUntil;

@@ -498,8 +498,8 @@ protected:
     const char* dir = std::getenv("QUELVIMO_CUPS_TEST_DIR");
     if (!dir || !UseTestPrintServer(dir))
       GTEST_SKIP() << "no test print server: run service_printing_tests";
-    RLPrinter().Refresh();
-    RLPrinter().SetPrinterIndex(0);
+    banded::RLPrinter().Refresh();
+    banded::RLPrinter().SetPrinterIndex(0);
   }
 };
 

@@ -11,6 +11,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "slips/BoletoLayout.h"
 
+using namespace banded;
+
 namespace boletolayout_test {
 
 using saidatest::Contem;

@@ -22,6 +22,8 @@
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
+using namespace banded;
+
 namespace saida_test {
 
 using saidatest::Contem;

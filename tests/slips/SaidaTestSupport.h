@@ -40,11 +40,11 @@ inline std::unique_ptr<TRLBTitulo> TituloCompleto(const std::string& banco) {
 }
 
 // The texts of page n of a store in drawing order, macros expanded.
-inline std::vector<std::string> TextosDaPagina(TRLGraphicStorage& paginas, int n) {
+inline std::vector<std::string> TextosDaPagina(banded::TRLGraphicStorage& paginas, int n) {
   std::vector<std::string> textos;
-  std::shared_ptr<TRLGraphicSurface> pagina = paginas.GetPage(n);
+  std::shared_ptr<banded::TRLGraphicSurface> pagina = paginas.GetPage(n);
   for (int i = 0; pagina && i < pagina->ObjectCount(); ++i)
-    if (auto* texto = dynamic_cast<const TRLTextObject*>(&pagina->Objects(i)))
+    if (auto* texto = dynamic_cast<const banded::TRLTextObject*>(&pagina->Objects(i)))
       textos.push_back(texto->DisplayText());
   return textos;
 }

@@ -27,6 +27,7 @@
 #include "startup/Startup.h"
 #include "support/TestedLibraries.h"
 
+using namespace banded;
 using namespace report;
 
 namespace {

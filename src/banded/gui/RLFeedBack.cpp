@@ -17,6 +17,8 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 
+namespace banded {
+
 namespace rlfeedback_detail {
 
 // The window's outer size is 393 x 129 pixels; this is the client area inside a dialog frame.
@@ -113,3 +115,5 @@ void TfrmRLFeedBack::Step() {
 }
 
 void TfrmRLFeedBack::NextBar() { FCurrentBar = std::min(FCurrentBar + 1, int(FBars.size()) - 1); }
+
+}  // namespace banded

@@ -14,6 +14,8 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
+namespace banded {
+
 // True when the process has a graphical application object, without which no window can be
 // made (a service without a display).
 bool RLDisplayAvailable();
@@ -55,3 +57,5 @@ private:
   int FCurrentBar = 0;
   bool FCancelled = false;
 };
+
+}  // namespace banded

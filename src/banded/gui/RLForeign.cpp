@@ -17,6 +17,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 
+namespace banded {
+
 namespace {
 namespace rlforeign_detail {
 
@@ -212,3 +214,5 @@ std::shared_ptr<void> TRLQtPlatformControls::AttachWindow(TRLCustomControl& root
   application->installEventFilter(hook.get());
   return hook;
 }
+
+}  // namespace banded

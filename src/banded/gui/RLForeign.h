@@ -6,6 +6,8 @@
 
 #include "banded/RLReport_Controls.h"
 
+namespace banded {
+
 class TRLQtPlatformControls : public TRLPlatformControls {
 public:
   TBounds Bounds(const TComponent& control) const override;
@@ -24,3 +26,5 @@ public:
   // under the window's platform controls, and the mouse goes to the tree as SetParentWindow says.
   std::shared_ptr<void> AttachWindow(TRLCustomControl& root, TComponent& window) const override;
 };
+
+}  // namespace banded

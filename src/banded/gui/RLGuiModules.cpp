@@ -7,6 +7,8 @@
 #include "banded/gui/RLPreviewForm.h"
 #include "banded/gui/RLPrintDialog.h"
 
+namespace banded {
+
 namespace {
 
 class TRLQtWindows : public TRLWindows {
@@ -46,3 +48,5 @@ void UnregisterBandedGui() {
   if (&RLPlatformControls() == &QtPlatformControls()) SetRLPlatformControls(nullptr);
   if (&RLWindows() == &QtWindows()) SetRLWindows(nullptr);
 }
+
+}  // namespace banded

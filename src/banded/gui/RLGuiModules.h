@@ -4,9 +4,13 @@
 
 #include "platform/rtl/LibraryStart.h"
 
+namespace banded {
+
 // Installs the windows, then the platform controls.
 void RegisterBandedGui();
 // Puts the core's defaults back in reverse order.
 void UnregisterBandedGui();
 
 inline constexpr TLibraryStart BandedGuiStart{RegisterBandedGui, UnregisterBandedGui};
+
+}  // namespace banded

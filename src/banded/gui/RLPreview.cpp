@@ -31,6 +31,8 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 
+namespace banded {
+
 namespace rlpreview_detail {
 
 // The frame and shadow band around a page, and the shadow's own depth and offset.
@@ -617,3 +619,5 @@ bool TRLPreview::FindInPage(const TRLGraphicSurface& page, int pageIndex, int st
   }
   return false;
 }
+
+}  // namespace banded

@@ -13,6 +13,9 @@
 
 class QWidget;
 class TCanvas;
+
+namespace banded {
+
 class TRLGraphicObject;
 class TRLGraphicStorage;
 class TRLGraphicSurface;
@@ -199,3 +202,5 @@ private:
   bool FLayingOut = false;
   bool FLayoutAgain = false;
 };
+
+}  // namespace banded

@@ -34,6 +34,8 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysStrings.h"
 
+namespace banded {
+
 namespace rlpreviewform_detail {
 
 constexpr int ToolbarHeight = 23;
@@ -678,3 +680,5 @@ TRLPreviewForm* PreviewPageStore(TRLGraphicStorage& store, bool modal,
   form->FFreeOnClose = true;
   return form.release();
 }
+
+}  // namespace banded

@@ -29,6 +29,9 @@ class QSplitter;
 class QTimer;
 class QToolButton;
 class QWidget;
+
+namespace banded {
+
 class TRLGraphicStorage;
 class TRLPreview;
 enum class TRLPreviewGlyph;
@@ -222,3 +225,5 @@ private:
 // display.
 TRLPreviewForm* PreviewPageStore(TRLGraphicStorage& store, bool modal,
                                  const TRLPreviewWindowOptions& options);
+
+}  // namespace banded

@@ -19,6 +19,8 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 
+namespace banded {
+
 namespace rlpreviewactions_detail {
 
 // Characters a file name may not hold: controls, the double quote, * / : < > ? \ | and DEL.
@@ -186,3 +188,5 @@ void TRLPreviewForm::FindDialogFind(std::string_view text, int options, bool& fo
   found = ActiveView().FindText(text, (options & rlfindoption::Up) != 0,
                                 (options & rlfindoption::MatchCase) != 0);
 }
+
+}  // namespace banded

@@ -18,6 +18,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 
+namespace banded {
+
 namespace rlfinddialog_detail {
 
 class TRLFindWindow : public QDialog {
@@ -104,3 +106,5 @@ void TfrmRLFindDialog::FindNext() {
   if (!found && Application)
     Application->MessageBox(RLMessages().MsgNotFound, Application->Title(), MB_OK);
 }
+
+}  // namespace banded

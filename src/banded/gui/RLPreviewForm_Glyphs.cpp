@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+namespace banded {
+
 namespace rlpreviewglyphs_detail {
 
 constexpr int GlyphSize = 16;
@@ -138,3 +140,5 @@ QIcon RLPreviewGlyph(TRLPreviewGlyph glyph) {
   }
   return QIcon(pixmap);
 }
+
+}  // namespace banded

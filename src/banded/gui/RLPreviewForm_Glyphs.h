@@ -4,6 +4,8 @@
 
 #include <QIcon>
 
+namespace banded {
+
 enum class TRLPreviewGlyph {
   Save,
   PrinterSetup,
@@ -22,3 +24,5 @@ enum class TRLPreviewGlyph {
 
 // The picture of glyph, made anew on each call.
 QIcon RLPreviewGlyph(TRLPreviewGlyph glyph);
+
+}  // namespace banded

@@ -25,6 +25,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlprintdialog_detail {
 
 static_assert(int(rprAllPages) == int(rlwidgets::TRLRangeChoice::AllPages) &&
@@ -256,3 +258,5 @@ void TRLPrintDialog::AcceptClick(bool printDirect) {
   }
   FWindow->done(QDialog::Accepted);
 }
+
+}  // namespace banded

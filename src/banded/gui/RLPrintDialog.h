@@ -20,6 +20,9 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 class TEnumInfo;
+
+namespace banded {
+
 class TRLCustomPrintFilter;
 
 // The print dialog over PrintParams and the printer wrapper. FillControls and ApplyControls are
@@ -82,3 +85,5 @@ private:
   // reads as null.
   std::vector<TObjectRef> FFilters;
 };
+
+}  // namespace banded

@@ -29,6 +29,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace banded {
+
 namespace rlsavedialog_detail {
 
 constexpr double MaxPaperSize = 10000;
@@ -342,3 +344,5 @@ void TRLPageSetupConfig::ApplyControls() {
                                 ? TRLPageOrientation::poLandscape
                                 : TRLPageOrientation::poPortrait);
 }
+
+}  // namespace banded

@@ -21,6 +21,9 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 class TEnumInfo;
+
+namespace banded {
+
 class TRLCustomSaveFilter;
 
 // Texts of the page-setup dialog, used exactly as they stand.
@@ -122,3 +125,5 @@ private:
 
   std::unique_ptr<QDialog> FWindow;
 };
+
+}  // namespace banded

@@ -16,6 +16,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
 
+namespace banded {
+
 namespace rlwidgets {
 
 QString Text(std::string_view ansi) { return AnsiToQString(ansi); }
@@ -130,3 +132,5 @@ TObject* ChosenFilter(const QComboBox* box, const std::vector<TObjectRef>& filte
 }
 
 }  // namespace rlwidgets
+
+}  // namespace banded

@@ -22,6 +22,9 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QWidget;
+
+namespace banded {
+
 class TRLCustomFilter;
 
 namespace rlwidgets {
@@ -121,3 +124,5 @@ void FillFilterBox(QComboBox* box, std::vector<TObjectRef>& filters, std::string
 TObject* ChosenFilter(const QComboBox* box, const std::vector<TObjectRef>& filters);
 
 }  // namespace rlwidgets
+
+}  // namespace banded

@@ -536,7 +536,7 @@ TPastaTemporaria::TPastaTemporaria() {
   std::filesystem::remove_all(fila_detail::Os(FPasta), erro);
   if (!CreateDir(FPasta)) ErroDeArquivo("n\xE3o foi poss\xEDvel criar a pasta", FPasta, errno);
   SetTempDir(FPasta);
-  TempFolder = FPasta;
+  banded::TempFolder = FPasta;
 }
 
 TPastaTemporaria::~TPastaTemporaria() {

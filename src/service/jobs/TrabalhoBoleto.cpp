@@ -67,9 +67,9 @@ TTrabalhoBoleto::TTrabalhoBoleto(TPesquisa& pesquisa) : TComponent(nullptr), FPe
   RLBTitulo->PrintDialog = false;
   DS = Cria<TClientDataSet>(this, "DS");
   CriarCamposPacoteBoleto(*DS, this, "DS");
-  RLPreviewSetup1 = Cria<TRLPreviewSetup>(this, "RLPreviewSetup1");
+  RLPreviewSetup1 = Cria<banded::TRLPreviewSetup>(this, "RLPreviewSetup1");
   RLPreviewSetup1->SetDialogPrint(false);
-  RLPrintDialogSetup1 = Cria<TRLPrintDialogSetup>(this, "RLPrintDialogSetup1");
+  RLPrintDialogSetup1 = Cria<banded::TRLPrintDialogSetup>(this, "RLPrintDialogSetup1");
   RLPrintDialogSetup1->SetCopies(0);
 }
 
@@ -198,9 +198,9 @@ void TTrabalhoBoleto::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& sa
 // asks the server whether they all arrived, instead of printing the slip a second time.
 void TTrabalhoBoleto::ImprimeRegistro(TDiarioImpressao& diario, int registro) {
   struct TEsquece {
-    ~TEsquece() { RLPrinter().SetJobCreated(nullptr); }
+    ~TEsquece() { banded::RLPrinter().SetJobCreated(nullptr); }
   } esquece;
-  RLPrinter().SetJobCreated(
+  banded::RLPrinter().SetJobCreated(
       [&diario, registro](int trabalho) { diario.Inicia(registro, trabalho); });
   RLBTitulo->Imprimir();
   diario.Registra(registro);

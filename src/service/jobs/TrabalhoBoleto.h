@@ -12,8 +12,10 @@ class TClientDataSet;
 class TDiarioImpressao;
 class TPesquisa;
 class TRLBTitulo;
+namespace banded {
 class TRLPreviewSetup;
 class TRLPrintDialogSetup;
+}  // namespace banded
 
 class TTrabalhoBoleto : public TComponent {
 public:
@@ -32,8 +34,8 @@ public:
   TClientDataSet* DS;
   // The banded library's preview settings (no print dialog behind the preview's print button)
   // and print-dialog settings.
-  TRLPreviewSetup* RLPreviewSetup1;
-  TRLPrintDialogSetup* RLPrintDialogSetup1;
+  banded::TRLPreviewSetup* RLPreviewSetup1;
+  banded::TRLPrintDialogSetup* RLPrintDialogSetup1;
 
 private:
   struct TSaidasBoleto;

@@ -12,6 +12,8 @@
 #include "banded/RLParser.h"
 #include "platform/rtl/Exceptions.h"
 
+using namespace banded;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TComponent root(nullptr);
   auto* parser = new TRLExpressionParser(&root);

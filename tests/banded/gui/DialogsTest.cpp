@@ -26,6 +26,8 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Format.h"
 
+using namespace banded;
+
 namespace dialogs_test {
 
 void TypeKey(QWidget* widget, Qt::Key key, const QString& text = QString()) {

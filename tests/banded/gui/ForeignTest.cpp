@@ -25,6 +25,8 @@
 #include "platform/gui/StdCtrls.h"
 #include "support/TestTools.h"
 
+using namespace banded;
+
 namespace foreign_test {
 
 // Platform controls on a site are placed among the library's children by their own Align, and

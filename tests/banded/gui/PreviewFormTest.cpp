@@ -39,6 +39,8 @@
 #include "platform/rtl/Files.h"
 #include "support/TestPrintServer.h"
 
+using namespace banded;
+
 namespace preview_form_test {
 
 using namespace preview_test_pages;

@@ -29,6 +29,8 @@
 #include "platform/graphics/Colors.h"
 #include "platform/gui/Forms.h"
 
+using namespace banded;
+
 namespace preview_test {
 
 using namespace preview_test_pages;

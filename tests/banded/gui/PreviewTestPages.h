@@ -19,9 +19,9 @@ namespace preview_test_pages {
 
 // A width x height page with a black square at (100, 40)-(120, 60) and one text object per
 // entry of texts, one below the other, in stored order.
-inline std::unique_ptr<TRLGraphicSurface> Page(int width, int height,
-                                               const std::vector<std::string>& texts = {}) {
-  auto page = std::make_unique<TRLGraphicSurface>();
+inline std::unique_ptr<banded::TRLGraphicSurface> Page(int width, int height,
+                                                       const std::vector<std::string>& texts = {}) {
+  auto page = std::make_unique<banded::TRLGraphicSurface>();
   page->SetWidth(width);
   page->SetHeight(height);
   page->Brush().SetColor(clBlack);
@@ -35,13 +35,13 @@ inline std::unique_ptr<TRLGraphicSurface> Page(int width, int height,
 }
 
 // count pages of 200 x 100 pixels.
-inline void AddPages(TRLGraphicStorage& store, int count) {
+inline void AddPages(banded::TRLGraphicStorage& store, int count) {
   for (int n = 0; n < count; ++n) store.AddSurface(Page(200, 100));
 }
 
 // Fills store on a worker: page n (from 0) goes in once allowed exceeds n, the run ends after
 // the last. The store is marked pending here, before the worker starts.
-inline std::shared_ptr<std::atomic<bool>> FillSlowly(TRLGraphicStorage& store, int count,
+inline std::shared_ptr<std::atomic<bool>> FillSlowly(banded::TRLGraphicStorage& store, int count,
                                                      std::atomic<int>& allowed) {
   store.MarkPending();
   return banded_test_workers::StartWorker([&store, count, &allowed] {

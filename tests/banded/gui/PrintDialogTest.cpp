@@ -29,6 +29,8 @@
 #include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
 
+using namespace banded;
+
 namespace banded_print_dialog_test {
 
 using namespace banded_printing_test;

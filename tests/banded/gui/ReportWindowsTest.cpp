@@ -24,6 +24,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "support/TestPrintServer.h"
 
+using namespace banded;
+
 namespace report_test {
 
 using ReportChain = Report;

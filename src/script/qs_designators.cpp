@@ -19,30 +19,6 @@ namespace {
 // The instance of a member named alone: it has nothing before it.
 const Variant NoInstance = Null();
 
-// The locals of a running call of the procedure, kept while an inner call of it runs and put
-// back when it is done, also when it raises.
-class SavedLocals {
-public:
-  explicit SavedLocals(TqsProcVariable* proc) {
-    if (!proc || !proc->InProgress) return;
-    FProc = proc;
-    proc->KeepLocals();
-  }
-  SavedLocals(const SavedLocals&) = delete;
-  SavedLocals& operator=(const SavedLocals&) = delete;
-  ~SavedLocals() { Restore(); }
-
-  // Puts the values back now instead of at the end of the scope.
-  void Restore() {
-    if (!FProc) return;
-    FProc->RestoreLocals();
-    FProc = nullptr;
-  }
-
-private:
-  TqsProcVariable* FProc = nullptr;
-};
-
 // Stores an argument in a parameter. A plain parameter takes the value over instead of
 // copying it; anything else is set as it asks.
 [[gnu::always_inline]] inline void PassArgument(TqsParamItem& param, Variant&& value) {
@@ -110,7 +86,7 @@ private:
 // back when the call suspended one: an argument may name one of them, which must keep the new
 // value.
 void ReturnVarArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
-                        SavedLocals& saved) {
+                        TqsSavedLocals& saved) {
   TqsCallArguments values{size_t(passed)};
   for (int k = 0; k < passed; ++k)
     values.AddMade(
@@ -121,7 +97,7 @@ void ReturnVarArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry,
 }
 
 inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
-                            SavedLocals& saved) {
+                            TqsSavedLocals& saved) {
   for (int k = 0; k < passed; ++k)
     if (entry.Param(k)->ByReference) return ReturnVarArguments(item, entry, passed, saved);
 }
@@ -410,7 +386,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       running = arguments.Call(item, *method);
       continue;
     }
-    SavedLocals saved(item.Proc);
+    TqsSavedLocals saved(item.Proc);
     const int passed = PassedCount(item, entry);
     PassArguments(item, entry, passed);
     if (TqsCustomHelper* member = item.Member) SetInstance(*member, previous, running);
@@ -445,13 +421,19 @@ void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* pare
 // The walk of a lone routine call, without the steps a member chain needs.
 Variant TqsDesignator::CallRoutine() {
   auto& proc = static_cast<TqsProcVariable&>(*Variable);
-  SavedLocals saved(&proc);
+  TqsSavedLocals saved(proc);
   if (FPassed < 0) PrepareCall(*Element(0), proc);
   const int passed = FPassed;
   if (FSoleArgument) {
     TqsParamItem& param = *proc.Param(0);
-    if (!FSoleOperator || param.ReadOnly ||
-        !static_cast<TqsOperatorNode*>(FSoleArgument)->IntegerSumInPlace(param.StoredValue)) {
+    const Variant* from = StoredValueInPlace(FSoleStep.Variable);
+    // Out of the Integer range the expression's own way makes the wider value.
+    const int64_t sum = from && from->Type() == varInteger
+                            ? int64_t(from->AsInteger()) + FSoleStep.Offset
+                            : int64_t(INT32_MAX) + 1;
+    if (sum >= INT32_MIN && sum <= INT32_MAX && !param.ReadOnly) {
+      param.StoredValue = Variant(int32_t(sum));
+    } else {
       Variant argument = FSoleArgument->GetValue();
       if (!param.ReadOnly) param.StoredValue = std::move(argument);
     }
@@ -470,7 +452,7 @@ void TqsDesignator::PrepareCall(const TqsDesignatorItem& item, TqsProcVariable& 
   if (FPassed != 1 || proc.TakesSourceText || typeid(*proc.Param(0)) != typeid(TqsParamItem))
     return;
   FSoleArgument = item.Argument(0)->Root();
-  FSoleOperator = typeid(*FSoleArgument) == typeid(TqsOperatorNode);
+  FSoleStep = VariableStepOf(*FSoleArgument);
 }
 
 // The walk of another entry named alone: a member has nothing before it.
@@ -488,7 +470,7 @@ Variant TqsDesignator::CallEntry() {
   if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, NoInstance);
   entry.WantsResult = WantsResult;
   Variant value = entry.GetValue();
-  SavedLocals noneSaved(nullptr);
+  TqsSavedLocals noneSaved(nullptr);
   ReturnArguments(item, entry, passed, noneSaved);
   return value;
 }
@@ -511,27 +493,32 @@ Variant TqsDesignator::CallMember() {
   return property.GetValue();
 }
 
+TqsVariableStep VariableStepOf(TqsExpressionNode& node) {
+  TqsExpressionNode* named = &node;
+  int offset = 0;
+  auto* op = ExactlyA<TqsOperatorNode>(&node);
+  if (op && (op->Code == qopPlus || op->Code == qopMinus) && op->Left && op->Right &&
+      typeid(*op->Right) == typeid(TqsOperandNode)) {
+    const Variant& constant = static_cast<TqsOperandNode&>(*op->Right).Value;
+    if (constant.Type() != varInteger) return {};
+    // Without the lowest Integer, whose negation is no Integer.
+    if (constant.AsInteger() == INT32_MIN && op->Code == qopMinus) return {};
+    offset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
+    named = op->Left.get();
+  }
+  if (auto* operand = ExactlyA<TqsDesignatorNode>(named);
+      operand && ReadsStoredValue(*operand->ItemToRead))
+    return {operand->ItemToRead, offset};
+  return {};
+}
+
 TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
                                  TqsExpressionNode& index)
     : TqsCustomVariable("", owner.TypeText, owner.BaseType),
       FOwner(owner),
       FArray(array),
-      FIndexRoot(index) {
-  TqsExpressionNode* named = &index;
-  auto* op = ExactlyA<TqsOperatorNode>(&index);
-  if (op && (op->Code == qopPlus || op->Code == qopMinus) && op->Left && op->Right &&
-      typeid(*op->Right) == typeid(TqsOperandNode)) {
-    const Variant& constant = static_cast<TqsOperandNode&>(*op->Right).Value;
-    if (constant.Type() != varInteger) return;
-    // Without the lowest Integer, whose negation is no Integer.
-    if (constant.AsInteger() == INT32_MIN && op->Code == qopMinus) return;
-    FOffset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
-    named = op->Left.get();
-  }
-  if (auto* operand = ExactlyA<TqsDesignatorNode>(named);
-      operand && ReadsStoredValue(*operand->ItemToRead))
-    FIndexVariable = operand->ItemToRead;
-}
+      FIndexRoot(index),
+      FIndex(VariableStepOf(index)) {}
 
 TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
                                  TqsExpressionNode& index,
@@ -559,9 +546,9 @@ const Variant* TqsArrayElement::SeveralInPlace(int first) const {
 }
 
 Variant TqsArrayElement::Index() const {
-  const Variant* stored = StoredValueInPlace(FIndexVariable);
+  const Variant* stored = StoredValueInPlace(FIndex.Variable);
   if (stored && stored->Type() == varInteger)
-    return IntegerResult(int64_t(stored->AsInteger()) + FOffset);
+    return IntegerResult(int64_t(stored->AsInteger()) + FIndex.Offset);
   return FIndexRoot.GetValue();
 }
 
@@ -576,11 +563,11 @@ Variant TqsArrayElement::ReadComputed() const {
 }
 
 void TqsArrayElement::SetValue(const Variant& value) {
-  const Variant* stored = StoredValueInPlace(FIndexVariable);
+  const Variant* stored = StoredValueInPlace(FIndex.Variable);
   if (FDimensions != 1)
     FOwner.WriteIndexed(value);
   else if (ElementInPlace())
-    FArray.StoredValue.PutElement(stored->AsInteger() + FOffset, value);
+    FArray.StoredValue.PutElement(stored->AsInteger() + FIndex.Offset, value);
   else
     WriteComputed(value);
 }

@@ -47,6 +47,15 @@ enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call, E
 
 class TqsDesignator;
 
+// A variable or parameter whose value is read in place, alone or plus or minus an Integer
+// constant (j, j + 1, n - 1): the variable and the constant added. No variable for any other
+// expression.
+struct TqsVariableStep {
+  TqsCustomVariable* Variable = nullptr;
+  int Offset = 0;
+};
+TqsVariableStep VariableStepOf(TqsExpressionNode& node);
+
 // The element a[i] of an array variable named with one index, read and written where the array
 // lies. The index is read where it lies when it is a variable or parameter alone or that plus
 // or minus an Integer constant (a[j + 1]), and computed otherwise. An element that is not an
@@ -66,10 +75,10 @@ public:
   // inside an array of as many dimensions; none otherwise. Running no code, it may be read
   // beside other operands read in place; it stays valid until the array changes.
   const Variant* ElementInPlace() const {
-    const Variant* stored = StoredValueInPlace(FIndexVariable);
+    const Variant* stored = StoredValueInPlace(FIndex.Variable);
     if (!stored || stored->Type() != varInteger) return nullptr;
     if (FDimensions != 1) return SeveralInPlace(stored->AsInteger());
-    const int64_t index = int64_t(stored->AsInteger()) + FOffset;
+    const int64_t index = int64_t(stored->AsInteger()) + FIndex.Offset;
     if (index < INT32_MIN || index > INT32_MAX) return nullptr;
     return FArray.StoredValue.ElementAt(int(index));
   }
@@ -84,8 +93,7 @@ private:
   TqsDesignator& FOwner;
   TqsCustomVariable& FArray;
   TqsExpressionNode& FIndexRoot;
-  TqsCustomVariable* FIndexVariable = nullptr;
-  int FOffset = 0;
+  TqsVariableStep FIndex;
   // How many indices the element has; the ones after the first are these variables.
   int FDimensions = 1;
   std::array<TqsCustomVariable*, 2> FMoreIndices{};
@@ -146,8 +154,9 @@ private:
   // The call's one argument expression when it goes to a plain parameter, told on the first
   // run so that later ones go straight from it to the parameter; none for any other call.
   TqsExpressionNode* FSoleArgument = nullptr;
-  // That argument is an operator, whose Integer sum may be stored without running it.
-  bool FSoleOperator = false;
+  // That argument as a variable and a step (n - 1, row + 1), whose Integer sum is stored in the
+  // parameter without running the expression.
+  TqsVariableStep FSoleStep;
 
   void ResolveLate();
   // Works out FPassed and the sole argument's way for a routine's call.

@@ -138,17 +138,6 @@ public:
     outcome = HasOutcome(outcomes, left->AsInteger(), right->AsInteger());
     return true;
   }
-  // "+" or "-" of two Integers read in place (n - 1, row + 1), worked out without a call into
-  // value; false, with value untouched, for any other node or operands, and before the node's
-  // first run.
-  bool IntegerSumInPlace(Variant& value) const {
-    if (FMode != TMode::Binary || !IntegerWays[Code].Sign) return false;
-    const Variant* right = FRightInPlace.Value();
-    const Variant* left = FLeftInPlace.Value();
-    if (!left || !right || !AddsIntegers(*left, *right)) return false;
-    value = IntegerSum(*left, *right);
-    return true;
-  }
 
   TqsOperatorCode Code;
   // "STRCAT": joins texts when the left value is a string.

@@ -41,12 +41,12 @@ void TqsProcVariable::ListLocals() {
       FValueSlots.push_back(&entry->StoredValue);
   }
   FSlotCount = FValueSlots.size();
-  FLocalsCount = local.Count();
+  FLocalsVersion = local.EntriesVersion();
 }
 
 void TqsProcVariable::PrepareKeeping() {
   const size_t kept = size_t(FKeptTop - FKeptValues.data());
-  if (FLocalsCount != LocalScript->Count() && kept == 0) ListLocals();
+  if (FLocalsVersion != LocalScript->EntriesVersion() && kept == 0) ListLocals();
   if (FKeptValues.size() < kept + FSlotCount) FKeptValues.resize(kept + FSlotCount);
   FKeptTop = FKeptValues.data() + kept;
   FKeptLast = FKeptValues.data() + (FKeptValues.size() - FSlotCount);
@@ -59,28 +59,34 @@ void TqsProcVariable::MakeResultStart() {
   FResultStartType = result.BaseType;
 }
 
-TqsScript* TqsProcVariable::FindMainProgram() const {
+TqsScript*& TqsProcVariable::FindRunningSlot() {
   TqsScript* script = LocalScript.get();
   while (script && !script->IsMainProgram) script = script->ParentScript;
-  return script;
+  if (!script) return FNoMainProgram;
+  FRunningSlot = &script->RunningProgram;
+  return *FRunningSlot;
 }
 
-void TqsProcVariable::MeasureStack() {
+bool TqsProcVariable::NearStackEnd(uintptr_t here) {
+  if (!StackMeasured) {
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr size_t reserve = 512 * 1024;
+    constexpr size_t reserve = 512 * 1024;
 #else
-  constexpr size_t reserve = 256 * 1024;
+    constexpr size_t reserve = 256 * 1024;
 #endif
-  void* low = nullptr;
-  size_t size = 0;
-  pthread_attr_t attributes;
-  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-    pthread_attr_getstack(&attributes, &low, &size);
-    pthread_attr_destroy(&attributes);
+    void* low = nullptr;
+    size_t size = 0;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      pthread_attr_getstack(&attributes, &low, &size);
+      pthread_attr_destroy(&attributes);
+    }
+    StackLow = reinterpret_cast<uintptr_t>(low);
+    // A small stack keeps three quarters of itself for calls.
+    StackLimit = StackLow + std::max<uintptr_t>(std::min<uintptr_t>(reserve, size / 4), 1);
+    StackMeasured = true;
   }
-  StackLow = reinterpret_cast<uintptr_t>(low);
-  // A small stack keeps three quarters of itself for calls.
-  StackReserve = std::max<uintptr_t>(std::min<uintptr_t>(reserve, size / 4), 1);
+  return here >= StackLow && here < StackLimit;
 }
 
 void TqsProcVariable::RaiseStackOverflow() { throw EStackOverflow("Stack overflow"); }

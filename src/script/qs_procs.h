@@ -52,21 +52,23 @@ public:
   // are larger.
   static bool StackExhausted() {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (!StackReserve) MeasureStack();
-    // A frame below the stack's low end runs on another stack, whose bounds are unknown.
-    return here - StackLow < StackReserve;
+    return here < StackLimit && NearStackEnd(here);
   }
 
 private:
-  // This thread's stack: its lowest address and how much of it above that is kept in reserve,
-  // measured on the thread's first call.
+  // The lowest address of this thread's stack at which a call still starts without a closer
+  // look: its low end plus the reserve, measured on the thread's first call. Until then every
+  // address is below it, so that the first call measures.
+  static inline thread_local uintptr_t StackLimit = UINTPTR_MAX;
   static inline thread_local uintptr_t StackLow = 0;
-  static inline thread_local uintptr_t StackReserve = 0;
-  static void MeasureStack();
+  static inline thread_local bool StackMeasured = false;
+  // Whether here lies in the reserve, measuring the stack first when it is not yet. A frame
+  // below the stack's low end runs on another stack, whose bounds are unknown.
+  static bool NearStackEnd(uintptr_t here);
   [[noreturn]] static void RaiseStackOverflow();
   // The local script's variables and parameters (their values as the slots they are stored
-  // in); worked out on first use and again whenever the local script's table changed size,
-  // though not while values are kept, which are put back by this list.
+  // in); worked out on first use and again whenever the local script's table changed, though
+  // not while values are kept, which are put back by this list.
   void ListLocals();
   // The rare steps of KeepLocals, out of line so that the usual one stays small: listing the
   // locals again and growing the kept stack.
@@ -92,15 +94,44 @@ private:
   Variant* FKeptLast = nullptr;
   Variant FResultStart;
   int FResultStartType = -1;
-  int FLocalsCount = -1;
-  // The script whose RunningProgram tells Evaluate which call runs, found on the first call
-  // that has one (a script becomes a main program once and stays one).
-  TqsScript* FMainProgram = nullptr;
-  TqsScript* MainProgram() {
-    if (!FMainProgram) FMainProgram = FindMainProgram();
-    return FMainProgram;
+  // The local script's entries version FValueSlots was listed at.
+  uint64_t FLocalsVersion = 0;
+  // Where a call records itself as the one that runs: the RunningProgram of the main program,
+  // which tells Evaluate, found on the first call that has one (a script becomes a main program
+  // once and stays one); until then a slot of the routine's own that nothing reads.
+  TqsScript** FRunningSlot = nullptr;
+  TqsScript* FNoMainProgram = nullptr;
+  TqsScript*& RunningSlot() { return FRunningSlot ? *FRunningSlot : FindRunningSlot(); }
+  TqsScript*& FindRunningSlot();
+};
+
+// The locals of a running call of the routine, kept while an inner call of it runs (made by the
+// script or by a host the script called) and put back when it is done, also when it raises.
+class TqsSavedLocals {
+public:
+  explicit TqsSavedLocals(TqsProcVariable* proc) {
+    if (proc) Keep(*proc);
   }
-  TqsScript* FindMainProgram() const;
+  explicit TqsSavedLocals(TqsProcVariable& proc) { Keep(proc); }
+  TqsSavedLocals(const TqsSavedLocals&) = delete;
+  TqsSavedLocals& operator=(const TqsSavedLocals&) = delete;
+  ~TqsSavedLocals() { Restore(); }
+
+  // Puts the values back now instead of at the end of the scope.
+  void Restore() {
+    if (!FProc) return;
+    FProc->RestoreLocals();
+    FProc = nullptr;
+  }
+
+private:
+  void Keep(TqsProcVariable& proc) {
+    if (!proc.InProgress) return;
+    FProc = &proc;
+    proc.KeepLocals();
+  }
+
+  TqsProcVariable* FProc = nullptr;
 };
 
 // The routine whose local script holds variable, looking from script up its parents; none for
@@ -108,30 +139,29 @@ private:
 const TqsProcVariable* RoutineOfLocal(const TqsScript& script, const TqsCustomVariable& variable);
 
 inline void TqsProcVariable::KeepLocals() {
-  if (FLocalsCount != LocalScript->Count() || FKeptTop > FKeptLast) PrepareKeeping();
-  const size_t count = FSlotCount;
-  Variant* const* slots = FValueSlots.data();
+  if (FLocalsVersion != LocalScript->EntriesVersion() || FKeptTop > FKeptLast) PrepareKeeping();
+  Variant* const* slot = FValueSlots.data();
   Variant* kept = FKeptTop;
-  for (size_t i = 0; i < count; ++i) kept[i] = *slots[i];
-  FKeptTop = kept + count;
+  Variant* const end = kept + FSlotCount;
+  for (; kept != end; ++kept, ++slot) *kept = **slot;
+  FKeptTop = end;
 }
 
 inline void TqsProcVariable::RestoreLocals() {
-  const size_t count = FSlotCount;
-  Variant* const* slots = FValueSlots.data();
-  Variant* kept = FKeptTop - count;
+  Variant* const* slot = FValueSlots.data();
+  Variant* const end = FKeptTop;
+  Variant* kept = end - FSlotCount;
   FKeptTop = kept;
-  for (size_t i = count; i-- > 0;) *slots[i] = std::move(kept[i]);
+  for (; kept != end; ++kept, ++slot) **slot = std::move(*kept);
 }
 
 inline Variant TqsProcVariable::Run() {
   if (StackExhausted()) RaiseStackOverflow();
-  TqsScript* mainProgram = MainProgram();
   struct Restore {
     TqsProcVariable& proc;
-    TqsScript* mainProgram;
+    TqsScript*& running;
     bool wasInProgress = proc.InProgress;
-    TqsScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
+    TqsScript* wasRunning = running;
     ~Restore() {
       TqsScript& local = *proc.LocalScript;
       // A call made inside a running call of the routine shares its script: a stop (Terminate)
@@ -140,15 +170,15 @@ inline Variant TqsProcVariable::Run() {
         local.ExitRequested = local.StopRequested;
       else
         local.ExitRequested = local.StopRequested = local.Running = false;
-      if (mainProgram) mainProgram->RunningProgram = wasRunning;
+      running = wasRunning;
       proc.InProgress = wasInProgress;
     }
   };
-  Restore restore{*this, mainProgram};
+  Restore restore{*this, RunningSlot()};
   TqsScript& local = *LocalScript;
   InProgress = true;
   if (IsFunction) ResetResult();
-  if (mainProgram) mainProgram->RunningProgram = &local;
+  restore.running = &local;
   if (!restore.wasInProgress) {
     local.ExitRequested = local.StopRequested = false;
     local.Running = true;

@@ -288,6 +288,10 @@ Variant TqsScript::CallFunctionByRef(std::string_view name, Variant& params) {
   }
   int high = VarIsArray(params) ? VarArrayHighBound(params) : -1;
   if (high >= proc->Count()) throw Exception(ScriptMessage(TqsMessage::TooManyParams));
+  // A host function the routine called may call it again: that call must not overwrite the
+  // running call's parameters and locals, and gives its own parameters back before they are put
+  // back.
+  TqsSavedLocals saved(proc);
   for (int i = 0; i <= high; ++i) proc->Param(i)->SetValue(params.GetElement(i));
   Variant result = proc->GetValue();
   for (int i = 0; i <= high; ++i) params.PutElement(i, proc->Param(i)->GetValue());

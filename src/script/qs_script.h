@@ -213,6 +213,8 @@ public:
   bool ModulesAdded = false;
   bool IsMainProgram = false;
   TqsScript* RunningProgram = nullptr;
+  // A number that changes whenever an entry is added or removed.
+  uint64_t EntriesVersion() const { return FEntriesVersion; }
   bool LateClassBinding = false;
 
   // Run flags the statements test.

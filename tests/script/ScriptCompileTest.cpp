@@ -125,6 +125,14 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "  else begin mine := 0; Tally(n - 1, mine); total := mine + 1 end end;\n"
        "begin Tally(3, r) end.",
        "103"},
+      {"a lone argument of a variable plus or minus a constant arrives as the expression "
+       "gives it: past the Integer range as an Int64, from a Double as a Double",
+       "var r: String; big, small: Integer; d: Double;\n"
+       "function Echo(v: Variant): Variant; begin Result := v end;\n"
+       "begin big := 2147483647; small := -2147483648; d := 1.5;\n"
+       "  r := VarToStr(Echo(big + 1)) + ' ' + VarToStr(Echo(small - 1)) + ' ' +\n"
+       "    VarToStr(Echo(d + 1) * 2) + ' ' + VarToStr(Echo(big - 7)) end.",
+       "2147483648 -2147483649 5 2147483640"},
       {"an exit leaves only the call it runs in, also inside a recursion",
        "var r: Integer;\n"
        "procedure Descend(n: Integer);\n"

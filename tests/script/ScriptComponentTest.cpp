@@ -213,6 +213,33 @@ TEST_F(ScriptComponent, CallFunctionByRefReturnsVarParameters) {
   EXPECT_EQ(params.GetElement(1).AsInteger(), 1);
 }
 
+// A host function that calls back into a routine already running (a report event raised from
+// inside a script call, say) runs it as a call of its own: the running call finds its
+// parameters, locals and Result as it left them, and var parameters of the inner call still go
+// back to the host.
+TEST_F(ScriptComponent, HostCallingARunningRoutineAgainKeepsTheRunningCallsLocals) {
+  Script.AddMethod("function Again(n: Integer): Integer",
+                   [this](TObject*, TClass, const std::string&, TqsMethodHelper& call) {
+                     Variant params = VarArrayOf({call.GetParam(0), 0});
+                     Variant value = Script.CallFunctionByRef("Depth", params);
+                     return Variant(value.AsInteger() * 1000 + params.GetElement(1).AsInteger());
+                   });
+  CompileOrFail(
+      "function Depth(n: Integer; var seen: Integer): Integer;\n"
+      "var kept: String;\n"
+      "begin\n"
+      "  kept := 'level ' + IntToStr(n); seen := n * 10; Result := n;\n"
+      "  if n > 0 then Result := Again(n - 1);\n"
+      "  if kept <> 'level ' + IntToStr(n) then Result := -1;\n"
+      "  if seen <> n * 10 then Result := -2\n"
+      "end;\n"
+      "begin end.");
+  Variant params = VarArrayOf({2, 0});
+  // Depth(2) gets Again(1) = Depth(1) * 1000 + 10, where Depth(1) gets Again(0) = 0 * 1000 + 0.
+  EXPECT_EQ(Script.CallFunctionByRef("Depth", params).AsInteger(), 10);
+  EXPECT_EQ(params.GetElement(1).AsInteger(), 20);
+}
+
 // Operators read plain variables in place: the left operand must still be read before a right
 // one that changes it, and a host's read hook must still decide what a variable reads.
 TEST_F(ScriptComponent, OperatorsReadOperandsInOrderAndThroughReadHooks) {
@@ -222,6 +249,7 @@ TEST_F(ScriptComponent, OperatorsReadOperandsInOrderAndThroughReadHooks) {
       "function Plus: Integer; begin g := 1; Result := g + Bump end;\n"
       "function Diff: Integer; begin g := 1; Result := Bump - g end;\n"
       "function Less: Boolean; begin g := 5; Result := g < g + 1 end;\n"
+      "function Echo(v: Variant): Variant; begin Result := v end;\n"
       "begin end.");
   EXPECT_EQ(Script.CallFunction("Plus", Null()).AsInteger(), 2);
   EXPECT_EQ(Script.CallFunction("Diff", Null()).AsInteger(), -9);
@@ -233,6 +261,8 @@ TEST_F(ScriptComponent, OperatorsReadOperandsInOrderAndThroughReadHooks) {
   EXPECT_EQ(Script.Evaluate("Hooked * 2").AsInteger(), 10);
   hooked = 8;
   EXPECT_EQ(Script.Evaluate("Hooked * 2").AsInteger(), 16);
+  // So does a routine's argument made of the variable and a constant.
+  EXPECT_EQ(Script.Evaluate("Echo(Hooked - 1)").AsInteger(), 7);
 }
 
 // CallFunction keeps the routine it last found: a recompiled script must never reach the old one.

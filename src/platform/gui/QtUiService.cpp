@@ -4,6 +4,7 @@
 #include "platform/gui/QtUiService.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,7 +14,9 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,7 +26,9 @@
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/Controls.h"
@@ -333,3 +338,20 @@ bool TQtUiService::OpenUrl(std::string_view url) {
 bool TQtUiService::MayShowPreview(std::string_view) { return true; }
 
 void TQtUiService::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TQtUiService::CopyImageToClipboard(const TPixelImage& image) {
+  const QImage view(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Width, image.Height,
+                    qsizetype(image.Width) * 4, QImage::Format_ARGB32);
+  // The image above only borrows the caller's pixels.
+  QGuiApplication::clipboard()->setImage(view.copy());
+}
+
+bool TQtUiService::PasteImageFromClipboard(TPixelImage& image) {
+  const QImage pasted = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+  if (pasted.isNull()) return false;
+  TPixelImage pixels(pasted.width(), pasted.height());
+  for (int y = 0; y < pasted.height(); ++y)
+    std::memcpy(pixels.Row(y), pasted.constScanLine(y), std::size_t(pasted.width()) * 4);
+  image = std::move(pixels);
+  return true;
+}

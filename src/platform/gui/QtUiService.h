@@ -25,6 +25,8 @@ public:
   bool OpenUrl(std::string_view url) override;
   bool MayShowPreview(std::string_view caption) override;
   void ProcessMessages() override;
+  void CopyImageToClipboard(const TPixelImage& image) override;
+  bool PasteImageFromClipboard(TPixelImage& image) override;
 
   // The window a dialog opened from owner belongs to: the window of the first control with a
   // widget among owner and its owners, else the active modal window, else the active window.

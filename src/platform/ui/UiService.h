@@ -2,7 +2,8 @@
 // windows: message boxes and questions, input, file, print and printer options dialogs, colour
 // and font pickers, progress, opening a URL, and leave to show a preview. The desktop answers
 // through Qt (platform/gui); the headless implementation here never blocks and logs each call
-// with the answer it took. No Qt here, so that headless code can ask too. Main thread only.
+// with the answer it took, and has no clipboard. No Qt here, so that headless code can ask too.
+// Main thread only.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/Colors.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/printing/Printers.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
@@ -169,6 +171,12 @@ public:
   // Handles the window messages waiting (input, timers, painting), so that a progress window
   // can cancel long work between its steps; nothing without windows.
   virtual void ProcessMessages() {}
+  // Puts image on the desktop's clipboard, which keeps a copy of its own; nothing without a
+  // desktop.
+  virtual void CopyImageToClipboard(const TPixelImage&) {}
+  // The picture on the desktop's clipboard, every pixel opaque; false (image untouched) when the
+  // clipboard holds none or there is no desktop.
+  virtual bool PasteImageFromClipboard(TPixelImage&) { return false; }
 };
 
 // The answers of a run without a user: information and error boxes OK; a question the answer

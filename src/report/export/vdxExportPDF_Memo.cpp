@@ -285,71 +285,78 @@ void TvdxPDFPageWriter::EndMemo(const TvdxPDFMemoDraft& memo) {
   FTextState = FOutside;
 }
 
+// Whether the clip goes around the memo is known once a line reaches beyond it; the lines after
+// that one are placed as they are drawn (DrawMemoLines), so that a long text in a small box is
+// not held shaped all at once. A memo whose lines all stay inside is held whole, and is no larger
+// than its box.
 void TvdxPDFPageWriter::PlaceMemoLines(const TvdxPDFMemoDraft& memo) {
   FLines.clear();
   FPieces.clear();
   FShown.clear();
+  FNextLine = memo.FirstLine;
   if (memo.FirstLine == memo.EndLine) return;
+  const TTextMetric metric = memo.Font->Scaled().TextMetrics();
+  FAscent = metric.Ascent * memo.Size / 1000.0;
+  FDescent = metric.Descent * memo.Size / 1000.0;
+  while (FNextLine < memo.EndLine && !FMemoSpills) PlaceMemoLine(memo, FNextLine++);
+}
+
+void TvdxPDFPageWriter::PlaceMemoLine(const TvdxPDFMemoDraft& memo, size_t k) {
   TvdxPDFFont& pdfFont = *memo.Font;
   const int size = memo.Size;
-  const TTextMetric metric = pdfFont.Scaled().TextMetrics();
-  const double ascent = metric.Ascent * size / 1000.0;
-  const double descent = metric.Descent * size / 1000.0;
   const double cs = memo.CharSpacing * PdfPointsPerPixel;
   // Text of other families is shown as it is, without a copy made to map it.
   const bool symbols = pdfFont.SymbolFamily();
   std::vector<std::u16string_view>& pieces = FLinePieces;
-  for (size_t k = memo.FirstLine; k < memo.EndLine; ++k) {
-    const TvdxPDFLineDraft& draft = FDraft->Lines[k];
-    const int i = draft.Index;
-    const std::u16string_view line(FDraft->Text.data() + draft.From, draft.Length);
-    // A block-aligned line but the last of its paragraph is spread over its room at its blanks,
-    // as the preview spreads it: each piece up to a blank is shown at its own place.
-    pieces.clear();
-    if (memo.HAlign == haBlock && !memo.RTLReading && !draft.EndsParagraph)
-      PiecesAtBlanks(line, pieces);
-    else
-      pieces.push_back(line);
-    const size_t firstPiece = FPieces.size();
-    double tw = 0;
-    for (const std::u16string_view piece : pieces) {
-      const TvdxPDFGlyphRun& run = pdfFont.MapText(
-          symbols ? std::u16string_view(MapSymbolText(pdfFont.Name(), piece)) : piece,
-          memo.RTLReading);
-      // The width the reader gives the glyphs, with the character spacing after each.
-      const double width =
-          (double(run.Width) * size / 1000 + cs * double(run.GlyphCount)) / PdfPointsPerPixel;
-      FPieces.push_back({FShown.size(), run.Shown.size(), width, 0});
-      FShown += run.Shown;
-      tw += width;
-    }
-    const double spread =
-        pieces.size() > 1 ? (MemoLineRoom(memo, i) - tw) / double(pieces.size() - 1) : 0;
-    if (pieces.size() > 1) tw = MemoLineRoom(memo, i);
-    const std::pair<double, double> origin = MemoLineOrigin(memo, i, tw);
-    TPlacedLine& placed = FLines.emplace_back();
-    placed.X = origin.first;
-    placed.Y = origin.second;
-    placed.Width = tw * PdfPointsPerPixel;
-    placed.FirstPiece = firstPiece;
-    placed.EndPiece = FPieces.size();
-    // A pixel before the line and an eighth of an em after it cover the ink beyond the glyphs'
-    // advances; the font's ascent and descent cover it above and below the baseline.
-    const auto& [clipLeft, clipBottom, clipWidth, clipHeight] = memo.Clip;
-    FMemoSpills = FMemoSpills || placed.X < clipLeft + PdfPointsPerPixel ||
-                  placed.X + placed.Width + size / 8.0 > clipLeft + clipWidth ||
-                  placed.Y - descent < clipBottom || placed.Y + ascent > clipBottom + clipHeight;
-    double at = placed.X;
-    for (size_t p = firstPiece; p < FPieces.size(); ++p) {
-      FPieces[p].At = at;
-      at += (FPieces[p].Width + spread) * PdfPointsPerPixel;
-    }
+  const TvdxPDFLineDraft& draft = FDraft->Lines[k];
+  const int i = draft.Index;
+  const std::u16string_view line(FDraft->Text.data() + draft.From, draft.Length);
+  // A block-aligned line but the last of its paragraph is spread over its room at its blanks,
+  // as the preview spreads it: each piece up to a blank is shown at its own place.
+  pieces.clear();
+  if (memo.HAlign == haBlock && !memo.RTLReading && !draft.EndsParagraph)
+    PiecesAtBlanks(line, pieces);
+  else
+    pieces.push_back(line);
+  const size_t firstPiece = FPieces.size();
+  double tw = 0;
+  for (const std::u16string_view piece : pieces) {
+    const TvdxPDFGlyphRun& run =
+        pdfFont.MapText(symbols ? std::u16string_view(MapSymbolText(pdfFont.Name(), piece)) : piece,
+                        memo.RTLReading);
+    // The width the reader gives the glyphs, with the character spacing after each.
+    const double width =
+        (double(run.Width) * size / 1000 + cs * double(run.GlyphCount)) / PdfPointsPerPixel;
+    FPieces.push_back({FShown.size(), run.Shown.size(), width, 0});
+    FShown += run.Shown;
+    tw += width;
+  }
+  const double spread =
+      pieces.size() > 1 ? (MemoLineRoom(memo, i) - tw) / double(pieces.size() - 1) : 0;
+  if (pieces.size() > 1) tw = MemoLineRoom(memo, i);
+  const std::pair<double, double> origin = MemoLineOrigin(memo, i, tw);
+  TPlacedLine& placed = FLines.emplace_back();
+  placed.X = origin.first;
+  placed.Y = origin.second;
+  placed.Width = tw * PdfPointsPerPixel;
+  placed.FirstPiece = firstPiece;
+  placed.EndPiece = FPieces.size();
+  // A pixel before the line and an eighth of an em after it cover the ink beyond the glyphs'
+  // advances; the font's ascent and descent cover it above and below the baseline.
+  const auto& [clipLeft, clipBottom, clipWidth, clipHeight] = memo.Clip;
+  FMemoSpills = FMemoSpills || placed.X < clipLeft + PdfPointsPerPixel ||
+                placed.X + placed.Width + size / 8.0 > clipLeft + clipWidth ||
+                placed.Y - FDescent < clipBottom || placed.Y + FAscent > clipBottom + clipHeight;
+  double at = placed.X;
+  for (size_t p = firstPiece; p < FPieces.size(); ++p) {
+    FPieces[p].At = at;
+    at += (FPieces[p].Width + spread) * PdfPointsPerPixel;
   }
 }
 
 // Font, colour and character spacing are set where they change.
 void TvdxPDFPageWriter::DrawMemoLines(const TvdxPDFMemoDraft& memo) {
-  if (FLines.empty()) return;
+  if (memo.FirstLine == memo.EndLine) return;
   std::string fontLine = memo.Font->ResourceName() + " ";
   const int size = memo.Size;
   vdxpdf::AppendInt(fontLine, size);
@@ -361,23 +368,32 @@ void TvdxPDFPageWriter::DrawMemoLines(const TvdxPDFMemoDraft& memo) {
   const double cs = memo.CharSpacing * PdfPointsPerPixel;
   if (cs != FTextState.CharSpacing) TextOp(Number(cs), "Tc");
   FTextState.CharSpacing = cs;
-  for (const TPlacedLine& line : FLines) {
-    for (size_t p = line.FirstPiece; p < line.EndPiece; ++p) {
-      MoveText(FPieces[p].At, line.Y);
-      TextOp(std::string_view(FShown).substr(FPieces[p].From, FPieces[p].Length), "Tj");
-    }
-    // A dash pattern of the memo's frame or of a line drawn before does not reach the rule.
-    const auto decoration = [&](double offset) {
-      Op(color, "RG");
-      Op("[] 0 d");
-      OpNumbers({size * 0.08}, "w");
-      OpNumbers({line.X, line.Y + offset}, "m");
-      OpNumbers({line.X + line.Width, line.Y + offset}, "l");
-      Op("S");
-    };
-    if (memo.Underline) decoration(-size * 0.12);
-    if (memo.StrikeOut) decoration(size * 0.28);
+  for (const TPlacedLine& line : FLines) DrawPlacedLine(memo, line);
+  while (FNextLine < memo.EndLine) {
+    FLines.clear();
+    FPieces.clear();
+    FShown.clear();
+    PlaceMemoLine(memo, FNextLine++);
+    DrawPlacedLine(memo, FLines.back());
   }
+}
+
+void TvdxPDFPageWriter::DrawPlacedLine(const TvdxPDFMemoDraft& memo, const TPlacedLine& line) {
+  for (size_t p = line.FirstPiece; p < line.EndPiece; ++p) {
+    MoveText(FPieces[p].At, line.Y);
+    TextOp(std::string_view(FShown).substr(FPieces[p].From, FPieces[p].Length), "Tj");
+  }
+  // A dash pattern of the memo's frame or of a line drawn before does not reach the rule.
+  const auto decoration = [&](double offset) {
+    Op(memo.Color, "RG");
+    Op("[] 0 d");
+    OpNumbers({memo.Size * 0.08}, "w");
+    OpNumbers({line.X, line.Y + offset}, "m");
+    OpNumbers({line.X + line.Width, line.Y + offset}, "l");
+    Op("S");
+  };
+  if (memo.Underline) decoration(-memo.Size * 0.12);
+  if (memo.StrikeOut) decoration(memo.Size * 0.28);
 }
 
 // The width line i has to fill, in pixels: the memo's inside less its gaps and, on a first

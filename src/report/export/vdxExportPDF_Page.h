@@ -141,10 +141,14 @@ private:
   // Memo text (vdxExportPDF_Memo.cpp).
   void BeginMemo(const TvdxPDFMemoDraft& memo);
   void EndMemo(const TvdxPDFMemoDraft& memo);
-  // The memo's lines shaped in its font and placed; whether one may reach beyond the memo's clip
-  // is added to FMemoSpills.
+  // The memo's lines shaped in its font and placed, up to the first that may reach beyond the
+  // memo's clip, which sets FMemoSpills; FNextLine is the first line left to place.
   void PlaceMemoLines(const TvdxPDFMemoDraft& memo);
+  // Line k of the draft's Lines shaped, placed after those in FLines, and tested against the clip.
+  void PlaceMemoLine(const TvdxPDFMemoDraft& memo, size_t k);
+  // The lines placed, then the rest placed and drawn one at a time.
   void DrawMemoLines(const TvdxPDFMemoDraft& memo);
+  void DrawPlacedLine(const TvdxPDFMemoDraft& memo, const TPlacedLine& line);
   double MemoLineRoom(const TvdxPDFMemoDraft& memo, int i) const;
   std::pair<double, double> MemoLineOrigin(const TvdxPDFMemoDraft& memo, int i, double tw) const;
 
@@ -160,6 +164,10 @@ private:
   // outside it.
   bool FMemoSpills = false;
   TTextState FOutside;
+  // The memo's first line not yet placed, and its font's ascent and descent in points.
+  size_t FNextLine = 0;
+  double FAscent = 0;
+  double FDescent = 0;
   // Rooms kept from memo to memo: its placed lines, their pieces and glyphs, and the pieces of a
   // line's text.
   std::vector<TPlacedLine> FLines;

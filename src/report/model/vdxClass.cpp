@@ -350,12 +350,15 @@ void WriteTree(TvdxComponent& source, TStream& stream, bool saveChildren, bool s
   serializer.WriteComponentTree(&source, saveChildren, nullptr, useRealClassNames);
 }
 
-// LoadFromStream's reading, with textFrom as the serializer's MemoTextFrom.
-void ReadTree(TvdxComponent& target, TStream& stream, const TvdxMemoText* textFrom) {
+// LoadFromStream's reading, with textFrom as the serializer's MemoTextFrom and keptTexts as its
+// KeptTexts.
+void ReadTree(TvdxComponent& target, TStream& stream, const TvdxMemoText* textFrom,
+              TvdxKeptMemoTexts* keptTexts) {
   target.Clear();
   auto* report = dynamic_cast<TvdxReport*>(target.GetReport());
   TvdxXMLSerializer serializer(&stream);
   serializer.MemoTextFrom = textFrom;
+  serializer.KeptTexts = keptTexts;
   if (report) {
     serializer.LookupRoot = report;
     serializer.OnUnplacedItem = [report](const TvdxXMLItem& item, const std::string& parentName) {
@@ -389,7 +392,7 @@ void TvdxComponent::Assign(const TObject* source) {
   if (const TvdxMemoText* text = AsMemoText() ? from->AsMemoText() : nullptr) {
     WriteTree(*from, stream, false, true, false, text);
     stream.SetPosition(0);
-    ReadTree(*this, stream, text);
+    ReadTree(*this, stream, text, nullptr);
     return;
   }
   from->SaveToStream(stream, false, true, false);
@@ -404,7 +407,11 @@ void TvdxComponent::AssignAll(const TvdxComponent* source, bool useRealClassName
   LoadFromStream(stream);
 }
 
-void TvdxComponent::LoadFromStream(TStream& stream) { ReadTree(*this, stream, nullptr); }
+void TvdxComponent::LoadFromStream(TStream& stream) { ReadTree(*this, stream, nullptr, nullptr); }
+
+void TvdxComponent::ReadWithKeptTexts(TStream& stream, TvdxKeptMemoTexts* keptTexts) {
+  ReadTree(*this, stream, nullptr, keptTexts);
+}
 
 void TvdxComponent::SaveToStream(TStream& stream, bool saveChildren, bool saveDefaultValues,
                                  bool useRealClassNames) {

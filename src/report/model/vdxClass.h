@@ -21,6 +21,7 @@ namespace report {
 
 class TvdxMemoText;
 class TvdxPage;
+class TvdxKeptMemoTexts;
 
 PUBLISHED_ENUM(TvdxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
 using TvdxRestrictions = TSet<TvdxRestriction>;
@@ -190,6 +191,8 @@ public:
 
 protected:
   void FontChanged();
+  // LoadFromStream of a document written with keptTexts as its serializer's KeptTexts.
+  void ReadWithKeptTexts(TStream& stream, TvdxKeptMemoTexts* keptTexts);
   // What a palette entry's flags make of a new designer object; nothing here.
   virtual void ApplyDesignerFlags(int /*flags*/) {}
 

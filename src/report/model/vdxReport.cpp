@@ -191,7 +191,8 @@ void TvdxReport::DoClear() {
 
 void TvdxReport::LoadFromStream(TStream& stream) { LoadTemplate(stream, {}); }
 
-void TvdxReport::LoadTemplate(TStream& stream, std::string_view file) {
+void TvdxReport::LoadTemplate(TStream& stream, std::string_view file,
+                              TvdxKeptMemoTexts* keptTexts) {
   // A parent template's load is part of its child's: the child's reader reports its problems.
   const bool parentLoad = !FParentChain.empty();
   if (!parentLoad) FErrors->Clear();
@@ -206,7 +207,7 @@ void TvdxReport::LoadTemplate(TStream& stream, std::string_view file) {
 
   try {
     const TReadingTemplate reading(this);
-    TvdxComponent::LoadFromStream(stream);
+    ReadWithKeptTexts(stream, keptTexts);
   } catch (const EvdxTemplateTextTooLong& e) {
     if (parentLoad) throw;
     // The objects before the text were read, the rest not: none stays, so that no one saves the
@@ -252,12 +253,18 @@ void TvdxReport::LoadTemplate(TStream& stream, std::string_view file) {
 
 void TvdxReport::SaveToStream(TStream& stream, bool saveChildren, bool saveDefaultValues,
                               bool useRealClassNames) {
+  WriteTemplate(stream, saveChildren, saveDefaultValues, useRealClassNames, nullptr);
+}
+
+void TvdxReport::WriteTemplate(TStream& stream, bool saveChildren, bool saveDefaultValues,
+                               bool useRealClassNames, TvdxKeptMemoTexts* keptTexts) {
   const std::string password = FReportOptions->Password;
   FReportOptions->Password = ShiftPassword(password);
   try {
     TvdxXMLSerializer serializer(&stream);
     serializer.LookupRoot = this;
     serializer.SaveDefaultValues = saveDefaultValues;
+    serializer.KeptTexts = keptTexts;
     serializer.AncestorLookup = [this](const std::string& name, TPersistent*& ancestor) {
       ancestor = FindAncestorObject(name);
     };

@@ -342,8 +342,11 @@ protected:
 
 private:
   // LoadFromStream of the template in file (empty for a stream of no file), which the reported
-  // errors name.
-  void LoadTemplate(TStream& stream, std::string_view file);
+  // errors name; of a snapshot, with the memo texts kept out of it.
+  void LoadTemplate(TStream& stream, std::string_view file, TvdxKeptMemoTexts* keptTexts = nullptr);
+  // SaveToStream, with the memo texts kept out of the document when keptTexts is given.
+  void WriteTemplate(TStream& stream, bool saveChildren, bool saveDefaultValues,
+                     bool useRealClassNames, TvdxKeptMemoTexts* keptTexts);
   void DoClear();
   // Inheritance (vdxClass_Inherit.cpp).
   void LoadParent(const std::string& value);
@@ -365,7 +368,8 @@ private:
   bool RunCollectingErrors();
   bool RunRestoringTemplate();
   bool RunPrepared();
-  void RestoreTemplate(TStream& snapshot, const std::string& password, int32_t splitOverlap);
+  void RestoreTemplate(TStream& snapshot, TvdxKeptMemoTexts& keptTexts, const std::string& password,
+                       int32_t splitOverlap);
 
   const std::string FVersion = "4.13.1";
   std::unique_ptr<TvdxReportDataSets> FDataSets;

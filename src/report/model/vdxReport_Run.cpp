@@ -20,6 +20,7 @@
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
+#include "report/model/vdxXMLSerializer.h"
 #include "script/qs_script.h"
 #include "script/qs_statements.h"
 
@@ -40,7 +41,8 @@ std::string CurrentExceptionMessage() {
   }
 }
 
-// The template as it was before a run: in memory, or in a temporary file that goes with it.
+// A part of the template as it was before a run: in memory, or in a temporary file that goes with
+// it.
 class TSnapshot {
 public:
   explicit TSnapshot(const TvdxEngineOptions& options) {
@@ -125,15 +127,21 @@ bool TvdxReport::RunCollectingErrors() {
   }
 }
 
-// The snapshot holds no password, so that reading it back asks for none.
+// The snapshot holds no password, so that reading it back asks for none. The memos' texts are
+// kept in a snapshot of their own beside it: a text of megabytes would be escaped into the
+// template's and unescaped again, several copies of it at once.
 bool TvdxReport::RunRestoringTemplate() {
   const std::string password = FReportOptions->Password;
   const int32_t splitOverlap = FPrintOptions->SplitOverlap;
   std::unique_ptr<TSnapshot> snapshot;
+  std::unique_ptr<TSnapshot> texts;
+  std::unique_ptr<TvdxKeptMemoTexts> keptTexts;
   try {
     snapshot = std::make_unique<TSnapshot>(*FEngineOptions);
+    texts = std::make_unique<TSnapshot>(*FEngineOptions);
+    keptTexts = std::make_unique<TvdxKeptMemoTexts>(texts->Stream());
     FReportOptions->Password.clear();
-    SaveToStream(snapshot->Stream(), true, false, false);
+    WriteTemplate(snapshot->Stream(), true, false, false, keptTexts.get());
     FReportOptions->Password = password;
   } catch (...) {
     // A template that could not be kept aside could not be given back: it does not run.
@@ -142,7 +150,7 @@ bool TvdxReport::RunRestoringTemplate() {
     return false;
   }
   const bool result = RunCollectingErrors();
-  RestoreTemplate(snapshot->Stream(), password, splitOverlap);
+  RestoreTemplate(snapshot->Stream(), *keptTexts, password, splitOverlap);
   return result;
 }
 
@@ -162,15 +170,15 @@ bool TvdxReport::RunPrepared() {
 
 // The run may have changed or freed any object, script handler or dialog form; reading the
 // template back replaces them all. Errors keeps the run's lines, joined by the reload's own.
-void TvdxReport::RestoreTemplate(TStream& snapshot, const std::string& password,
-                                 int32_t splitOverlap) {
+void TvdxReport::RestoreTemplate(TStream& snapshot, TvdxKeptMemoTexts& keptTexts,
+                                 const std::string& password, int32_t splitOverlap) {
   TStringList runErrors;
   runErrors.Assign(*FErrors);
   std::string reloadError;
   snapshot.SetPosition(0);
   Reloading = true;
   try {
-    LoadFromStream(snapshot);
+    LoadTemplate(snapshot, {}, &keptTexts);
   } catch (...) {
     reloadError = CurrentExceptionMessage();
   }

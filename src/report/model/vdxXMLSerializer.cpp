@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
@@ -190,6 +191,21 @@ bool SetsMemoText(std::string_view text) {
 
 }  // namespace
 
+void TvdxKeptMemoTexts::Add(const std::string& text) {
+  FStore.Seek(0, soEnd);
+  FStore.WriteBuffer(text.data(), int64_t(text.size()));
+  FSizes.push_back(text.size());
+}
+
+bool TvdxKeptMemoTexts::TakeNext(std::string& text) {
+  if (FNext == FSizes.size()) return false;
+  text.resize(FSizes[FNext++]);
+  FStore.SetPosition(FReadAt);
+  FStore.ReadBuffer(text.data(), int64_t(text.size()));
+  FReadAt += int64_t(text.size());
+  return true;
+}
+
 TvdxXMLSerializer::TvdxXMLSerializer(TStream* stream)
     : FStream(stream),
       FPropStream(std::make_unique<TMemoryStream>()),
@@ -223,10 +239,23 @@ std::string TvdxXMLSerializer::ObjectToAttributes(TPersistent* obj, const std::s
     const std::u16string text = WithoutTrailingBreak(memo->MemoText());
     auto* ancestorMemo = dynamic_cast<TvdxMemoText*>(ancestor);
     if (!ancestorMemo || WithoutTrailingBreak(ancestorMemo->MemoText()) != text)
-      out += Pair(prefix + "Text", EscapeXMLTextUtf8(WideToUtf8(text)));
+      WriteMemoText(out, prefix + "Text", text);
   }
   WritePropData(out, obj, prefix, ancestor);
   return out;
+}
+
+void TvdxXMLSerializer::WriteMemoText(std::string& out, const std::string& name,
+                                      const std::u16string& text) {
+  if (!KeptTexts) {
+    out += Pair(name, EscapeXMLTextUtf8(WideToUtf8(text)));
+    return;
+  }
+  std::string kept = WideToUtf8(text);
+  // Of what UTF-8 holds, only an ampersand may read back otherwise ("&quot;" as a quote).
+  if (kept.find('&') != std::string::npos) kept = UnescapeXMLText(EscapeXMLTextUtf8(kept));
+  KeptTexts->Add(kept);
+  out += Pair(name, "");
 }
 
 void TvdxXMLSerializer::WriteProperties(std::string& out, TObject* obj, const std::string& prefix,
@@ -430,10 +459,14 @@ void TvdxXMLSerializer::ApplyAttribute(TPersistent* obj, std::string_view name,
 // objects are read without one.
 std::string TvdxXMLSerializer::MemoTextValue(std::string_view value) const {
   std::string text = UnescapeXMLText(value);
+  CheckTemplateText(text);
+  return text;
+}
+
+void TvdxXMLSerializer::CheckTemplateText(const std::string& text) const {
   if (ReadIndex && text.size() > TemplateTextLimit)
     throw EvdxTemplateTextTooLong(Format(
         TemplateTextTooLong, {FCurrentName, FormatFloat("0.0", double(text.size()) / 1048576)}));
-  return text;
 }
 
 void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::string_view value) {
@@ -489,6 +522,12 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
       if (MemoTextFrom)
         return text->SetMemoText(
             AsAttributeReadsBack(WithoutTrailingBreak(MemoTextFrom->MemoText())));
+      if (std::string kept; KeptTexts && KeptTexts->TakeNext(kept)) {
+        CheckTemplateText(kept);
+        // The kept bytes go before the lines are made, as the attribute's do.
+        const std::u16string wide = Utf8ToWide(std::exchange(kept, {}));
+        return text->SetMemoText(wide);
+      }
       const std::u16string wide = Utf8ToWide(MemoTextValue(value));
       return text->SetMemoText(wide);
     }

@@ -81,6 +81,26 @@ private:
   std::unordered_map<std::string, TComponent*> FOwned;
 };
 
+// Memo texts that a template write keeps out of its document, for a read of that document to
+// give back in the order written: a long text is kept once, as UTF-8 in store (a file beside a
+// snapshot on disk), instead of being escaped into the document, parsed out of it and unescaped
+// again. Each is kept as its attribute would read back.
+class TvdxKeptMemoTexts {
+public:
+  // store is not owned and is written from its end on.
+  explicit TvdxKeptMemoTexts(TStream& store) : FStore(store) {}
+
+  void Add(const std::string& text);
+  // The next text not yet given back; false when all were.
+  bool TakeNext(std::string& text);
+
+private:
+  TStream& FStore;
+  std::vector<size_t> FSizes;
+  size_t FNext = 0;
+  int64_t FReadAt = 0;
+};
+
 // A reference read before its target exists.
 struct TvdxFixupItem {
   TObject* Target = nullptr;
@@ -139,6 +159,10 @@ public:
   // attribute written from it would read back. A long text is then not escaped, held in the
   // element and parsed again, several copies of it at once.
   const TvdxMemoText* MemoTextFrom = nullptr;
+  // Writing, each memo text the document would hold is added here instead and its attribute is
+  // left empty; reading, a memo's text attribute gives the next text kept. For a document that
+  // only this program reads back, once, with the same KeptTexts.
+  TvdxKeptMemoTexts* KeptTexts = nullptr;
 
   // Writes component (with saveChildren, its tree) into item; with no item, as a whole
   // indented document to the stream.
@@ -213,6 +237,10 @@ private:
   // The unescaped value of a memo text attribute; raises EvdxTemplateTextTooLong for a template's
   // text over the limit.
   std::string MemoTextValue(std::string_view value) const;
+  // Raises EvdxTemplateTextTooLong when a template is read and text is over the limit.
+  void CheckTemplateText(const std::string& text) const;
+  // The memo text attribute: escaped into out, or kept aside in KeptTexts.
+  void WriteMemoText(std::string& out, const std::string& name, const std::u16string& text);
   // ApplyPair, or what a prepared attribute found before, with a failure kept as a load error
   // (a template text over the limit fails the read instead).
   void ApplyAttribute(TPersistent* obj, std::string_view name, std::string_view value,

@@ -6,9 +6,6 @@
 
 #include <zlib.h>
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,8 +13,9 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/graphics/qt/QtCanvas.h"
+#include "platform/graphics/CanvasDevices.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/UiService.h"
 #include "report/model/vdxpngimage_Codec.h"
 
 namespace report {
@@ -131,6 +129,11 @@ std::vector<std::uint32_t> HalftonePalette(int bitsPerPixel) {
   std::vector<std::uint32_t> table;
   for (TColor c : bitmap.Palette()) table.push_back(ColorToTableEntry(c));
   return table;
+}
+
+// A sample of a pixel with the given opacity, blended over white.
+std::uint8_t OverWhite(std::uint32_t sample, std::uint32_t alpha) {
+  return std::uint8_t((sample * alpha + (255 - alpha) * 255 + 255) >> 8);
 }
 
 int NearestEntry(const TChunkIHDR& h, TColor color) {
@@ -666,13 +669,10 @@ std::unique_ptr<TChunk> TChunkIEND::CreateSame(TPNGObject* owner) const {
 // RGB pictures are painted in place. Palette and grey pictures are painted on a 32-bit copy whose
 // colours snap to the nearest palette entry whenever the picture's pixels are read.
 struct TPNGObject::TCanvasHost {
-  std::unique_ptr<QImage> Image;
-  std::unique_ptr<TQtCanvas> Canvas;
+  // Declared first, so that the canvas ends painting on the copy before it goes.
+  std::vector<std::uint32_t> ShadowPixels;
+  std::unique_ptr<TCanvas> Canvas;
   bool Shadow = false;
-  ~TCanvasHost() {
-    Canvas.reset();
-    Image.reset();
-  }
 };
 
 TPNGObject::TPNGObject() = default;
@@ -867,7 +867,8 @@ void TPNGObject::SetPixel(int x, int y, TColor color) {
   TChunkIHDR& h = HeaderChunk();
   if (x < 0 || y < 0 || x >= int(h.Width) || y >= int(h.Height)) return;
   if (FCanvasHost && FCanvasHost->Shadow)
-    FCanvasHost->Image->setPixel(x, y, 0xFF000000u | ColorToTableEntry(color));
+    FCanvasHost->ShadowPixels[std::size_t(y) * h.Width + std::size_t(x)] =
+        0xFF000000u | ColorToTableEntry(color);
   std::uint8_t* row = h.Bits.data() + std::size_t(y) * std::size_t(h.Stride);
   const TColor rgb = ColorToRGB(color);
   switch (h.ColorType) {
@@ -1042,20 +1043,27 @@ TCanvas& TPNGObject::Canvas() {
   TChunkIHDR& h = HeaderChunk();
   if (!FCanvasHost) {
     auto host = std::make_unique<TCanvasHost>();
+    TPixelBuffer pixels;
+    pixels.Width = int(h.Width);
+    pixels.Height = int(h.Height);
     if (h.HasPalette) {
       host->Shadow = true;
-      host->Image = std::make_unique<QImage>(int(h.Width), int(h.Height), QImage::Format_RGB32);
+      host->ShadowPixels.resize(std::size_t(h.Width) * h.Height);
       for (int y = 0; y < int(h.Height); ++y) {
         const std::uint8_t* row = h.Bits.data() + std::size_t(y) * std::size_t(h.Stride);
-        auto* out = reinterpret_cast<std::uint32_t*>(host->Image->scanLine(y));
+        std::uint32_t* out = host->ShadowPixels.data() + std::size_t(y) * h.Width;
         for (int x = 0; x < int(h.Width); ++x)
           out[x] = 0xFF000000u | h.ColorTable[std::size_t(SampleAt(row, std::size_t(x), h.BitsPerPixel))];
       }
+      pixels.Bits = reinterpret_cast<std::uint8_t*>(host->ShadowPixels.data());
+      pixels.Stride = int(h.Width) * 4;
+      pixels.BitCount = 32;
     } else {
-      host->Image = std::make_unique<QImage>(h.Bits.data(), int(h.Width), int(h.Height), h.Stride,
-                                             QImage::Format_BGR888);
+      pixels.Bits = h.Bits.data();
+      pixels.Stride = h.Stride;
+      pixels.BitCount = 24;
     }
-    host->Canvas = std::make_unique<TQtCanvas>(host->Image.get());
+    host->Canvas = CanvasDevices().NewPixelCanvas(pixels);
     FCanvasHost = std::move(host);
   }
   return *FCanvasHost->Canvas;
@@ -1067,7 +1075,7 @@ void TPNGObject::SyncCanvas() const {
   std::unordered_map<std::uint32_t, int> nearest;
   for (int y = 0; y < int(h.Height); ++y) {
     std::uint8_t* row = h.Bits.data() + std::size_t(y) * std::size_t(h.Stride);
-    const auto* in = reinterpret_cast<const std::uint32_t*>(FCanvasHost->Image->constScanLine(y));
+    const std::uint32_t* in = FCanvasHost->ShadowPixels.data() + std::size_t(y) * h.Width;
     for (int x = 0; x < int(h.Width); ++x) {
       const std::uint32_t rgb = in[x] & 0xFFFFFF;
       auto found = nearest.find(rgb);
@@ -1114,10 +1122,7 @@ void TPNGObject::AssignTo(TBitmap& target) const {
       for (int x = 0; x < int(h.Width); ++x) {
         const std::uint32_t p = image.Row(y)[x];
         const std::uint32_t a = mode == ptmPartial ? p >> 24 : 255;
-        for (int c = 0; c < 3; ++c) {
-          const std::uint32_t s = (p >> (8 * c)) & 0xFF;
-          out[x * 3 + c] = std::uint8_t((s * a + (255 - a) * 255 + 255) >> 8);
-        }
+        for (int c = 0; c < 3; ++c) out[x * 3 + c] = OverWhite((p >> (8 * c)) & 0xFF, a);
       }
     }
   }
@@ -1128,27 +1133,26 @@ void TPNGObject::AssignTo(TBitmap& target) const {
   target.Assign(bitmap);
 }
 
-// Without a graphical application there is no clipboard: nothing is copied or pasted.
+// Copied as the picture drawn on white. The UI service decides whether there is a clipboard at
+// all: a run without a desktop copies and pastes nothing.
 void TPNGObject::SaveToClipboardFormat() const {
-  if (!qGuiApp) return;
-  TBitmap bitmap;
-  bitmap.SetSize(Width(), Height());
-  Draw(bitmap.Canvas(), TRect{0, 0, Width(), Height()});
-  const TPixelImage pixels = bitmap.ToImage();
-  const QImage image(reinterpret_cast<const uchar*>(pixels.Pixels.data()), pixels.Width,
-                     pixels.Height, pixels.Width * 4, QImage::Format_ARGB32);
-  // The clipboard keeps a copy of its own: the pixels above go with this call.
-  QGuiApplication::clipboard()->setImage(image.copy());
+  TPixelImage image = ToImage();
+  for (std::uint32_t& p : image.Pixels) {
+    std::uint32_t opaque = 0xFF000000u;
+    for (int c = 0; c < 3; ++c)
+      opaque |= std::uint32_t(OverWhite((p >> (8 * c)) & 0xFF, p >> 24)) << (8 * c);
+    p = opaque;
+  }
+  UiService().CopyImageToClipboard(image);
 }
 
 bool TPNGObject::LoadFromClipboardFormat() {
-  if (!qGuiApp) return false;
-  const QImage image = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
-  if (image.isNull()) return false;
+  TPixelImage pasted;
+  if (!UiService().PasteImageFromClipboard(pasted)) return false;
   TBitmap bitmap;
-  bitmap.SetSize(image.width(), image.height());
-  for (int y = 0; y < image.height(); ++y)
-    std::memcpy(bitmap.ScanLine(y), image.constScanLine(y), std::size_t(image.width()) * 4);
+  bitmap.SetSize(pasted.Width, pasted.Height);
+  for (int y = 0; y < pasted.Height; ++y)
+    std::memcpy(bitmap.ScanLine(y), pasted.Row(y), std::size_t(pasted.Width) * 4);
   AssignFromBitmap(bitmap);
   return true;
 }

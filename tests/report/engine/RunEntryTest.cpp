@@ -32,6 +32,7 @@
 #include "report/model/vdxVariables.h"
 #include "support/RaisedMessage.h"
 #include "support/ScratchFolder.h"
+#include "support/TestTools.h"
 #include "support/UiDouble.h"
 
 using namespace report;
@@ -182,15 +183,32 @@ TEST(RunEntryTest, PrepareReportKeepsItsPromises) {
          EXPECT_EQ(r.PageCount(), 2);
          EXPECT_EQ(r.Prepared(), first);
        }},
-      {"the snapshot file lives as long as the run",
+      {"the snapshot files live as long as the run",
        [](TServiceReport& r, TScratchFolder& folder) {
          r.Report->EngineOptions()->UseFileCache = true;
          r.Report->EngineOptions()->TempDir = folder.Path;
          int during = -1;
          r.Report->OnBeginDoc = [&](TvdxReport*) { during = SnapshotFiles(folder); };
          EXPECT_TRUE(r.Report->PrepareReport()) << r.Report->Errors()->Text();
-         EXPECT_EQ(during, 1);
+         EXPECT_EQ(during, 2);
          EXPECT_EQ(folder.FileCount(), 0);
+       }},
+      {"the memos' texts are kept on disk beside the template's snapshot, not in it",
+       [](TServiceReport& r, TScratchFolder& folder) {
+         r.Report->EngineOptions()->UseFileCache = true;
+         r.Report->EngineOptions()->TempDir = folder.Path;
+         static_cast<TvdxMemoView*>(r.Find("Memo2"))->SetText(u"a text kept beside");
+         std::string snapshot, texts;
+         r.Report->OnBeginDoc = [&](TvdxReport*) {
+           for (const auto& entry : std::filesystem::directory_iterator(folder.Path)) {
+             const std::string bytes = ReadFileBytes(entry.path().string());
+             (bytes.find("Memo2") != std::string::npos ? snapshot : texts) = bytes;
+           }
+         };
+         EXPECT_TRUE(r.Report->PrepareReport()) << r.Report->Errors()->Text();
+         EXPECT_EQ(snapshot.find("kept beside"), std::string::npos);
+         EXPECT_EQ(snapshot.find("vdxDBDataset1.&#34;NAME"), std::string::npos);
+         EXPECT_EQ(texts, "[vdxDBDataset1.\"NAME\"]a text kept beside");
        }},
       {"the password stays and is not asked for",
        [](TServiceReport& r, TScratchFolder&) {
@@ -287,6 +305,45 @@ TEST(RunEntryTest, AFailedOrStoppedRunLeavesTheTemplateAsItWas) {
     else
       EXPECT_TRUE(r.Report->Errors()->Text().starts_with(c.Errors)) << r.Report->Errors()->Text();
   }
+}
+
+// The memos' texts after a run are those a reload of the template gives, whatever the run made of
+// them, each memo its own: a script's change is undone, and a text that the written attribute
+// does not keep as it is ("&quot;", a lone surrogate) is the text read back from the file.
+TEST(RunEntryTest, AfterARunTheMemosHoldTheTextsAReloadGives) {
+  TServiceReport r;
+  auto* master = static_cast<TvdxBand*>(r.Find("MasterData1"));
+  const std::u16string texts[] = {u"", u"a & b, &quot;quoted&quot; <c>",
+                                  std::u16string(u"lone ") + char16_t(0xD800) + u" half",
+                                  u"two\r\nlines and two breaks\r\n\r\n", u"tab\tand [1 + 1]"};
+  std::vector<std::string> names{"Memo1", "Memo2"};
+  for (const std::u16string& text : texts) {
+    names.push_back("Memo" + std::to_string(names.size() + 1));
+    TServiceReport::AddMemo(master, names.back(), text)->SetLeft(100);
+  }
+  r.SetScript("begin Memo1.Text := 'changed'; Memo4.Text := 'changed too'; end.");
+  TvdxReport reloaded(nullptr);
+  {
+    TMemoryStream stream;
+    r.Report->SaveToStream(stream);
+    stream.SetPosition(0);
+    reloaded.LoadFromStream(stream);
+  }
+  r.Report->ReportOptions()->Password = "secret";
+  const TScriptedUiService ui;
+
+  ASSERT_TRUE(r.Report->PrepareReport()) << r.Report->Errors()->Text();
+  EXPECT_EQ(r.Report->ReportOptions()->Password, "secret");
+  EXPECT_TRUE(ui.Calls.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const auto* memo = dynamic_cast<TvdxMemoView*>(r.Find(name));
+    const auto* expected = dynamic_cast<TvdxMemoView*>(reloaded.FindObject(name));
+    ASSERT_TRUE(memo && expected);
+    EXPECT_TRUE(memo->MemoText() == expected->MemoText());
+  }
+  EXPECT_TRUE(dynamic_cast<TvdxMemoView*>(r.Find("Memo4"))->MemoText() ==
+              u"a & b, \"quoted\" <c>\r\n");
 }
 
 // A template folder that cannot take the snapshot: the run does not start, since its template

@@ -343,6 +343,63 @@ TEST_F(PdfTextTest, OnlyMemosWhoseInkMayReachOutAreClipped) {
     EXPECT_EQ(clipped[i], cases[i].Clipped) << cases[i].Name;
 }
 
+// A text running far out of its box of one line is shown whole inside the memo's clip: every
+// line once, one pitch below the one before, whether the clip came from the memo's settings or
+// from its first line that reached out, and an underline under each.
+TEST_F(PdfTextTest, ATextOverflowingItsBoxShowsEveryLineInsideTheClip) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TvdxMemoView&)> Set;
+    size_t Underlines;
+  };
+  const std::vector<TCase> cases{
+      {"plain", [](TvdxMemoView&) {}, 0},
+      {"underlined", [](TvdxMemoView& m) { m.Font()->SetStyle({fsUnderline}); }, 12},
+      {"ruled, clipped before its lines", [](TvdxMemoView& m) { m.Underlines = true; }, 0},
+  };
+  std::u16string text;
+  for (int i = 1; i <= 12; ++i) text += u"Line " + AnsiToWide(std::to_string(i)) + u"\r\n";
+  double top = 10;
+  for (const TCase& c : cases) {
+    c.Set(Memo(10, top, 300, 16, text));
+    top += 200;
+  }
+  const std::vector<std::string> lines = PdfLines(QdfPageContent(Export(), 1));
+  // The lines each clip shows ("Tj") and strokes ("l").
+  std::vector<size_t> shown;
+  std::vector<size_t> strokes;
+  bool inClip = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "q" && i + 2 < lines.size() && lines[i + 2] == "W") {
+      shown.push_back(0);
+      strokes.push_back(0);
+      inClip = true;
+    }
+    if (lines[i] == "Q") inClip = false;
+    if (inClip && EndsWith(lines[i], " Tj")) ++shown.back();
+    if (inClip && EndsWith(lines[i], " l")) ++strokes.back();
+  }
+  ASSERT_EQ(shown.size(), cases.size()) << ::testing::PrintToString(lines);
+  const std::vector<std::string> all = TextStarts(lines);
+  ASSERT_EQ(all.size(), 3 * 12u);
+  for (size_t m = 0; m < cases.size(); ++m) {
+    SCOPED_TRACE(cases[m].Name);
+    EXPECT_EQ(shown[m], 12u);
+    if (cases[m].Underlines > 0) {
+      EXPECT_EQ(strokes[m], cases[m].Underlines);
+    }
+    std::vector<double> ys;
+    for (size_t k = 0; k < 12; ++k) {
+      std::istringstream at(all[m * 12 + k]);
+      double x = 0, y = 0;
+      at >> x >> y;
+      ys.push_back(y);
+    }
+    for (size_t k = 2; k < ys.size(); ++k) EXPECT_NEAR(ys[k - 1] - ys[k], ys[0] - ys[1], 0.011);
+    EXPECT_GT(ys[0] - ys[1], 8);
+  }
+}
+
 // A line met again is drawn from the run kept for it, but only in the same reading direction:
 // with Hebrew and Latin mixed, the direction decides the glyphs' order.
 TEST_F(PdfTextTest, ALineMetAgainKeepsItsGlyphsForItsDirection) {

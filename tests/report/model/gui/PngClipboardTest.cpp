@@ -1,6 +1,6 @@
-// A PNG picture through the platform's clipboard: copied as the bitmap it draws (transparent
+// A PNG picture through the desktop's clipboard: copied as the bitmap it draws (transparent
 // pixels white), pasted from a bitmap another program put there, and nothing pasted from a
-// clipboard without a picture.
+// clipboard without a picture; without a desktop nothing is copied or pasted.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "platform/gui/QtUiService.h"
 #include "report/model/vdxpngimage.h"
 
 using namespace report;
@@ -26,7 +27,17 @@ std::unique_ptr<TPNGObject> Picture(int colorType, int bitDepth) {
   return png;
 }
 
-TEST(PngClipboardTest, ACopyIsTheBitmapThePictureDraws) {
+// The desktop's UI service, which owns the clipboard, for the length of a test.
+class PngClipboardTest : public testing::Test {
+protected:
+  PngClipboardTest() : Previous(SetUiService(&Desktop)) {}
+  ~PngClipboardTest() override { SetUiService(Previous); }
+
+  TQtUiService Desktop;
+  TUiService* Previous;
+};
+
+TEST_F(PngClipboardTest, ACopyIsTheBitmapThePictureDraws) {
   struct TCase {
     int ColorType;
     int BitDepth;
@@ -54,7 +65,7 @@ TEST(PngClipboardTest, ACopyIsTheBitmapThePictureDraws) {
   }
 }
 
-TEST(PngClipboardTest, APasteTakesTheClipboardsBitmapOrLeavesThePicture) {
+TEST_F(PngClipboardTest, APasteTakesTheClipboardsBitmapOrLeavesThePicture) {
   QImage other(3, 2, QImage::Format_RGB32);
   for (int y = 0; y < 2; y++)
     for (int x = 0; x < 3; x++) other.setPixel(x, y, Rgb(Colours[y][x]));
@@ -70,6 +81,20 @@ TEST(PngClipboardTest, APasteTakesTheClipboardsBitmapOrLeavesThePicture) {
   QGuiApplication::clipboard()->setText("no picture");
   EXPECT_FALSE(png->LoadFromClipboardFormat());
   EXPECT_EQ(png->Width(), 3);
+  EXPECT_EQ(png->GetPixel(2, 0), clBlue);
+}
+
+TEST_F(PngClipboardTest, WithoutADesktopNothingIsCopiedOrPasted) {
+  SetUiService(nullptr);
+  QGuiApplication::clipboard()->setText("kept");
+  auto png = Picture(COLOR_RGB, 8);
+  png->SaveToClipboardFormat();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+
+  QImage other(3, 2, QImage::Format_RGB32);
+  other.fill(Qt::black);
+  QGuiApplication::clipboard()->setImage(other);
+  EXPECT_FALSE(png->LoadFromClipboardFormat());
   EXPECT_EQ(png->GetPixel(2, 0), clBlue);
 }
 

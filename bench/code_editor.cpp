@@ -20,6 +20,8 @@
 #include "report/designer/gui/vdxSyntaxMemo.h"
 #include "startup/Startup.h"
 
+using namespace report;
+
 namespace {
 
 const char* const Keywords[] = {"and",  "array", "begin", "case", "const",     "div",

@@ -52,6 +52,8 @@
 #include "startup/Startup.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 constexpr int Bands = 8;

@@ -24,6 +24,8 @@
 #include "startup/Startup.h"
 #include "support/PreparedReport.h"
 
+using namespace report;
+
 namespace {
 
 namespace fs = std::filesystem;

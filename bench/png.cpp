@@ -17,6 +17,8 @@
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxpngimage.h"
 
+using namespace report;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -32,6 +32,8 @@
 #include "startup/Startup.h"
 #include "support/RowsDataSet.h"
 
+using namespace report;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -58,6 +58,8 @@
 #include "startup/Startup.h"
 #include "support/DbfWriter.h"
 
+using namespace report;
+
 namespace {
 
 namespace fs = std::filesystem;

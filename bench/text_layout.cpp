@@ -16,6 +16,7 @@
 #include "report/model/vdxUnicodeUtils.h"
 
 using namespace banded;
+using namespace report;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "service/jobs/DModule.h"
 #include "service/jobs/TrabalhoRelatorio.h"
 
+using namespace report;
+
 namespace principalrelatorio_detail {
 
 constexpr const char* ModeloCabecalho = "_modcab.dbf";

@@ -26,6 +26,8 @@
 #include "support/TestTools.h"
 #include "support/ThreadTools.h"
 
+using namespace report;
+
 namespace entradas_test {
 
 namespace fs = std::filesystem;

@@ -28,6 +28,8 @@
 #include "service/jobs/TrabalhoRelatorio.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace relatoriobandas_test {
 
 namespace fs = std::filesystem;

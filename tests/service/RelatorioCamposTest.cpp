@@ -34,6 +34,8 @@
 #include "support/DbfWriter.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace relatoriocampos_test {
 
 namespace fs = std::filesystem;

@@ -45,6 +45,8 @@
 #include "support/ThreadTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace relatoriojob_test {
 
 namespace fs = std::filesystem;

@@ -18,6 +18,8 @@
 #include "report/model/vdxXMLSerializer.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace relatoriomodelogrande_test {
 
 namespace fs = std::filesystem;

@@ -28,6 +28,8 @@
 #include "report/model/vdxReport.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace saidas_test {
 
 namespace fs = std::filesystem;

@@ -21,6 +21,8 @@
 #include "script/qs_xml.h"
 #include "service/VendarolixMyFunctions.h"
 
+using namespace report;
+
 namespace {
 
 // The built-in functions and the service's own first, then ini files, the class library,

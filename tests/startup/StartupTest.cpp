@@ -28,6 +28,7 @@
 #include "support/TestedLibraries.h"
 
 using namespace banded;
+using namespace report;
 
 namespace {
 

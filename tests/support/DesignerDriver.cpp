@@ -15,6 +15,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+using namespace report;
+
 TDesignerDriver::TDesignerDriver(TvdxReport& report, bool editsPreviewPage) : FReport(report) {
   if (report.IniFile.starts_with("\\Software\\")) report.IniFile = FScratch.Path + "designer.ini";
   FForm = std::make_unique<TvdxDesignerForm>(&report, editsPreviewPage);

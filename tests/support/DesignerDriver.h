@@ -14,9 +14,12 @@
 class QAction;
 class QImage;
 class QObject;
+
+namespace report {
 class TvdxDesignerForm;
 class TvdxReport;
 class TvdxReportPage;
+}  // namespace report
 
 class TDesignerDriver {
 public:
@@ -24,13 +27,13 @@ public:
   // makes it the preview designer. A report whose settings go to the user's registry gets a
   // settings file of the driver's scratch folder instead, so that no test writes the user's
   // settings.
-  explicit TDesignerDriver(TvdxReport& report, bool editsPreviewPage = false);
+  explicit TDesignerDriver(report::TvdxReport& report, bool editsPreviewPage = false);
   // Frees the window without asking anything.
   ~TDesignerDriver();
   TDesignerDriver(const TDesignerDriver&) = delete;
   TDesignerDriver& operator=(const TDesignerDriver&) = delete;
 
-  TvdxDesignerForm& Form() const { return *FForm; }
+  report::TvdxDesignerForm& Form() const { return *FForm; }
   // The window's child of that object name; null when none.
   template <class T>
   T* Find(const char* name) const {
@@ -45,32 +48,33 @@ public:
   const std::string& Folder() const { return FScratch.Path; }
 
   // The names of the report's pages, in order.
-  static std::vector<std::string> PageNames(const TvdxReport& report);
+  static std::vector<std::string> PageNames(const report::TvdxReport& report);
   // The template file read into a fresh report.
-  static std::unique_ptr<TvdxReport> Reload(const std::string& fileName);
+  static std::unique_ptr<report::TvdxReport> Reload(const std::string& fileName);
 
 private:
   QObject* FindObject(const char* name) const;
 
   TScratchFolder FScratch;
-  TvdxReport& FReport;
-  std::unique_ptr<TvdxDesignerForm> FForm;
+  report::TvdxReport& FReport;
+  std::unique_ptr<report::TvdxDesignerForm> FForm;
 };
 
 // Gives report a data page "Data" and a report page "Page1", which it returns.
-TvdxReportPage* AddDataAndPage(TvdxReport& report);
+report::TvdxReportPage* AddDataAndPage(report::TvdxReport& report);
 
 // On a desktop with a window manager: raises and activates the designer and returns the whole
 // screen once shows(screen) holds, since the manager restacks and the windows repaint in their own
 // time; after GuiPatience, the last screen seen, for the caller's checks to report. Saved as name
 // in QUELVIMO_SCREENSHOT_DIR when that is set. Null, failing the test, when the designer does not
 // become the active window.
-QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name,
+QImage ScreenWithDesignerActive(report::TvdxDesignerForm& form, const char* name,
                                 const std::function<bool(const QImage&)>& shows);
 
 // Opens report in the designer as the report itself does (DesignReport, modal) and runs body on
 // the window once it is up and active; the window is closed afterwards unless body closed it.
-void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm&)>& body);
+void DesignModally(report::TvdxReport& report,
+                   const std::function<void(report::TvdxDesignerForm&)>& body);
 
 // Runs body with the resource texts named in texts replaced (a language's strings for a
 // screenshot), then puts the texts that were there back.

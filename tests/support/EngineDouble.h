@@ -9,34 +9,36 @@
 
 #include "report/model/vdxInterfaces.h"
 
-class TTestEngine : public TvdxCustomEngine {
+class TTestEngine : public report::TvdxCustomEngine {
 public:
-  using TvdxCustomEngine::TvdxCustomEngine;
+  using report::TvdxCustomEngine::TvdxCustomEngine;
   void EndPage() override {}
   void NewColumn() override {}
   void NewPage() override {}
-  void ShowBand(TvdxComponent*) override {}
+  void ShowBand(report::TvdxComponent*) override {}
   void ShowBandByClass(TClass) override {}
   double HeaderHeight() override { return 0; }
   double FooterHeight() override { return 0; }
   double FreeSpace() override { return 0; }
-  Variant AggregateValue(const std::string&, const std::string&, TvdxComponent*, int) override {
+  Variant AggregateValue(const std::string&, const std::string&, report::TvdxComponent*,
+                         int) override {
     return {};
   }
   bool Run() override { return true; }
 };
 
-class TTestPreviewPages : public TvdxCustomPreviewPages {
+class TTestPreviewPages : public report::TvdxCustomPreviewPages {
 public:
-  explicit TTestPreviewPages(TvdxReport* report = nullptr) : TvdxCustomPreviewPages(report) {}
+  explicit TTestPreviewPages(report::TvdxReport* report = nullptr)
+      : report::TvdxCustomPreviewPages(report) {}
   int GetPageCount() override { return 0; }
-  TvdxPage* GetPage(int) override { return nullptr; }
+  report::TvdxPage* GetPage(int) override { return nullptr; }
   void GetPageSize(int, int&, int&) override {}
   void Clear() override {}
   int LogicalPageNumber() override { return 0; }
   int LogicalPageTotal() override { return 0; }
   bool Print() override { return false; }
-  bool Export(TvdxCustomExportFilter*) override { return false; }
+  bool Export(report::TvdxCustomExportFilter*) override { return false; }
   void AddAnchor(const std::string&) override {}
   int GetAnchorPage(const std::string&) override { return 1; }
 };

@@ -7,6 +7,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
+using namespace report;
+
 std::string ThreeStatementScript(const std::string& header) {
   return "var Hits: Integer;\r\n" + header +
          "\r\n"

@@ -15,8 +15,9 @@
 // keeps them while the server lists the same queues.
 class TInstalledPrinters {
 public:
-  TInstalledPrinters(std::vector<std::unique_ptr<TvdxCustomPrinter>> printers, bool physical) {
-    TvdxPrinters& list = GlobalPrinters();
+  TInstalledPrinters(std::vector<std::unique_ptr<report::TvdxCustomPrinter>> printers,
+                     bool physical) {
+    report::TvdxPrinters& list = report::GlobalPrinters();
     list.Refresh();
     FSaved.PrinterObjects = std::move(printers);
     for (const auto& printer : FSaved.PrinterObjects)
@@ -25,19 +26,19 @@ public:
     FSaved.ActiveIndex = 0;
     Swap(list);
   }
-  ~TInstalledPrinters() { Swap(GlobalPrinters()); }
+  ~TInstalledPrinters() { Swap(report::GlobalPrinters()); }
   TInstalledPrinters(const TInstalledPrinters&) = delete;
   TInstalledPrinters& operator=(const TInstalledPrinters&) = delete;
 
 private:
-  void Swap(TvdxPrinters& list) {
+  void Swap(report::TvdxPrinters& list) {
     std::swap(list.PrinterObjects, FSaved.PrinterObjects);
     std::swap(list.PrinterNames, FSaved.PrinterNames);
     std::swap(list.PhysicalPrintersFound, FSaved.PhysicalPrintersFound);
     std::swap(list.ActiveIndex, FSaved.ActiveIndex);
   }
   struct {
-    std::vector<std::unique_ptr<TvdxCustomPrinter>> PrinterObjects;
+    std::vector<std::unique_ptr<report::TvdxCustomPrinter>> PrinterObjects;
     std::vector<std::string> PrinterNames;
     bool PhysicalPrintersFound = false;
     int ActiveIndex = -1;
@@ -49,11 +50,11 @@ private:
 class TListedOwnPrintServer {
   // Destroyed after the server, once libcups points back.
   struct TListAfter {
-    ~TListAfter() { GlobalPrinters().Refresh(); }
+    ~TListAfter() { report::GlobalPrinters().Refresh(); }
   } FListAfter;
 
 public:
-  TListedOwnPrintServer() { GlobalPrinters().Refresh(); }
+  TListedOwnPrintServer() { report::GlobalPrinters().Refresh(); }
 
   TOwnPrintServer Server;
 };

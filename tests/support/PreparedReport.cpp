@@ -7,6 +7,8 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysStrings.h"
 
+using namespace report;
+
 TPreparedReport::TPreparedReport() {
   Pages.Engine = &Engine;
   Engine.PreviewPages = &Pages;

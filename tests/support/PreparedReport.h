@@ -24,40 +24,41 @@ public:
 
   // The template. Every object belongs to the report, named by the report's rule; geometry in
   // pixels at 96 dpi relative to the parent.
-  TvdxReportPage& AddTemplatePage();
+  report::TvdxReportPage& AddTemplatePage();
   template <class Band>
-  Band& AddBand(TvdxReportPage& page, double top, double height) {
+  Band& AddBand(report::TvdxReportPage& page, double top, double height) {
     auto* band = new Band(&page);
     Place(*band, 0, top, page.Width(), height);
     return *band;
   }
-  TvdxMemoView& AddMemo(TvdxBand& band, double left, double top, double width, double height,
-                        const std::u16string& text);
-  TvdxPictureView& AddPicture(TvdxBand& band, double left, double top, double width, double height,
-                              const TGraphic& graphic);
-  TvdxLineView& AddLine(TvdxBand& band, double left, double top, double width, double height);
-  TvdxShapeView& AddShape(TvdxBand& band, double left, double top, double width, double height,
-                          TvdxShapeKind shape);
+  report::TvdxMemoView& AddMemo(report::TvdxBand& band, double left, double top, double width,
+                                double height, const std::u16string& text);
+  report::TvdxPictureView& AddPicture(report::TvdxBand& band, double left, double top, double width,
+                                      double height, const TGraphic& graphic);
+  report::TvdxLineView& AddLine(report::TvdxBand& band, double left, double top, double width,
+                                double height);
+  report::TvdxShapeView& AddShape(report::TvdxBand& band, double left, double top, double width,
+                                  double height, report::TvdxShapeKind shape);
 
   // The run, in the engine's order: Begin copies the template pages into the store, starts
   // the pass and puts the outline at its root; NewPage, Show, OutlineItem and Anchor write the
   // pages; End finishes the store.
   void Begin();
-  void NewPage(TvdxReportPage& page);
+  void NewPage(report::TvdxReportPage& page);
   // The band at top of the current page, with its views as they are now.
-  void Show(TvdxBand& band, double top);
+  void Show(report::TvdxBand& band, double top);
   // An item under the current outline item, which it becomes; OutlineUp goes back a level.
   void OutlineItem(const std::string& text, int top);
   void OutlineUp();
   void Anchor(const std::string& text, double top);
   void End();
 
-  TvdxReport Report{nullptr};
+  report::TvdxReport Report{nullptr};
   TTestEngine Engine{&Report};
-  TvdxPreviewPages Pages{&Report};
+  report::TvdxPreviewPages Pages{&Report};
 
 private:
-  void Place(TvdxComponent& object, double left, double top, double width, double height);
+  void Place(report::TvdxComponent& object, double left, double top, double width, double height);
 };
 
 // A ready report of pageCount A4 pages: a page header with the title memo "Sample report"

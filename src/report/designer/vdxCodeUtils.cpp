@@ -20,6 +20,8 @@
 #include "script/qs_script.h"
 #include "script/qs_xml.h"
 
+namespace report {
+
 namespace {
 
 struct TTemplateEntry {
@@ -293,3 +295,5 @@ void FillCompletionList(TvdxReport& report, const std::string& text,
   items.clear();
   for (const auto& [entry, kind] : sorted) items.push_back({entry, kind});
 }
+
+}  // namespace report

@@ -12,6 +12,9 @@
 #include "report/designer/vdxSynMemo.h"
 
 class TStrings;
+
+namespace report {
+
 class TvdxReport;
 
 // Adds or replaces the four language templates and the eight event parameter entries in the
@@ -53,3 +56,5 @@ void GetEmptyScript(TStrings& lines, std::string_view language);
 // reached.
 void FillCompletionList(TvdxReport& report, const std::string& text,
                         std::vector<TvdxCompletionItem>& items);
+
+}  // namespace report

@@ -7,6 +7,8 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 
+namespace report {
+
 TvdxConnEditorModel::TvdxConnEditorModel()
     : TvdxConnEditorModel(MachineRegistryFile(), UserRegistryFile()) {}
 
@@ -57,3 +59,5 @@ std::string TvdxConnEditorModel::Close() const {
   }
   return message;
 }
+
+}  // namespace report

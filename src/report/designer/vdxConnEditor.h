@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace report {
+
 // The stores' section, which the report reads when a template names its connection.
 inline constexpr const char* ConnectionsSection = "Software\\Vendarolixco\\Connections";
 // The one connection type rows carry.
@@ -46,3 +48,5 @@ private:
   std::string FMachineFile;
   std::string FUserFile;
 };
+
+}  // namespace report

@@ -15,6 +15,8 @@
 #include "script/qs_catalogue.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 namespace {
 
 constexpr int ImgDataRoot = 53, ImgDataset = 72, ImgField = 54, ImgFolder = 66, ImgVariable = 80,
@@ -280,3 +282,5 @@ std::string TvdxDataTree::FunctionDescription() const {
   if (FActiveTab != dtFunctions || index < 0 || !Functions[size_t(index)].Item) return {};
   return GlobalResources().Get(Functions[size_t(index)].Item->Prop("description"));
 }
+
+}  // namespace report

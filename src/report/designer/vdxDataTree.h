@@ -9,6 +9,8 @@
 
 #include "script/qs_xml.h"
 
+namespace report {
+
 class TvdxReport;
 class TvdxDataSet;
 
@@ -103,3 +105,5 @@ private:
   bool FFirstRefresh = true;
   TqsXMLDocument FDescription;
 };
+
+}  // namespace report

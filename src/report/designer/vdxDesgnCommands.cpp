@@ -13,6 +13,8 @@
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 bool IsReportPage(const TvdxPage* page) { return dynamic_cast<const TvdxReportPage*>(page); }
@@ -164,3 +166,5 @@ int FindMemo(const std::vector<TvdxComponent*>& objects, int start, std::u16stri
       return i;
   return -1;
 }
+
+}  // namespace report

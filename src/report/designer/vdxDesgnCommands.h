@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace report {
+
 class TvdxComponent;
 class TvdxPage;
 class TvdxReport;
@@ -97,3 +99,5 @@ std::u16string ReplaceEveryOccurrence(std::u16string_view text, std::u16string_v
 // none.
 int FindMemo(const std::vector<TvdxComponent*>& objects, int start, std::u16string_view what,
              bool matchCase);
+
+}  // namespace report

@@ -28,6 +28,8 @@
 #include "report/model/vdxXMLSerializer.h"
 #include "report/model/vdxZLib.h"
 
+namespace report {
+
 namespace {
 
 constexpr int DeflateLevel = 6;
@@ -479,3 +481,5 @@ int LineRowAt(int y) {
   const int c = y - 5 < 0 ? y + 10 : y - 5;
   return std::clamp(c / 16, 0, 5);
 }
+
+}  // namespace report

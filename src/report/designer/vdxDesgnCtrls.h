@@ -21,6 +21,8 @@
 #include "platform/graphics/Colors.h"
 #include "report/designer/vdxDesgnSettings.h"
 
+namespace report {
+
 class TvdxComponent;
 class TvdxCustomDesigner;
 class TvdxPage;
@@ -182,3 +184,5 @@ private:
   TvdxCustomDesigner& FDesigner;
   TvdxTextClipboard& FClipboard;
 };
+
+}  // namespace report

@@ -13,6 +13,8 @@
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxDsgnIntf.h"
 
+namespace report {
+
 namespace {
 
 constexpr double vd01cm = PixelsPerMillimetre;
@@ -168,3 +170,5 @@ double NewBandSize(TvdxRulerUnits units) {
   }
   return 20;
 }
+
+}  // namespace report

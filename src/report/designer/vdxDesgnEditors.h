@@ -9,6 +9,8 @@
 #include "platform/rtti/ClassInfo.h"
 #include "report/designer/vdxDesgnSettings.h"
 
+namespace report {
+
 class TvdxComponent;
 class TvdxObjectCollection;
 
@@ -47,3 +49,5 @@ double NewBandTop(const TvdxComponent& page, bool freePlacement, double captionH
                   double gridY);
 // The height of a new horizontal band, the width of a new vertical one, in page pixels.
 double NewBandSize(TvdxRulerUnits units);
+
+}  // namespace report

@@ -14,6 +14,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
 
+namespace report {
+
 TSampleFormat::TSampleFormat() : FSample(std::make_unique<TvdxMemoView>(nullptr)) {}
 
 TSampleFormat::~TSampleFormat() = default;
@@ -397,3 +399,5 @@ bool AlignSelection(std::span<TvdxComponent* const> selection, TvdxAlignCommand 
   }
   return true;
 }
+
+}  // namespace report

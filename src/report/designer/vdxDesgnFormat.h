@@ -15,6 +15,9 @@
 #include "report/model/vdxDMPClass.h"
 
 class TFont;
+
+namespace report {
+
 class TvdxPage;
 
 // The dispatcher's tags, one per control (the toolbars' buttons carry them).
@@ -179,3 +182,5 @@ enum TvdxAlignCommand : uint8_t {
 // least, three for spacing, one for centring.
 bool AlignSelection(std::span<TvdxComponent* const> selection, TvdxAlignCommand command,
                     double areaWidth, double areaHeight);
+
+}  // namespace report

@@ -15,6 +15,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 // The column of the inspector and the report tree is wider than the system's 160 pixels, since
@@ -205,3 +207,5 @@ int32_t ReadFieldInteger(std::string_view text, int labelId) {
     throw EConvertError(DialogFieldLabel(labelId) + ": " + e.Message());
   }
 }
+
+}  // namespace report

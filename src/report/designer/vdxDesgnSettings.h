@@ -14,6 +14,8 @@
 
 class TCustomIniFile;
 
+namespace report {
+
 // The section of the designer window's own keys.
 inline constexpr const char* DesignerSection = "Form4.TvdxDesignerForm";
 inline constexpr const char* InspectorSection = "Form4.TvdxObjectInspector";
@@ -92,3 +94,5 @@ std::string DialogFieldLabel(int labelId);
 // An integer typed in a designer dialog's field, blanks around it ignored; text that is no
 // integer raises EConvertError "<DialogFieldLabel>: <conversion error>".
 int32_t ReadFieldInteger(std::string_view text, int labelId);
+
+}  // namespace report

@@ -13,6 +13,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxClass_Views.h"
 
+namespace report {
+
 namespace {
 
 enum class TBandSection { Top, Middle, Bottom };
@@ -339,3 +341,5 @@ TvdxFloatPoint HandlePoint(const TvdxComponent& object, uint8_t handle) {
 bool HandleHit(double hx, double hy, double px, double py) {
   return hx - 2 <= px && px <= hx + 3 && hy - 2 <= py && py <= hy + 3;
 }
+
+}  // namespace report

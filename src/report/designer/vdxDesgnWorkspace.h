@@ -10,6 +10,8 @@
 
 #include "report/model/vdxClass.h"
 
+namespace report {
+
 class TvdxBand;
 
 // What the stacking reads of the workspace's settings. Lengths in page pixels (96 per inch).
@@ -183,3 +185,5 @@ TvdxFloatRect InsertionRect(double left, double top, double width, double height
 // object: the rectangles meet, edges touching included, and a diagonal line passes between the
 // band's corners.
 bool RubberBandMeets(const TvdxComponent& object, const TvdxFloatRect& band);
+
+}  // namespace report

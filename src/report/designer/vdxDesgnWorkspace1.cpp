@@ -23,6 +23,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 // Guides beyond this many page pixels (some 260 m of paper) are not drawn: no page reaches
@@ -478,3 +480,5 @@ void PickDropDownField(TvdxMemoView& memo, const std::string& field) {
   memo.SetDataSet(BandDataSet(memo));
   memo.DataField = field;
 }
+
+}  // namespace report

@@ -18,6 +18,9 @@
 
 class TCanvas;
 class TStrings;
+
+namespace report {
+
 class TvdxCustomMemoView;
 class TvdxMemoView;
 class TvdxReport;
@@ -200,3 +203,5 @@ bool OnDropDownButton(const TvdxMemoView& memo, double px, double py);
 std::vector<std::string> DropDownFields(const TvdxMemoView& memo);
 // Binds memo to field of its band's dataset.
 void PickDropDownField(TvdxMemoView& memo, const std::string& field);
+
+}  // namespace report

@@ -10,6 +10,8 @@
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxDMPClass.h"
 
+namespace report {
+
 namespace {
 
 constexpr double Far = 1e10;
@@ -158,3 +160,5 @@ void ResizeByKey(const std::vector<TvdxComponent*>& selection, int dx, int dy, d
     if (height >= 0) object->SetHeight(height);
   }
 }
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxClass_Views.h"
 
+namespace report {
+
 namespace {
 
 uint8_t LineHandle(const TvdxCustomLineView& line, uint8_t handle) {
@@ -153,3 +155,5 @@ bool RubberBandMeets(const TvdxComponent& object, const TvdxFloatRect& band) {
          SideOf(slope, x0, y0, band.Left, band.Bottom) != first ||
          SideOf(slope, x0, y0, band.Right, band.Bottom) != first;
 }
+
+}  // namespace report

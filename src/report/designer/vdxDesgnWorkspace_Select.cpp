@@ -13,6 +13,8 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 bool OnlyPageOrReport(const std::vector<TvdxComponent*>& selection) {
@@ -161,3 +163,5 @@ void TvdxSelectionScaling::Step(double dx, double dy) {
     s.Object->SetHeight(s.Rect.Bottom * KY);
   }
 }
+
+}  // namespace report

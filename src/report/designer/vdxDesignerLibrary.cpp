@@ -6,6 +6,8 @@
 #include "report/designer/vdxPropEditors.h"
 #include "report/designer/vdxrcDesgn.h"
 
+namespace report {
+
 void RegisterReportDesigner() {
   RegisterDesignerTexts();
   RegisterPropertyEditors();
@@ -17,3 +19,5 @@ void UnregisterReportDesigner() {
   UnregisterPropertyEditors();
   UnregisterDesignerTexts();
 }
+
+}  // namespace report

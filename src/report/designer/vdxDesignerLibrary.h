@@ -4,6 +4,8 @@
 
 #include "platform/rtl/LibraryStart.h"
 
+namespace report {
+
 // Adds the texts, then registers the property editors and the palette's objects.
 void RegisterReportDesigner();
 // Removes the palette's objects and empties the property editor registry. The texts stay until
@@ -12,3 +14,5 @@ void UnregisterReportDesigner();
 
 inline constexpr TLibraryStart ReportDesignerStart{RegisterReportDesigner,
                                                    UnregisterReportDesigner};
+
+}  // namespace report

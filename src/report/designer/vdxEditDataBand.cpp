@@ -8,6 +8,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 void TvdxDataBandEditorModel::Show(const TvdxDataBand& band, const TvdxReport& report) {
   TStringList list;
   report.GetDatasetList(list);
@@ -33,3 +35,5 @@ void TvdxDataBandEditorModel::HideOk(TvdxDataBand& band) const {
   band.SetDataSet(Entries.empty() ? nullptr : Entries[Index].DataSet);
   band.SetRowCount(Records);
 }
+
+}  // namespace report

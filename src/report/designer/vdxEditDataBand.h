@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace report {
+
 class TvdxDataBand;
 class TvdxDataSet;
 class TvdxReport;
@@ -27,3 +29,5 @@ public:
   void Choose(int index);
   void HideOk(TvdxDataBand& band) const;
 };
+
+}  // namespace report

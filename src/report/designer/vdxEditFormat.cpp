@@ -4,6 +4,8 @@
 
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 const char* const CategoryKeys[] = {"fkText", "fkNumber", "fkDateTime", "fkBoolean"};
@@ -66,3 +68,5 @@ void TvdxFormatEditorModel::Hide() {
     Format.ThousandSeparator.clear();
   }
 }
+
+}  // namespace report

@@ -9,6 +9,8 @@
 
 #include "report/model/vdxClass_Views.h"
 
+namespace report {
+
 // The texts "sample;format" of category (a TvdxFormatKind ordinal): the string table's entries
 // named by the category key and 1 to 10, those that are missing (and so read as their key) left
 // out. Text and numbers outside the four list nothing.
@@ -46,3 +48,5 @@ public:
   // string and no separators; the decimal separator is the box's first character.
   void Hide();
 };
+
+}  // namespace report

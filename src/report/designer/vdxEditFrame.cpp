@@ -5,6 +5,8 @@
 #include "report/designer/vdxDesgnSettings.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 std::string WidthText(double value) {
@@ -42,8 +44,8 @@ void TvdxFrameEditorModel::Refresh() {
   LeftDown = Frame.Typ.Contains(ftLeft);
   RightDown = Frame.Typ.Contains(ftRight);
   ShadowDown = Frame.DropShadow;
-  WidthText = ::WidthText(CurrentLine().Width);
-  ShadowWidthText = ::WidthText(Frame.ShadowWidth);
+  WidthText = report::WidthText(CurrentLine().Width);
+  ShadowWidthText = report::WidthText(Frame.ShadowWidth);
   if (LineIndex == 0) {
     const TvdxFrameLine& left = *Frame.LeftLine();
     const TvdxFrameStyle style = left.Style;
@@ -98,3 +100,5 @@ void TvdxFrameEditorModel::Act(int tag, const TvdxFrameEditValue& value) {
   }
   Refresh();
 }
+
+}  // namespace report

@@ -7,6 +7,8 @@
 
 #include "report/model/vdxClass_Views.h"
 
+namespace report {
+
 // The actions' tags: the side buttons 1 to 4, all 5, none 6, the width box 9, the shadow button
 // 10 and its width box 12; the colour selector's pick 70, the line style's 80, the shadow
 // colour's 110.
@@ -56,3 +58,5 @@ public:
   // the frame keeps its width.
   void Act(int tag, const TvdxFrameEditValue& value = {});
 };
+
+}  // namespace report

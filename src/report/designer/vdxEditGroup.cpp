@@ -7,6 +7,8 @@
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 std::string FieldReference(const std::string& alias, const std::string& field) {
@@ -72,3 +74,5 @@ void TvdxGroupEditorModel::HideOk(TvdxGroupHeader& header) const {
   else if (Trim(header.OutlineText).empty() || header.OutlineText == old)
     header.OutlineText = header.Condition;
 }
+
+}  // namespace report

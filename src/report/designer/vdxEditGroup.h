@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace report {
+
 class TvdxGroupHeader;
 class TvdxReport;
 
@@ -32,3 +34,5 @@ public:
   // old condition; off, it is emptied.
   void HideOk(TvdxGroupHeader& header) const;
 };
+
+}  // namespace report

@@ -4,6 +4,8 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/model/vdxClass_Views.h"
 
+namespace report {
+
 void TvdxHighlightEditorModel::Show(const TvdxHighlight& highlight) {
   Condition = highlight.Condition;
   const TFontStyles style = highlight.Font()->Style();
@@ -31,3 +33,5 @@ void TvdxHighlightEditorModel::HideOk(TvdxHighlight& highlight, const TFont& mem
   highlight.Font()->SetColor(FontColor);
   highlight.Color = BackColor;
 }
+
+}  // namespace report

@@ -8,6 +8,9 @@
 #include "platform/graphics/Colors.h"
 
 class TFont;
+
+namespace report {
+
 class TvdxHighlight;
 
 class TvdxHighlightEditorModel {
@@ -28,3 +31,5 @@ public:
   // condition and background from the fields.
   void HideOk(TvdxHighlight& highlight, const TFont& memoFont) const;
 };
+
+}  // namespace report

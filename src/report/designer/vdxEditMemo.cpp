@@ -7,6 +7,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "report/model/vdxUnicodeUtils.h"
 
+namespace report {
+
 TvdxDelimiters SplitDelimiters(std::string_view delimiters) {
   const size_t comma = delimiters.find(',');
   if (comma == std::string_view::npos) return {std::string(delimiters), std::string()};
@@ -59,3 +61,5 @@ std::u16string ThroughCharset(std::u16string_view text, int charset) {
     return std::u16string(text);
   }
 }
+
+}  // namespace report

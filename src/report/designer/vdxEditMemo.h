@@ -8,6 +8,8 @@
 
 #include "report/model/vdxClass_Views.h"
 
+namespace report {
+
 // The opening and closing texts of delimiters such as "[,]", split at the first ",".
 struct TvdxDelimiters {
   std::string Open;
@@ -31,3 +33,5 @@ size_t FormattingTagPosition(std::u16string_view text, size_t caret);
 // The text a memo edits: one whose font is not in the default character set keeps only what
 // that charset's code page holds, as it prints; a charset the platform does not know keeps text.
 std::u16string ThroughCharset(std::u16string_view text, int charset);
+
+}  // namespace report

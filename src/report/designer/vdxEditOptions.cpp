@@ -8,6 +8,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 
+namespace report {
+
 namespace {
 
 // A grid size: a positive number, or nothing when the value is to be ignored.
@@ -86,3 +88,5 @@ void ApplyOptions(const TvdxOptionsFields& f, TvdxDesignerSettings& settings) {
   settings.ToolsColor = f.ToolsColor;
   settings.GridLCD = f.GridLCD;
 }
+
+}  // namespace report

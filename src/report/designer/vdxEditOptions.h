@@ -8,6 +8,8 @@
 #include "platform/graphics/Colors.h"
 #include "report/designer/vdxDesgnSettings.h"
 
+namespace report {
+
 // The dialog's fields: typed numbers as the edits hold them, the rest as values.
 struct TvdxOptionsFields {
   // False on a dialog page or a character-grid page: the unit radio buttons and their edits are
@@ -39,3 +41,5 @@ TvdxOptionsFields OptionsFields(const TvdxDesignerSettings& settings, bool units
 // size that is no number raises EConvertError with the field's label and the conversion error
 // before anything is written.
 void ApplyOptions(const TvdxOptionsFields& fields, TvdxDesignerSettings& settings);
+
+}  // namespace report

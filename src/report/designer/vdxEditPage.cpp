@@ -11,6 +11,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr int CustomPaper = 256;
@@ -181,3 +183,5 @@ void TvdxPageEditorModel::ApplyTo(TvdxReportPage& page, const TValues& values) c
   page.LargeDesignHeight = LargeHeight;
   page.Duplex = static_cast<TvdxDuplexMode>(Duplex);
 }
+
+}  // namespace report

@@ -8,6 +8,8 @@
 
 #include "report/designer/vdxDesgnSettings.h"
 
+namespace report {
+
 class TvdxCustomPrinter;
 class TvdxReportPage;
 
@@ -74,3 +76,5 @@ private:
   TvdxCustomPrinter& FPrinter;
   TvdxRulerUnits FUnits;
 };
+
+}  // namespace report

@@ -6,6 +6,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 std::string PictureStatus(int width, int height) {
   if (width <= 0 || height <= 0) return GlobalResources().Get("piEmpty");
   return std::to_string(width) + " x " + std::to_string(height);
@@ -35,3 +37,5 @@ void LoadPictureFile(TPicture& picture, const std::string& fileName) {
   }
   picture.Assign(loaded);
 }
+
+}  // namespace report

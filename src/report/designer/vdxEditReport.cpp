@@ -17,6 +17,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 std::vector<TvdxPrinterRow> ReportPrinterRows() {
   const std::string preset = GlobalResources().Get("prDefault");
   std::vector<TvdxPrinterRow> rows{{preset, preset}};
@@ -130,3 +132,5 @@ void TvdxReportEditorModel::ApplyInheritance(TvdxReport& report,
   }
   designer.ReloadReport();
 }
+
+}  // namespace report

@@ -11,6 +11,9 @@
 #include "platform/graphics/Graphics.h"
 
 class TStrings;
+
+namespace report {
+
 class TvdxCustomDesigner;
 class TvdxReport;
 
@@ -80,3 +83,5 @@ private:
   std::unique_ptr<TPicture> FPicture;
   std::vector<std::string> FTemplateFiles;
 };
+
+}  // namespace report

@@ -13,6 +13,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
+namespace report {
+
 namespace {
 
 // Forms and data modules live in the platform's window library, which this one does not link:
@@ -108,3 +110,5 @@ void TvdxReportDataModel::Apply() const {
   for (const TRow& row : Rows)
     if (row.Checked) dataSets.Add(row.DataSet);
 }
+
+}  // namespace report

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace report {
+
 class TvdxDataSet;
 class TvdxReport;
 
@@ -49,3 +51,5 @@ private:
   std::string FMachineFile;
   std::string FUserFile;
 };
+
+}  // namespace report

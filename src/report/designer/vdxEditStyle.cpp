@@ -12,6 +12,8 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 void TvdxStyleEditorModel::Show(const TvdxStyles& source) {
   FStyles.Assign(&source);
   Select(0);
@@ -78,3 +80,5 @@ void PaintStyleSample(TCanvas& canvas, int width, int height, const TvdxStyleIte
   memo.SetBounds(std::round((width - w) / 2), std::round((height - h) / 2), w, h);
   memo.Draw(canvas, 1, 1, 0, 0);
 }
+
+}  // namespace report

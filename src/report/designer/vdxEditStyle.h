@@ -10,6 +10,8 @@
 
 class TCanvas;
 
+namespace report {
+
 class TvdxStyleEditorModel {
 public:
   TvdxStyleEditorModel() : FStyles(nullptr) {}
@@ -53,3 +55,5 @@ private:
 // memo of "Style sample" in the style's colour, font and frame with gaps of 20 and 10, as large
 // as its text needs, centred.
 void PaintStyleSample(TCanvas& canvas, int width, int height, const TvdxStyleItem* style);
+
+}  // namespace report

@@ -5,6 +5,8 @@
 
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 std::string AggregateExpression(const TvdxAggregateParts& parts) {
   const int flags = (parts.CountInvisible ? 1 : 0) + (parts.RunningTotal ? 2 : 0);
   const std::string flagText = flags != 0 ? "," + std::to_string(flags) : std::string();
@@ -59,3 +61,5 @@ void TvdxSysMemoEditorModel::HideOk() {
       break;
   }
 }
+
+}  // namespace report

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace report {
+
 // What an aggregate is built from.
 struct TvdxAggregateParts {
   std::string Function = "SUM";
@@ -48,3 +50,5 @@ public:
   // Text from the choice, the aggregate in brackets.
   void HideOk();
 };
+
+}  // namespace report

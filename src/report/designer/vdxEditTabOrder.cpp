@@ -6,6 +6,8 @@
 
 #include "report/model/vdxClass.h"
 
+namespace report {
+
 namespace {
 
 int ChildIndex(const TvdxComponent& container, const TvdxComponent* child) {
@@ -48,3 +50,5 @@ void TvdxTabOrderModel::Restore() {
   if (!FContainer) return;
   for (size_t k = 0; k < FBackup.size(); ++k) FBackup[k]->SetIndex(int(k));
 }
+
+}  // namespace report

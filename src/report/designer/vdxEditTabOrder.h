@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace report {
+
 class TvdxComponent;
 
 class TvdxTabOrderModel {
@@ -29,3 +31,5 @@ private:
   std::vector<TvdxComponent*> FBackup;
   std::vector<TvdxComponent*> FEntries;
 };
+
+}  // namespace report

@@ -7,6 +7,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr size_t MaxNameLength = 255;
@@ -158,3 +160,5 @@ void TvdxVarEditorModel::Load(const std::string& fileName) {
 }
 
 void TvdxVarEditorModel::Save(const std::string& fileName) { FVars.SaveToFile(fileName); }
+
+}  // namespace report

@@ -10,6 +10,8 @@
 
 #include "report/model/vdxVariables.h"
 
+namespace report {
+
 // A node of the tree. Nodes are named by their item's name in the collection: a category's
 // begins with its blank, the root's is empty.
 struct TvdxVarNode {
@@ -67,3 +69,5 @@ public:
 private:
   TvdxVariables FVars;
 };
+
+}  // namespace report

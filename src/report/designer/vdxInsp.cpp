@@ -17,6 +17,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr std::uint16_t vkInsert = 45, vkDelete = 46;
@@ -509,3 +511,5 @@ void TvdxObjectInspector::PaintRow(TCanvas& canvas, int row, bool selected) {
     font.SetColor(color);
   }
 }
+
+}  // namespace report

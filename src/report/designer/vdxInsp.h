@@ -18,6 +18,9 @@
 #include "platform/graphics/qt/ShortCuts.h"
 
 class TCanvas;
+
+namespace report {
+
 class TvdxComponent;
 class TvdxCustomDesigner;
 class TvdxPropertyEditor;
@@ -228,3 +231,5 @@ private:
   // the editor is no double click.
   std::optional<uint32_t> FGridClickTick;
 };
+
+}  // namespace report

@@ -7,6 +7,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 std::string WizardDescription(const TvdxWizardItem& item) {
   // A wizard made only to be asked: without an owner it knows no designer and changes nothing.
   const std::unique_ptr<TvdxCustomWizard> probe(item.WizardClass(nullptr));
@@ -37,3 +39,5 @@ void LoadTemplate(TvdxCustomDesigner& designer, const std::string& fileName, boo
       report.LoadFromFile(fileName);
   });
 }
+
+}  // namespace report

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace report {
+
 class TvdxCustomDesigner;
 struct TvdxWizardItem;
 
@@ -27,3 +29,5 @@ inline constexpr int TemplateImage = 5;
 // could not take is shown in an error box, whatever silent mode the host set. The result has no
 // file name and the designer reloads it, also when loading raises; the exception then goes on.
 void LoadTemplate(TvdxCustomDesigner& designer, const std::string& fileName, bool inherit);
+
+}  // namespace report

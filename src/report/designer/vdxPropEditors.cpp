@@ -18,6 +18,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr TColor GreyPen = 0x808080;
@@ -372,3 +374,5 @@ void RegisterPropertyEditors() {
 }
 
 void UnregisterPropertyEditors() { PropertyEditorRegistry().Clear(); }
+
+}  // namespace report

@@ -18,6 +18,9 @@
 #include "report/model/vdxDsgnIntf.h"
 
 class TCanvas;
+
+namespace report {
+
 class TvdxComponent;
 class TvdxCustomDesigner;
 
@@ -295,3 +298,5 @@ TvdxPropertyEditor* MakePropertyEditor(TvdxCustomDesigner* designer) {
 // property editor registry, which the teardown empties again.
 void RegisterPropertyEditors();
 void UnregisterPropertyEditors();
+
+}  // namespace report

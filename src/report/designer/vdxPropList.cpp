@@ -6,6 +6,8 @@
 
 #include "platform/rtti/Component.h"
 
+namespace report {
+
 namespace {
 
 // Two rows stand for the same property when their kinds and names agree.
@@ -156,3 +158,5 @@ std::unique_ptr<TvdxPropertyList> BuildSelectionProperties(const std::vector<TOb
   }
   return std::move(lists.front());
 }
+
+}  // namespace report

@@ -8,6 +8,8 @@
 
 #include "report/designer/vdxPropEditors.h"
 
+namespace report {
+
 class TvdxPropertyList;
 
 struct TvdxPropertyItem {
@@ -48,3 +50,5 @@ private:
 // The rows the selected objects share, each editing all of them; null for an empty selection.
 std::unique_ptr<TvdxPropertyList> BuildSelectionProperties(const std::vector<TObject*>& selection,
                                                            TvdxCustomDesigner* designer);
+
+}  // namespace report

@@ -27,6 +27,8 @@
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 TvdxPropertyEditorHost* PropertyEditorHost(TvdxCustomDesigner* designer) {
   return dynamic_cast<TvdxPropertyEditorHost*>(designer);
 }
@@ -535,3 +537,5 @@ void RegisterReportPropertyEditors() {
   }
   for (const THiddenRow& row : HiddenRows) HideProperties(row.ObjectClass(), row.Names);
 }
+
+}  // namespace report

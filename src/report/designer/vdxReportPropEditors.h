@@ -12,9 +12,12 @@
 #include "report/designer/vdxPropEditors.h"
 
 class TStrings;
+class TPicture;
+
+namespace report {
+
 class TvdxCustomMemoView;
 class TvdxFrame;
-class TPicture;
 class TvdxFormat;
 
 // What the report's editors ask of the designer window beyond TvdxCustomDesigner.
@@ -221,3 +224,5 @@ public:
 // The report's property editors and hidden properties in the property editor registry, for
 // RegisterDesignerEditors.
 void RegisterReportPropertyEditors();
+
+}  // namespace report

@@ -7,6 +7,8 @@
 #include "script/qs_catalogue.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 TvdxScriptDebugger::TvdxScriptDebugger(TvdxReport& report, TvdxSyntaxMemoModel& editor)
     : FReport(report), FEditor(editor) {}
 
@@ -90,3 +92,5 @@ void TvdxScriptDebugger::LineHook(TqsScript&, const std::string& unitName,
   FEditor.SetActiveLine(-1);
   if (OnResume) OnResume();
 }
+
+}  // namespace report

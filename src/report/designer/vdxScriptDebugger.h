@@ -8,6 +8,9 @@
 #include <string>
 
 class TqsScript;
+
+namespace report {
+
 class TvdxReport;
 class TvdxSyntaxMemoModel;
 
@@ -59,3 +62,5 @@ private:
   TvdxReport& FReport;
   TvdxSyntaxMemoModel& FEditor;
 };
+
+}  // namespace report

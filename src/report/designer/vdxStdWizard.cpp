@@ -21,6 +21,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
+namespace report {
+
 namespace {
 
 // The unit the generated layout is measured in: a millimetre in pixels.
@@ -474,3 +476,5 @@ void TvdxStdWizardModel::BuildReport() {
   AddPageFooter(b);
   if (b.Styles) Report->SetStyles(b.Styles);
 }
+
+}  // namespace report

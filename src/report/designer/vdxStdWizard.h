@@ -13,6 +13,9 @@
 #include "report/model/vdxStyles.h"
 
 class TCanvas;
+
+namespace report {
+
 class TvdxDataSet;
 class TvdxReport;
 
@@ -127,3 +130,5 @@ private:
   std::unique_ptr<TvdxReport> FStylePreview;
   std::unique_ptr<TvdxReport> FLayoutPreview;
 };
+
+}  // namespace report

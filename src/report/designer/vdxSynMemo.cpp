@@ -12,6 +12,8 @@
 #include "script/qs_parser.h"
 #include "script/qs_tools.h"
 
+namespace report {
+
 namespace {
 
 const char* const SqlKeywords =
@@ -484,3 +486,5 @@ void TvdxSyntaxMemoModel::Classify(int n) {
     p += line.size() + 2;
   }
 }
+
+}  // namespace report

@@ -18,6 +18,8 @@
 
 class TqsParser;
 
+namespace report {
+
 // The highlight codes of the attribute map.
 enum TvdxSynAttribute : uint8_t {
   saText = 1,
@@ -274,3 +276,5 @@ private:
 // The identifier characters of word motion, word selection and completion: digits, letters,
 // the underscore and the characters 192 to 255.
 bool IsSynIdentChar(char c);
+
+}  // namespace report

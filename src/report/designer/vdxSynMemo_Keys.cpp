@@ -7,6 +7,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/vdxSynMemo.h"
 
+namespace report {
+
 namespace {
 
 constexpr uint16_t vkBack = 8, vkTab = 9, vkReturn = 13, vkSpace = 32, vkPrior = 33, vkNext = 34,
@@ -455,3 +457,5 @@ void TvdxSyntaxMemoModel::CommitComposition(std::u16string_view text) {
   }
   FComposing = false;
 }
+
+}  // namespace report

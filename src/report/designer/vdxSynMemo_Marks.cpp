@@ -7,6 +7,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/vdxSynMemo.h"
 
+namespace report {
+
 std::string CompletionKindWord(const TvdxCompletionItem& item) {
   if (item.Text.find("Constructor") != std::string::npos) return "constructor";
   static const char* const words[] = {"var", "property", "procedure", "function"};
@@ -198,3 +200,5 @@ void TvdxSyntaxMemoModel::CloseCompletionList() {
   FCompletionItems.clear();
   if (OnCompletionWindow) OnCompletionWindow(false);
 }
+
+}  // namespace report

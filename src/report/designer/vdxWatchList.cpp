@@ -5,6 +5,8 @@
 #include "platform/rtl/StringList.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 std::string WatchDisplayText(const Variant& value) {
   if (VarType(value) == varBoolean) return value.AsBoolean() ? "True" : "False";
   if (VarIsStr(value)) return "'" + value.AsString() + "'";
@@ -43,3 +45,5 @@ void TvdxWatchList::SetExpressions(const std::vector<std::string>& expressions) 
   Watches.clear();
   for (const std::string& expression : expressions) Watches.push_back({expression, false});
 }
+
+}  // namespace report

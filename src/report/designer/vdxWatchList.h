@@ -10,6 +10,8 @@
 
 class TqsScript;
 
+namespace report {
+
 // "True"/"False" for a Boolean, a string between single quotation marks, "Null", else the
 // platform's text of the value.
 std::string WatchDisplayText(const Variant& value);
@@ -41,3 +43,5 @@ public:
   // Restored watches come back unticked.
   void SetExpressions(const std::vector<std::string>& expressions);
 };
+
+}  // namespace report

@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+namespace report {
+
 // The string table as XML, compiled in from res/vdxrcDesgn.xml.
 std::string_view DesignerStringTable();
 // The description table as XML, compiled in from res/vdxrcInsp.xml.
@@ -16,3 +18,5 @@ std::string_view InspectorDescriptionTable();
 // the report model's teardown frees the whole table.
 void RegisterDesignerTexts();
 void UnregisterDesignerTexts();
+
+}  // namespace report

@@ -11,6 +11,8 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxVariables.h"
 
+namespace report {
+
 namespace {
 
 // Brackets nested deeper than this are not looked into: no expression compiles that deep, and
@@ -364,3 +366,5 @@ void TvdxAggregateList::EndKeeping() {
 void TvdxAggregateList::ClearAll() {
   for (auto& item : FItems) item->Reset(true);
 }
+
+}  // namespace report

@@ -14,6 +14,8 @@
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Variant.h"
 
+namespace report {
+
 class TvdxBand;
 class TvdxCustomMemoView;
 class TvdxDataBand;
@@ -122,3 +124,5 @@ private:
   TvdxCustomMemoView* FMemo = nullptr;
   TvdxDataBand* FDefaultBand = nullptr;
 };
+
+}  // namespace report

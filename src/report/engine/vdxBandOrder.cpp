@@ -12,6 +12,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 // The band-kind numbers of headers, footers, data bands and group headers and footers.
@@ -323,3 +325,5 @@ void TvdxObjectsBelow::Collect(size_t node, const TvdxComponent* object, double 
     FFound.push_back(node - FLeaves);
   }
 }
+
+}  // namespace report

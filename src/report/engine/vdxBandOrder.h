@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace report {
+
 class TvdxBand;
 class TvdxComponent;
 class TvdxReportPage;
@@ -58,3 +60,5 @@ private:
   std::vector<size_t> FLeafOf;
   std::vector<size_t> FFound;
 };
+
+}  // namespace report

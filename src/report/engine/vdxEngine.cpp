@@ -19,6 +19,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 // The modal result of a dialog page closed with Cancel.
@@ -756,3 +758,5 @@ void TvdxEngine::LinkDetails(TvdxDataBand* master, std::vector<TvdxBand*>& list,
     if (!Is<TvdxDataBand6>(detail)) LinkDetails(detail, list, at);
   }
 }
+
+}  // namespace report

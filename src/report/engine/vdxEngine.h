@@ -16,6 +16,8 @@
 #include "report/engine/vdxHeaderList.h"
 #include "report/model/vdxInterfaces.h"
 
+namespace report {
+
 class TvdxBand;
 class TvdxDataBand;
 class TvdxDataSet;
@@ -248,3 +250,5 @@ private:
 TvdxDataSet* DataSetOf(const TvdxDataBand* band);
 // A data band's detail bands.
 std::vector<TvdxDataBand*> DetailsOf(const TvdxBand* band);
+
+}  // namespace report

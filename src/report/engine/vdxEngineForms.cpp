@@ -7,6 +7,8 @@
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 TvdxEngineForms*& InstalledForms() {
@@ -30,3 +32,5 @@ TvdxEngineForms& VdxEngineForms() {
 TvdxEngineForms* SetVdxEngineForms(TvdxEngineForms* forms) {
   return std::exchange(InstalledForms(), forms);
 }
+
+}  // namespace report

@@ -6,6 +6,8 @@
 
 #include "report/model/vdxClass_Pages.h"
 
+namespace report {
+
 class TvdxReport;
 
 class TvdxEngineForms {
@@ -22,3 +24,5 @@ TvdxEngineForms& VdxEngineForms();
 // Installs forms (null: back to the default) and returns the ones installed before; the caller
 // keeps ownership and uninstalls them before freeing them.
 TvdxEngineForms* SetVdxEngineForms(TvdxEngineForms* forms);
+
+}  // namespace report

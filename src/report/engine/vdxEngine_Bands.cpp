@@ -20,6 +20,8 @@
 #include "report/model/vdxDMPClass.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 // A dot-matrix memo's bottom frame line takes a character row of its own.
@@ -577,3 +579,5 @@ void TvdxEngine::AddPageOutline() {
   Report->CurObject = ActivePage->Name();
   Store().OutlineTree->AddItem(VarToStr(Report->Calc(ActivePage->OutlineText)), 0);
 }
+
+}  // namespace report

@@ -19,6 +19,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr double SplitTolerance = 0.0001;
@@ -373,3 +375,5 @@ void TvdxEngine::RunSeparateSubreports(TvdxBand* band) {
   CurY = furthestY;
   PageOriginX = origin0;
 }
+
+}  // namespace report

@@ -13,6 +13,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 constexpr double EdgeTolerance = 0.0001;
@@ -269,3 +271,5 @@ void TvdxEngine::AddVReprint(TvdxBand* band) {
 void TvdxEngine::RemoveVReprint(TvdxBand* band) {
   if (band) std::erase(VReprintList, band);
 }
+
+}  // namespace report

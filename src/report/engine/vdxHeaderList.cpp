@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace report {
+
 void TvdxHeaderList::Add(TvdxBand* band, bool addedWhileKept, double x) {
   FItems.push_back(std::make_unique<TvdxHeaderListItem>(band, addedWhileKept, x));
 }
@@ -11,3 +13,5 @@ void TvdxHeaderList::Remove(TvdxBand* band) {
                                  [band](const auto& i) { return i->ReprintBand == band; });
   if (item != FItems.end()) FItems.erase(item);
 }
+
+}  // namespace report

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/Object.h"
 
+namespace report {
+
 class TvdxBand;
 
 class TvdxHeaderListItem : public TObject {
@@ -33,3 +35,5 @@ public:
 private:
   std::vector<std::unique_ptr<TvdxHeaderListItem>> FItems;
 };
+
+}  // namespace report

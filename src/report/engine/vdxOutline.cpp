@@ -9,6 +9,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/model/vdxXML.h"
 
+namespace report {
+
 namespace {
 
 constexpr std::string_view OutlineElement = "outline";
@@ -131,3 +133,5 @@ void TvdxDictionary::Clear() {
   FSorted.clear();
   FCountResumes.clear();
 }
+
+}  // namespace report

@@ -14,6 +14,9 @@
 #include "report/model/vdxInterfaces.h"
 
 class TObject;
+
+namespace report {
+
 class TvdxXMLItem;
 
 class TvdxOutline : public TvdxCustomOutline {
@@ -88,3 +91,5 @@ private:
   // aliases are never dropped but all at once, so counting again from there would find the same.
   mutable std::unordered_map<std::string, int> FCountResumes;
 };
+
+}  // namespace report

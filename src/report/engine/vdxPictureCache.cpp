@@ -8,6 +8,8 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXML.h"
 
+namespace report {
+
 namespace {
 
 // A stream past this size takes no new entry, so that every offset fits 32 bits.
@@ -121,3 +123,5 @@ void TvdxPictureCache::LoadFromXML(const TvdxXMLItem& element) {
     BeginEntry().WriteBuffer(bytes.data(), int64_t(bytes.size()));
   }
 }
+
+}  // namespace report

@@ -13,6 +13,8 @@
 
 #include "platform/rtl/Streams.h"
 
+namespace report {
+
 class TvdxPictureView;
 class TvdxXMLItem;
 
@@ -110,3 +112,5 @@ private:
   bool FUseFiles = false;
   std::string FTempFolder;
 };
+
+}  // namespace report

@@ -36,6 +36,8 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXMLSerializer.h"
 
+namespace report {
+
 namespace {
 
 // Whether an export walk leaves an object of a rebuilt page as it was built, so that the next
@@ -1342,3 +1344,5 @@ void TvdxPreviewPages::FollowURL(const std::string& url) {
     UiService().OpenUrl(url);
   }
 }
+
+}  // namespace report

@@ -21,6 +21,9 @@
 
 class TCanvas;
 class TStream;
+
+namespace report {
+
 class TvdxBand;
 class TvdxComponent;
 class TvdxPage;
@@ -279,3 +282,5 @@ private:
   // By source object, the last in page order first.
   std::unordered_map<const TvdxComponent*, std::vector<TKeptObject>> FKeptObjects;
 };
+
+}  // namespace report

@@ -18,6 +18,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr double MmPerInch = 25.4;
@@ -442,3 +444,5 @@ void TvdxPreviewPages::PrintJoin(TPrintRun& run) {
     ClearPageCache();
   }
 }
+
+}  // namespace report

@@ -11,6 +11,8 @@
 #include "platform/ui/UiService.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr int CustomPaper = DMPAPER_USER;
@@ -291,7 +293,7 @@ void TvdxVirtualPrinter::LoadDeviceInfo() {
 void TvdxVirtualPrinter::SetPageGeometry(int paperNumber, double widthMm, double heightMm,
                                          TPrinterOrientation orientation) {
   int width = 0, height = 0;
-  if (paperNumber != CustomPaper && LookupPaperSize(paperNumber, width, height)) {
+  if (paperNumber != CustomPaper && ::LookupPaperSize(paperNumber, width, height)) {
     PaperNumber = paperNumber;
     PaperWidthMm = (orientation == poLandscape ? height : width) / 10.0;
     PaperHeightMm = (orientation == poLandscape ? width : height) / 10.0;
@@ -398,3 +400,5 @@ TvdxPrinters& GlobalPrinters() {
   static TvdxPrinters printers;
   return printers;
 }
+
+}  // namespace report

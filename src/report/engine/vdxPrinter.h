@@ -13,6 +13,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxGraphicUtils.h"
 
+namespace report {
+
 class TvdxCustomPrinter;
 
 // Which fields of a device mode a job sets (the platform's flag values).
@@ -241,3 +243,5 @@ private:
 
 // The program's printer list, made on first use.
 TvdxPrinters& GlobalPrinters();
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 // The current printer's default page; the virtual printer's A4 portrait when it could not be
@@ -51,3 +53,5 @@ void UnregisterReportEngine() {
   SetSelectPrinterFunc(nullptr);
   SetPrinterDefaultsFunc(nullptr);
 }
+
+}  // namespace report

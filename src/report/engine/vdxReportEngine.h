@@ -5,7 +5,11 @@
 
 #include "platform/rtl/LibraryStart.h"
 
+namespace report {
+
 void RegisterReportEngine();
 void UnregisterReportEngine();
 
 inline constexpr TLibraryStart ReportEngineStart{RegisterReportEngine, UnregisterReportEngine};
+
+}  // namespace report

@@ -11,6 +11,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
 
+namespace report {
+
 namespace {
 
 constexpr int ClearCode = 256;
@@ -181,3 +183,5 @@ void WriteGIF(TStream& stream, const TBitmap& bitmap) {
   WriteImage(stream, indexed);
   WriteBytes(stream, {59});
 }
+
+}  // namespace report

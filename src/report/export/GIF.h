@@ -6,5 +6,9 @@
 class TBitmap;
 class TStream;
 
+namespace report {
+
 // Writes the bitmap as a GIF file at the stream's position; the bitmap itself is not changed.
 void WriteGIF(TStream& stream, const TBitmap& bitmap);
+
+}  // namespace report

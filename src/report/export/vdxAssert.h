@@ -8,6 +8,8 @@
 
 #include "platform/rtl/Exceptions.h"
 
+namespace report {
+
 class EAssertionFailed : public Exception {
 public:
   using Exception::Exception;
@@ -20,3 +22,5 @@ public:
 inline void vdxAssert(bool condition, const char* unit, const char* message = "Assertion failed") {
   if (!condition) AssertionFailure(unit, message);
 }
+
+}  // namespace report

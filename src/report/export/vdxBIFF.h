@@ -20,6 +20,8 @@
 #include "report/export/vdxEscher.h"
 #include "report/export/vdxStorage.h"
 
+namespace report {
+
 // The module named by its assertion failures.
 inline constexpr const char* BiffUnit = "vdxBIFF";
 inline constexpr int BiffMaxRecordData = 8224;
@@ -735,3 +737,5 @@ private:
   std::mutex FPaletteLock;
   std::unique_ptr<TBiffRC4> FCipher;
 };
+
+}  // namespace report

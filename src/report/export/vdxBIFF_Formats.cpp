@@ -10,6 +10,8 @@
 #include "report/export/vdxBIFF.h"
 #include "report/export/vdxCrypto.h"
 
+namespace report {
+
 namespace {
 
 uint32_t JenkinsHash(const void* data, size_t size) {
@@ -211,3 +213,5 @@ void TBiffLinkTable::Flush(TBiffStream& stream) {
     externsheet.WriteInt(uint32_t(index), 2);
   }
 }
+
+}  // namespace report

@@ -14,6 +14,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/export/vdxAssert.h"
 
+namespace report {
+
 namespace {
 
 bool LexLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -831,3 +833,5 @@ void TBiffFormulaCompiler::Emit() {
     emitter.Emit(FTokens[i], arguments, LinkTable);
   }
 }
+
+}  // namespace report

@@ -13,6 +13,8 @@
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxBIFF.h"
 
+namespace report {
+
 // Lexing and parsing.
 class EBiffFormulaParserError : public Exception {
 public:
@@ -267,3 +269,5 @@ private:
   // Per operator token, the positions of its argument tokens.
   std::vector<std::vector<size_t>> FArguments;
 };
+
+}  // namespace report

@@ -9,6 +9,8 @@
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxBIFF.h"
 
+namespace report {
+
 namespace {
 
 constexpr int BlockSize = 1024;
@@ -106,3 +108,5 @@ void TBiffRC4::Crypt(uint8_t* buffer, int64_t count) {
     FBlockRemaining -= take;
   }
 }
+
+}  // namespace report

@@ -9,6 +9,8 @@
 #include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF.h"
 
+namespace report {
+
 namespace {
 
 constexpr int MaxMergedPerRecord = 1026;
@@ -304,3 +306,5 @@ void TBiffSheet::WriteMergedCells(TBiffStream& stream) {
     }
   }
 }
+
+}  // namespace report

@@ -15,6 +15,8 @@
 #include "report/export/vdxBIFF.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 // Every this many records one offset is kept: records are mostly asked for in order, and a
@@ -397,3 +399,5 @@ bool TBiffUCS::Equals(TBiffObject& other) {
 }
 
 void RemoveCR(std::u16string& text) { std::erase(text, u'\r'); }
+
+}  // namespace report

@@ -15,6 +15,8 @@
 #include "report/export/vdxStorage.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 // ---- TBiffEntryTable ----
 
 template <typename T>
@@ -565,3 +567,5 @@ void TBiffWorkbook::WriteLinks(TBiffStream& stream) {
     FLinkTable->SetSheetIndex(WideToAnsi(FSheets[i]->Name), i);
   FLinkTable->Flush(stream);
 }
+
+}  // namespace report

@@ -26,6 +26,8 @@
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* ConverterUnit = "vdxBiffConverter";
@@ -809,3 +811,5 @@ int ConvertWindowsToSheets(const TvdxBiffPageOptions& options,
   addSheet(std::move(sheet));
   return rows;
 }
+
+}  // namespace report

@@ -15,6 +15,9 @@
 #include "report/export/vdxBIFF.h"
 
 class TFont;
+
+namespace report {
+
 class TvdxFormat;
 class TvdxIEMatrix;
 class TvdxIEMStyle;
@@ -128,3 +131,5 @@ int ConvertWindowsToSheets(const TvdxBiffPageOptions& options,
 inline constexpr int BiffMaxCellText = 32767;
 // The most rows a sheet holds (rows 0..65534 are written).
 inline constexpr int BiffSheetRows = 65535;
+
+}  // namespace report

@@ -10,6 +10,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
+namespace report {
+
 namespace {
 
 constexpr int32_t FreeSector = -1;
@@ -273,3 +275,5 @@ void TCbffDocument::SaveToStream(TStream& stream) {
   WriteTable(stream, layout.Big.Table());
   WriteDifat(stream, layout);
 }
+
+}  // namespace report

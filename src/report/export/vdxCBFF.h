@@ -12,6 +12,8 @@
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxStorage.h"
 
+namespace report {
+
 // One directory entry: a storage with children or a stream with contents.
 class TCbffDir {
 public:
@@ -87,3 +89,5 @@ public:
 private:
   std::unique_ptr<TCbffDir> FRoot;
 };
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxAssert.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* CryptoUnit = "vdxCrypto";
@@ -419,3 +421,5 @@ void HashBuffer(std::string_view name, const void* buffer, size_t count, void* o
   hash->Update(buffer, count);
   hash->Final(output, size);
 }
+
+}  // namespace report

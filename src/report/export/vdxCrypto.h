@@ -12,6 +12,8 @@
 
 #include "platform/rtl/Exceptions.h"
 
+namespace report {
+
 class ECryptoHash : public Exception {
 public:
   using Exception::Exception;
@@ -84,3 +86,5 @@ std::unique_ptr<TCryptoHash> CreateHash(std::string_view name);
 // Hashes count bytes of buffer with the named function into output (size = its digest size).
 // An unknown name raises ECryptoHashUnknown "Hash function %s is unknown".
 void HashBuffer(std::string_view name, const void* buffer, size_t count, void* output, int size);
+
+}  // namespace report

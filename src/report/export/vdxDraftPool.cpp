@@ -6,6 +6,8 @@
 
 #include "report/export/vdxAssert.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* DraftPoolUnit = "vdxDraftPool";
@@ -110,3 +112,5 @@ void TDpDraftPool::Process(TObject& item) {
   }
   if (done) FDoneEvent.notify_all();
 }
+
+}  // namespace report

@@ -14,6 +14,8 @@
 
 #include "platform/rtl/Object.h"
 
+namespace report {
+
 class TDpDraftPool;
 
 // One worker: its queue of items given and not yet taken, and the thread draining it. It starts
@@ -90,3 +92,5 @@ private:
   std::vector<std::pair<const TObject*, std::exception_ptr>> FFailures;
   std::vector<std::unique_ptr<TDpThread>> FWorkers;
 };
+
+}  // namespace report

@@ -4,6 +4,8 @@
 
 #include "report/export/vdxCrypto.h"
 
+namespace report {
+
 namespace {
 
 constexpr uint8_t ContainerVersion = 15;
@@ -186,3 +188,5 @@ std::vector<int64_t> TEscherStorage::WriteDrawing(const TEscherGroup& drawing,
   root.WriteTo(stream);
   return ends;
 }
+
+}  // namespace report

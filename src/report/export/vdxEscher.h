@@ -14,6 +14,8 @@
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxStorage.h"
 
+namespace report {
+
 class TEscherRec;
 
 // A list of child records; writing it writes its children only.
@@ -134,3 +136,5 @@ private:
   TObjList<TEscherBlip> FBlips;
   TEscherPropList FProps;
 };
+
+}  // namespace report

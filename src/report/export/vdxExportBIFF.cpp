@@ -25,6 +25,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* RowHeightScaleNotPositive = "RowHeightScale must be positive";
@@ -394,3 +396,5 @@ void TvdxBIFFExport::WriteDocSummary(TStream& out) const {
   set.AddString(14, Manager);
   summary.SaveToStream(out);
 }
+
+}  // namespace report

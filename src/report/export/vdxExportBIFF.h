@@ -13,8 +13,11 @@
 #include "report/export/vdxBiffConverter.h"
 #include "report/model/vdxInterfaces.h"
 
-class TDpDraftPool;
 class TStream;
+
+namespace report {
+
+class TDpDraftPool;
 class TvdxIEMatrix;
 
 // A page of the parallel layout queued for a worker: its sheet options with its grid, which the
@@ -134,3 +137,5 @@ private:
   TvdxComponent* FPageParent = nullptr;
   TvdxPage* FParentPage = nullptr;
 };
+
+}  // namespace report

@@ -7,6 +7,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 std::string ExportTargetFileName(const TvdxCustomExportFilter& filter,
                                  const std::string& extension) {
   std::string name = filter.FileName;
@@ -37,3 +39,5 @@ void WriteExportOutput(const TvdxCustomExportFilter& filter,
   }
   if (!filter.WalkStopped) SaveFileSafely(filter.FileName, write);
 }
+
+}  // namespace report

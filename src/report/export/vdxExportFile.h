@@ -5,6 +5,9 @@
 #include <string>
 
 class TStream;
+
+namespace report {
+
 class TvdxCustomExportFilter;
 
 // With ExportToTemp the report file's name in the temporary folder, or a new temporary name,
@@ -20,3 +23,5 @@ std::string NewTempExportFileName(const std::string& extension);
 // for the caller to report. A walk that stopped early (WalkStopped) writes no file at all.
 void WriteExportOutput(const TvdxCustomExportFilter& filter,
                        const std::function<void(TStream& out)>& write);
+
+}  // namespace report

@@ -8,6 +8,8 @@
 #include "report/export/vdxExportPDF.h"
 #include "report/export/vdxExportRTF.h"
 
+namespace report {
+
 namespace {
 
 TvdxExportForms*& InstalledForms() {
@@ -40,3 +42,5 @@ TvdxExportForms& VdxExportForms() {
 TvdxExportForms* SetVdxExportForms(TvdxExportForms* forms) {
   return std::exchange(InstalledForms(), forms);
 }
+
+}  // namespace report

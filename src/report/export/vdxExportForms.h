@@ -4,6 +4,8 @@
 // that answer to the log, so that nothing waits for a user.
 #pragma once
 
+namespace report {
+
 class TvdxBIFFExport;
 class TvdxPDFExport;
 class TvdxRTFExport;
@@ -26,3 +28,5 @@ TvdxExportForms& VdxExportForms();
 // Installs forms (null: back to the default) and returns the ones installed before; the caller
 // keeps ownership and uninstalls them before freeing them.
 TvdxExportForms* SetVdxExportForms(TvdxExportForms* forms);
+
+}  // namespace report

@@ -24,6 +24,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 // The duplicate test of a new edge looks back this far; sorting and merging remove the rest.
@@ -767,3 +769,5 @@ int TvdxIEMatrix::PageOrientation(int index) const {
   const TvdxIEMPaper* paper = PaperOf(index);
   return paper ? paper->Orientation : 0;
 }
+
+}  // namespace report

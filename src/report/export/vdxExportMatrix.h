@@ -24,6 +24,9 @@
 #include "report/model/vdxUnicodeUtils.h"
 
 class TBitmap;
+
+namespace report {
+
 class TvdxCustomMemoView;
 class TvdxComponent;
 
@@ -483,3 +486,5 @@ private:
   // The pieces cut so far that reach below the window, in cells of the whole grid.
   std::vector<TvdxIEMCells> FBackRunning;
 };
+
+}  // namespace report

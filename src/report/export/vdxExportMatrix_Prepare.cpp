@@ -18,6 +18,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 void TvdxIEMatrix::Prepare() {
   std::unique_ptr<TUiProgress> progress;
   if (ShowProgress)
@@ -605,3 +607,5 @@ std::string TvdxIEMatrix::DumpText() const {
   }
   return out;
 }
+
+}  // namespace report

@@ -28,6 +28,8 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxZLib.h"
 
+namespace report {
+
 using vdxpdf::AppendInt;
 using vdxpdf::AppendNumber;
 using vdxpdf::PdfObjectHeader;
@@ -521,3 +523,5 @@ void TvdxPDFExport::WriteXrefAndTrailer(int catalog, int info) {
   WriteLine(position);
   WriteLine("%%EOF");
 }
+
+}  // namespace report

@@ -27,6 +27,9 @@
 class TFont;
 class TSafeFileStream;
 class TStream;
+
+namespace report {
+
 class TvdxCheckBoxView;
 class TvdxCustomMemoView;
 class TvdxPDFFont;
@@ -306,3 +309,5 @@ private:
 
 // The GUID text of 16 bytes of std::random_device: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 std::string NewRandomGuidText();
+
+}  // namespace report

@@ -15,6 +15,8 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pictures.h"
 
+namespace report {
+
 using vdxpdf::AppendNumber;
 using vdxpdf::Number;
 using vdxpdf::PdfPointsPerPixel;
@@ -403,3 +405,5 @@ void TvdxPDFExport::DrawFrame(TvdxView& view, const TvdxPDFCorners& c) {
   side(ftBottom, *frame.BottomLine(), c.Left, c.Bottom, c.Right, c.Bottom, 0, -1);
   side(ftLeft, *frame.LeftLine(), c.Left, c.Top, c.Left, c.Bottom, -1, 0);
 }
+
+}  // namespace report

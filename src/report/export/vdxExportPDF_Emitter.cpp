@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+namespace report {
+
 namespace vdxpdf {
 
 namespace {
@@ -149,3 +151,5 @@ std::string LiteralString(std::string_view bytes) {
 }
 
 }  // namespace vdxpdf
+
+}  // namespace report

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace report {
+
 namespace vdxpdf {
 
 // Pixels at 96 per inch to points.
@@ -34,3 +36,5 @@ std::string Utf16BEText(std::u16string_view text);
 std::string LiteralString(std::string_view bytes);
 
 }  // namespace vdxpdf
+
+}  // namespace report

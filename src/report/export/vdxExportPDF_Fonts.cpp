@@ -17,6 +17,8 @@
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxZLib.h"
 
+namespace report {
+
 using vdxpdf::AppendInt;
 using vdxpdf::PdfObjectHeader;
 using vdxpdf::PdfRef;
@@ -355,3 +357,5 @@ int TvdxPDFExport::WriteCIDFont(const TvdxPDFFont& font, const std::string& name
   WriteLine("endobj");
   return number;
 }
+
+}  // namespace report

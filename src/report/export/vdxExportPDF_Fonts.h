@@ -14,6 +14,8 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/TextHash.h"
 
+namespace report {
+
 // A shaped line: how many glyphs it shows and their width in thousandths of an em; Shown is the
 // text-showing operation's operand, the glyphs in the order they are shown, left to right, as
 // four upper-case hexadecimal digits each in angle brackets.
@@ -91,3 +93,5 @@ private:
 
   TvdxPDFGlyphRun ShapeRun(std::u16string_view text, bool rightToLeft);
 };
+
+}  // namespace report

@@ -18,6 +18,8 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxGraphicUtils.h"
 
+namespace report {
+
 using vdxpdf::Number;
 using vdxpdf::PdfPointsPerPixel;
 
@@ -427,3 +429,5 @@ std::pair<double, double> TvdxPDFPageWriter::MemoLineOrigin(const TvdxPDFMemoDra
   return {X(LineLeft(memo.HAlign, tw, wi - 2 * memo.GapX - pg, left)) + cs,
           Y(LineTop(memo.VAlign, i, n, lh, hi - 2 * memo.GapY, top))};
 }
+
+}  // namespace report

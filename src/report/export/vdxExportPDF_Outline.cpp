@@ -14,6 +14,8 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXML.h"
 
+namespace report {
+
 using vdxpdf::AppendInt;
 using vdxpdf::PdfObjectHeader;
 using vdxpdf::PdfPointsPerPixel;
@@ -259,3 +261,5 @@ void TvdxPDFExport::WriteOutlineItem(const TvdxPDFOutlineNode& node, int parent,
     WriteOutlineItem(*children[i], node.Number, i > 0 ? children[i - 1]->Number : 0,
                      i + 1 < children.size() ? children[i + 1]->Number : 0);
 }
+
+}  // namespace report

@@ -5,6 +5,8 @@
 
 #include "report/export/vdxExportPDF_Emitter.h"
 
+namespace report {
+
 using vdxpdf::AppendNumber;
 using vdxpdf::PdfPointsPerPixel;
 
@@ -96,3 +98,5 @@ double TvdxPDFPageWriter::X(double x) const { return x * PdfPointsPerPixel + FDr
 double TvdxPDFPageWriter::Y(double y) const {
   return (FDraft->PageHeight - FDraft->MarginTop) - y * PdfPointsPerPixel;
 }
+
+}  // namespace report

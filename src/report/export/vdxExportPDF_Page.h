@@ -16,6 +16,8 @@
 
 #include "report/model/vdxGraphicUtils.h"
 
+namespace report {
+
 class TvdxPDFFont;
 
 // A wrapped line of a memo that is not empty: its index among the memo's lines, whether it ends
@@ -173,3 +175,5 @@ private:
   std::string FShown;
   std::vector<std::u16string_view> FLinePieces;
 };
+
+}  // namespace report

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace report {
+
 TvdxPDFPagePipeline::~TvdxPDFPagePipeline() {
   if (!FWorker.joinable()) return;
   {
@@ -92,3 +94,5 @@ void TvdxPDFPagePipeline::Run() {
     if (walkWaits) FMade.notify_one();
   }
 }
+
+}  // namespace report

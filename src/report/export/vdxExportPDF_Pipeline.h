@@ -19,6 +19,8 @@
 
 #include "report/export/vdxExportPDF_Page.h"
 
+namespace report {
+
 class TvdxPDFPagePipeline {
 public:
   // A finished page: its index in the walk and height in points, the numbers of its content
@@ -83,3 +85,5 @@ private:
   std::vector<TvdxPDFPageDraft> FSpareDrafts;
   std::vector<std::string> FSpareObjects;
 };
+
+}  // namespace report

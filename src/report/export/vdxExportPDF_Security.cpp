@@ -11,6 +11,8 @@
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 using TDigest = std::array<uint8_t, 16>;
@@ -116,3 +118,5 @@ void TvdxPDFExport::WriteEncryptDictionary() {
   WriteLine("/U " + vdxpdf::LiteralString(PdfBytes(FUserValue.data(), FUserValue.size())));
   WriteLine(">>");
 }
+
+}  // namespace report

@@ -30,6 +30,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 // Twips per pixel of page sizes, of cell positions and of margins per millimetre.
@@ -746,3 +748,5 @@ std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object, double rowFa
     return {};
   }
 }
+
+}  // namespace report

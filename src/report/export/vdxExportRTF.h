@@ -23,6 +23,9 @@
 
 class TStream;
 class TUiProgress;
+
+namespace report {
+
 class TvdxIEMatrix;
 class TvdxIEMStyle;
 struct TvdxIEMObject;
@@ -129,3 +132,5 @@ private:
   int FCurrentPage = 0;
   double FRowFactor = 15;
 };
+
+}  // namespace report

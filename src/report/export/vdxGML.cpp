@@ -12,6 +12,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 
+namespace report {
+
 namespace {
 
 // Token codes of the unescaped specials; every other character is its own token, so a raw byte
@@ -477,3 +479,5 @@ std::string MergeRtfMemo(const std::string& source, TGmlRtfTables& tables) {
     return "{" + error.Message() + "}";
   }
 }
+
+}  // namespace report

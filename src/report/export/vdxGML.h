@@ -14,6 +14,8 @@
 
 class TStream;
 
+namespace report {
+
 // Reader message texts, used exactly as they stand.
 namespace gmltext {
 inline constexpr const char* InvalidSubnodeRange = "Invalid range of subnodes [%d, %d]";
@@ -196,3 +198,5 @@ private:
 // the first \pard on without any \pard, its fonts and colours renumbered into tables. An empty
 // source gives an empty text; a source that cannot be merged gives its error message in braces.
 std::string MergeRtfMemo(const std::string& source, TGmlRtfTables& tables);
+
+}  // namespace report

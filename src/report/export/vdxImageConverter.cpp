@@ -14,6 +14,8 @@
 #include "report/export/GIF.h"
 #include "report/model/vdxpngimage.h"
 
+namespace report {
+
 namespace {
 
 constexpr std::uint32_t SrcCopy = 0x00CC0020;
@@ -201,3 +203,5 @@ void SaveGraphicAs(const TGraphic& graphic, TStream& target, int pictureType) {
   }
   target.WriteBuffer(stream.DataString().data(), int64_t(stream.DataString().size()));
 }
+
+}  // namespace report

@@ -12,6 +12,8 @@ class TBitmap;
 class TGraphic;
 class TStream;
 
+namespace report {
+
 PUBLISHED_ENUM(TvdxPictureType, gpPNG, gpBMP, gpEMF, gpWMF, gpJPG, gpGIF);
 
 // The background key colour ($123456) that BMP pictures are filled with before the picture is
@@ -28,3 +30,5 @@ void SaveGraphicAs(const TGraphic& graphic, TStream& stream, int pictureType);
 // its own size in one stretch-DIB record: header, window origin and extent, text and
 // background colours, stretch mode, the record and the end record.
 std::string DibMetafile(const TBitmap& bitmap);
+
+}  // namespace report

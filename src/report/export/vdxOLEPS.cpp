@@ -3,6 +3,8 @@
 // aligned, as readers expect.
 #include "report/export/vdxOLEPS.h"
 
+namespace report {
+
 const TOlepsFmtId FMTID_SummaryInformation = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10,
                                               0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
 const TOlepsFmtId FMTID_DocSummaryInformation = {0x02, 0xD5, 0xCD, 0xD5, 0x9C, 0x2E, 0x1B, 0x10,
@@ -86,3 +88,5 @@ void TOlepsStream::SaveToStream(TStream& stream) const {
   }
   for (uint32_t i = 0; i < n; ++i) sets[int(i)]->SaveToStream(stream);
 }
+
+}  // namespace report

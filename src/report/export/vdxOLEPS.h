@@ -11,6 +11,8 @@
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxStorage.h"
 
+namespace report {
+
 // A format id in the standard byte layout (first three fields little-endian).
 using TOlepsFmtId = std::array<uint8_t, 16>;
 
@@ -60,3 +62,5 @@ public:
 private:
   TObjList<TOlepsPropSet> FSets;
 };
+
+}  // namespace report

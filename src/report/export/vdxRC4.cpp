@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace report {
+
 void TvdxRC4::SetKey(const void* key, int length) {
   if (length >= 1 && length <= 256) FCipher.SetKey(key, length);
 }
@@ -11,3 +13,5 @@ void TvdxRC4::Crypt(const void* input, void* output, size_t length) {
   if (input != output) std::memmove(output, input, length);
   FCipher.Crypt(output, int(length));
 }
+
+}  // namespace report

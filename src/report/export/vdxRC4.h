@@ -6,6 +6,8 @@
 
 #include "report/export/vdxCrypto.h"
 
+namespace report {
+
 class TvdxRC4 {
 public:
   // The key schedule over length bytes of key; a length outside 1..256 leaves the state as it
@@ -18,3 +20,5 @@ public:
 private:
   TCryptoRC4 FCipher;
 };
+
+}  // namespace report

@@ -14,6 +14,8 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* OutOfBounds = "%d is out of bounds [%d, %d]";
@@ -236,3 +238,5 @@ void TListCache::FlushPending() {
   FIndexBase = FCount;
   FIndexPending.clear();
 }
+
+}  // namespace report

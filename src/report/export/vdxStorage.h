@@ -13,6 +13,8 @@
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Streams.h"
 
+namespace report {
+
 // A list that owns its objects: clearing it or freeing it frees them.
 template <typename T = TObject>
 class TObjList {
@@ -168,3 +170,5 @@ private:
   TWriteObject FWrite;
   TReadObject FRead;
 };
+
+}  // namespace report

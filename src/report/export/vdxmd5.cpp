@@ -7,6 +7,8 @@
 #include "report/export/vdxCrypto.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 TvdxMD5::TvdxMD5() : FHash(CreateHash("MD5")) {}
 
 TvdxMD5::~TvdxMD5() = default;
@@ -33,3 +35,5 @@ std::string MD5String(std::string_view text) {
   std::transform(hex.begin(), hex.end(), hex.begin(), [](char c) { return char(std::tolower(c)); });
   return hex;
 }
+
+}  // namespace report

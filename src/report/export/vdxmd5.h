@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace report {
+
 class TCryptoHash;
 
 class TvdxMD5 {
@@ -34,3 +36,5 @@ private:
 // The digest of the text's bytes as 32 lower-case hexadecimal digits.
 std::string MD5String(std::string_view text);
 std::array<uint8_t, 16> MD5Buffer(const void* buffer, size_t length);
+
+}  // namespace report

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/LibraryStart.h"
 
+namespace report {
+
 // The table as XML, compiled in from res/vdxrcExports.xml.
 std::string_view ExportsStringTable();
 
@@ -16,3 +18,5 @@ void RegisterReportExports();
 void UnregisterReportExports();
 
 inline constexpr TLibraryStart ReportExportStart{RegisterReportExports, UnregisterReportExports};
+
+}  // namespace report

@@ -18,6 +18,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* kClassName = "TvdxBarcode";
@@ -824,3 +826,5 @@ void TvdxBarcode::DrawBarcode(TCanvas& canvas, const TRect& rect, bool showText)
   }
   canvas.Restore();
 }
+
+}  // namespace report

@@ -15,6 +15,8 @@
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Enumerations.h"
 
+namespace report {
+
 PUBLISHED_ENUM(TvdxBarcodeType, bcCode_2_5_interleaved, bcCode_2_5_industrial, bcCode_2_5_matrix,
                bcCode39, bcCode39Extended, bcCode128A, bcCode128B, bcCode128C, bcCode93,
                bcCode93Extended, bcCodeMSI, bcCodePostNet, bcCodeCodabar, bcCodeEAN8, bcCodeEAN13,
@@ -115,3 +117,5 @@ private:
   // family and of EAN-8, which keep Text as it was.
   std::string FShownText;
 };
+
+}  // namespace report

@@ -5,6 +5,8 @@
 #include "report/model/vdxClassRTTI.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 namespace vdxBarcodeRTTI {
 
 TFunctions::TFunctions(TqsScript& script) : TqsRTTIModule(script) {
@@ -23,3 +25,5 @@ void RegisterBarcodeScripting() {
 }
 
 void UnregisterBarcodeScripting() { UnregisterRTTIModule(&vdxBarcodeRTTI::TFunctions::Create); }
+
+}  // namespace report

@@ -7,6 +7,8 @@
 
 #include "script/qs_classes.h"
 
+namespace report {
+
 namespace vdxBarcodeRTTI {
 
 class TFunctions : public TqsRTTIModule {
@@ -19,3 +21,5 @@ public:
 
 void RegisterBarcodeScripting();
 void UnregisterBarcodeScripting();
+
+}  // namespace report

@@ -13,6 +13,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 using vdxdiff::Rnd;
 
 namespace {
@@ -239,3 +241,5 @@ void ApplyBarcodeEditor(TvdxBarCodeView& view, const TvdxBarcodeEditorFields& fi
   view.Zoom = zoom;
   view.Rotation = EditorRotation(fields.Rotation);
 }
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxGraphicUtils.h"
 
+namespace report {
+
 // The component a form holds so that the barcode view is linked into a program and its templates
 // load; it has nothing of its own.
 class TvdxBarCodeObject : public TComponent {
@@ -94,3 +96,5 @@ TvdxBarcodeEditorFields FillBarcodeEditor(const TvdxBarCodeView& view);
 // Sets view from the fields. A zoom that is no number raises EConvertError before anything
 // changes; a type index outside the list keeps the symbology.
 void ApplyBarcodeEditor(TvdxBarCodeView& view, const TvdxBarcodeEditorFields& fields);
+
+}  // namespace report

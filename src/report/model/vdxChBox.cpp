@@ -6,6 +6,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 // The Wingdings codes of the two glyph marks; the canvas maps them to Unicode characters of a
@@ -112,3 +114,5 @@ void TvdxCheckBoxView::DrawLine(int xa, int ya, int xb, int yb) {
   canvas.Pen().SetWidth(1);
   DrawThickLine(canvas, xa, ya, xb, yb, FFrameWidth);
 }
+
+}  // namespace report

@@ -4,6 +4,8 @@
 
 #include "report/model/vdxClass_Views.h"
 
+namespace report {
+
 PUBLISHED_ENUM(TvdxCheckStyle, csCross, csCheck, csLineCross, csPlus);
 PUBLISHED_ENUM(TvdxUncheckStyle, usEmpty, usCross, usLineCross, usMinus);
 
@@ -32,3 +34,5 @@ private:
   void DrawGlyph(char16_t code);
   void DrawLine(int xa, int ya, int xb, int yb);
 };
+
+}  // namespace report

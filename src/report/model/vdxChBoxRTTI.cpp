@@ -5,6 +5,8 @@
 #include "report/model/vdxClassRTTI.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 namespace vdxChBoxRTTI {
 
 TFunctions::TFunctions(TqsScript& script) : TqsRTTIModule(script) {
@@ -24,3 +26,5 @@ void RegisterCheckBoxScripting() {
 }
 
 void UnregisterCheckBoxScripting() { UnregisterRTTIModule(&vdxChBoxRTTI::TFunctions::Create); }
+
+}  // namespace report

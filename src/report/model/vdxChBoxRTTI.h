@@ -7,6 +7,8 @@
 
 #include "script/qs_classes.h"
 
+namespace report {
+
 namespace vdxChBoxRTTI {
 
 class TFunctions : public TqsRTTIModule {
@@ -19,3 +21,5 @@ public:
 
 void RegisterCheckBoxScripting();
 void UnregisterCheckBoxScripting();
+
+}  // namespace report

@@ -19,6 +19,8 @@
 #include "report/model/vdxXML.h"
 #include "report/model/vdxXMLSerializer.h"
 
+namespace report {
+
 using vdxdiff::Attr;
 
 namespace {
@@ -462,3 +464,5 @@ TComponent* FindComponentByPath(TComponent* owner, std::string_view name) {
     throw EClassNotFound("Missing " + std::string(name));
   }
 }
+
+}  // namespace report

@@ -16,6 +16,9 @@
 
 class TFont;
 class TStream;
+
+namespace report {
+
 class TvdxMemoText;
 class TvdxPage;
 class TvdxKeptMemoTexts;
@@ -295,3 +298,5 @@ std::string GetComponentPath(const TComponent* self, const TComponent* ref);
 // name owned by owner (or, owner being a report, by the report's owner). Null when nothing
 // matches; a failing lookup raises EClassNotFound "Missing " + name.
 TComponent* FindComponentByPath(TComponent* owner, std::string_view name);
+
+}  // namespace report

@@ -34,6 +34,8 @@
 #include "script/qs_iconst.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 namespace vdxClassRTTI {
 namespace {
 
@@ -483,3 +485,5 @@ void UnregisterReportScripting() {
   ResetScriptMessages();
   UnregisterRTTIModule(&vdxClassRTTI::TFunctions::Create);
 }
+
+}  // namespace report

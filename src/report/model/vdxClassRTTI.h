@@ -14,6 +14,8 @@
 #include "platform/rtti/Enumerations.h"
 #include "script/qs_classes.h"
 
+namespace report {
+
 namespace vdxClassRTTI {
 
 // The names of an enumeration in order, joined by commas, as the script's AddEnum takes them.
@@ -43,3 +45,5 @@ private:
 // and gives the engine back its own texts.
 void RegisterReportScripting();
 void UnregisterReportScripting();
+
+}  // namespace report

@@ -15,6 +15,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxXML.h"
 
+namespace report {
+
 using vdxdiff::Attr;
 
 namespace {
@@ -304,3 +306,5 @@ void TvdxDataBand::Notification(TComponent* component, TOperation operation) {
   TvdxBand::Notification(component, operation);
   if (operation == opRemove) FDataSetLink.Forget(component);
 }
+
+}  // namespace report

@@ -11,6 +11,8 @@
 #include "report/model/vdxClass.h"
 #include "report/model/vdxDataSets.h"
 
+namespace report {
+
 class TvdxChild;
 class TvdxDataSet;
 class TvdxGroupHeader;
@@ -250,3 +252,5 @@ public:
 
 // The band classes in the band-kind table's order.
 std::vector<TClass> BandKindClasses();
+
+}  // namespace report

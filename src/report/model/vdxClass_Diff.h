@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace report {
+
 namespace vdxdiff {
 
 inline constexpr double Tolerance = 0.0001;
@@ -30,3 +32,5 @@ inline std::string Bool(bool value) { return value ? "1" : "0"; }
 inline int Rnd(double value) { return int(std::lrint(value)); }
 
 }  // namespace vdxdiff
+
+}  // namespace report

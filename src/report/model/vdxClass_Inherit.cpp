@@ -24,6 +24,8 @@
 #include "script/qs_grammar.h"
 #include "script/qs_tools.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* ParentScriptBanner = "**********Script from parent report**********";
@@ -363,3 +365,5 @@ bool TvdxReport::InheritFromTemplate(const std::string& templateName, int inheri
   merge.ResolveReferences();
   return true;
 }
+
+}  // namespace report

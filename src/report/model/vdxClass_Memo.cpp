@@ -20,6 +20,8 @@
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxXML.h"
 
+namespace report {
+
 using vdxdiff::Attr;
 using vdxdiff::Bool;
 using vdxdiff::Differs;
@@ -460,8 +462,8 @@ void TvdxCustomMemoView::FollowPart(size_t from, bool paraBreak, const std::u16s
 
 std::u16string TvdxCustomMemoView::FormatValue(const Variant& value,
                                                const TvdxFormat* format) const {
-  return ::FormatValue(value, format ? *format : *FDisplayFormat, ConvertCharset(),
-                       Font()->Charset());
+  return report::FormatValue(value, format ? *format : *FDisplayFormat, ConvertCharset(),
+                             Font()->Charset());
 }
 
 std::u16string TvdxCustomMemoView::CalcExpression(std::u16string_view expression) {
@@ -646,3 +648,5 @@ std::string TvdxCustomMemoView::DiffAttributes(const TvdxComponent* reference) c
   LastParaBreak = false;
   return out;
 }
+
+}  // namespace report

@@ -11,6 +11,8 @@
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxXMLSerializer.h"
 
+namespace report {
+
 class TWideStrings;
 class TvdxDrawText;
 class TvdxStyleItem;
@@ -174,3 +176,5 @@ public:
   TClass ClassType() const override { return StaticClass(); }
   std::string GetObjectCaption() const override;
 };
+
+}  // namespace report

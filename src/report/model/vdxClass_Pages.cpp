@@ -11,6 +11,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 double RoundTo8Decimals(double value) { return std::round(value * 1e8) / 1e8; }
@@ -37,7 +39,7 @@ bool IsPageWideBand(const TvdxComponent* band) {
 bool LookupPaperSize(int paperSize, double& width, double& height) {
   int tenthsWide = 0;
   int tenthsHigh = 0;
-  if (!LookupPaperSize(paperSize, tenthsWide, tenthsHigh)) return false;
+  if (!::LookupPaperSize(paperSize, tenthsWide, tenthsHigh)) return false;
   width = tenthsWide / 10.0;
   height = tenthsHigh / 10.0;
   return true;
@@ -288,3 +290,5 @@ TClass TvdxDataPage::StaticClass() {
 }
 
 std::string TvdxDataPage::GetObjectCaption() const { return GlobalResources().Get("obDataPage"); }
+
+}  // namespace report

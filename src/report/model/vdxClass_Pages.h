@@ -14,6 +14,11 @@
 #include "report/model/vdxClass.h"
 #include "report/model/vdxDataSets.h"
 
+class TCanvas;
+class TPicture;
+
+namespace report {
+
 PUBLISHED_ENUM(TPrinterOrientation, poPortrait, poLandscape);
 PUBLISHED_ENUM(TvdxDuplexMode, dmNone, dmVertical, dmHorizontal, dmSimplex);
 
@@ -42,8 +47,6 @@ TvdxPrinterDefaults CurrentPrinterDefaults();
 void SetSelectPrinterFunc(std::function<void(const std::string& name)> func);
 void SelectCurrentPrinter(const std::string& name);
 
-class TCanvas;
-class TPicture;
 class TvdxDataBand;
 class TvdxFrame;
 class TvdxPictureView;
@@ -177,3 +180,5 @@ public:
   TClass ClassType() const override { return StaticClass(); }
   std::string GetObjectCaption() const override;
 };
+
+}  // namespace report

@@ -27,6 +27,8 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxpngimage.h"
 
+namespace report {
+
 using vdxdiff::Attr;
 using vdxdiff::Rnd;
 
@@ -549,3 +551,5 @@ void TvdxSubreport::Draw(TCanvas& canvas, double scaleX, double scaleY, double o
   canvas.Brush().SetStyle(bsClear);
   canvas.TextOut(FX + 2, FY + 2, Name());
 }
+
+}  // namespace report

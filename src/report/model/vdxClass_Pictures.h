@@ -12,6 +12,8 @@
 class TPicture;
 class TStream;
 
+namespace report {
+
 PUBLISHED_ENUM(TvdxShapeKind, skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiamond,
                skDiagonal1, skDiagonal2);
 
@@ -170,3 +172,5 @@ protected:
 private:
   TvdxPage* FPage = nullptr;
 };
+
+}  // namespace report

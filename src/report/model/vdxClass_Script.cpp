@@ -8,6 +8,8 @@
 #include "report/model/vdxRes.h"
 #include "script/qs_iconst.h"
 
+namespace report {
+
 TvdxExpressionCache::TvdxExpressionCache(TqsScript& rootScript) : FRootScript(rootScript) {
   // Expressions may name fields and variables with accented letters.
   FCacheScript.WideIdentifiers = true;
@@ -78,3 +80,5 @@ TqsCustomVariable* TvdxExpressionCache::CompileFunction(const std::string& expr,
   errorText = GlobalResources().Get("clExprError") + " '" + expr + "': " + reason;
   return nullptr;
 }
+
+}  // namespace report

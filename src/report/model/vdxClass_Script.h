@@ -14,6 +14,8 @@
 #include "platform/rtti/Component.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 // An expression error the report has already dealt with (collected or worded for a script):
 // it passes through the expressions and scripts it was raised inside unchanged.
 class EvdxExpressionError : public Exception {
@@ -55,3 +57,5 @@ private:
   TqsScript FCacheScript;
   std::map<std::string, TqsCustomVariable*, std::less<>> FExpressions;
 };
+
+}  // namespace report

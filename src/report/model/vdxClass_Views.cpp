@@ -21,6 +21,8 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXML.h"
 
+namespace report {
+
 using vdxdiff::Attr;
 using vdxdiff::Bool;
 using vdxdiff::Differs;
@@ -659,3 +661,5 @@ void TvdxComponent::AlignChildren() {
     if (v->Align == baClient) v->SetBounds(0, 0, Width(), Height());
   }
 }
+
+}  // namespace report

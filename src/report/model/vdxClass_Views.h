@@ -14,6 +14,8 @@
 #include "report/model/vdxClass.h"
 #include "report/model/vdxDataSets.h"
 
+namespace report {
+
 class TvdxDataSet;
 class TvdxFrame;
 
@@ -239,3 +241,5 @@ public:
 
   TvdxStretchMode StretchMode = smDontStretch;
 };
+
+}  // namespace report

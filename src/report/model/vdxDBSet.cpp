@@ -16,6 +16,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUnicodeUtils.h"
 
+namespace report {
+
 TvdxDBDataset::TvdxDBDataset(TComponent* owner) : TvdxCustomDBDataSet(owner) {}
 
 TvdxDBDataset::~TvdxDBDataset() { Unhook(); }
@@ -377,3 +379,5 @@ void TvdxDBDataset::CopyBlobTo(std::string_view fieldName, TWideStrings& target)
   lines.LoadFromStream(content);
   target.Assign(&lines);
 }
+
+}  // namespace report

@@ -18,6 +18,8 @@
 
 class TDataSource;
 
+namespace report {
+
 class TvdxDBDataset : public TvdxCustomDBDataSet {
 public:
   explicit TvdxDBDataset(TComponent* owner);
@@ -111,3 +113,5 @@ private:
   // trusted only while the list still holds that very spelling there.
   mutable std::unordered_map<std::string, int, TTextHash<char>, std::equal_to<>> FListedAt;
 };
+
+}  // namespace report

@@ -11,6 +11,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxXML.h"
 
+namespace report {
+
 using vdxdiff::Attr;
 using vdxdiff::Rnd;
 
@@ -319,3 +321,5 @@ void UnregisterDMPClasses() {
   UnRegisterClass(TvdxDMPPage::StaticClass());
   for (const TDMPObject& object : DMPObjects) ObjectRegistry().Unregister(object.Class());
 }
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
 
+namespace report {
+
 PUBLISHED_ENUM(TvdxDMPFontStyle, fsxBold, fsxItalic, fsxUnderline, fsxSuperScript, fsxSubScript,
                fsxCondensed, fsxWide, fsx12cpi, fsx15cpi);
 using TvdxDMPFontStyles = TSet<TvdxDMPFontStyle>;
@@ -118,3 +120,5 @@ public:
 // objects (kind 8); both once however often called.
 void RegisterDMPClasses();
 void UnregisterDMPClasses();
+
+}  // namespace report

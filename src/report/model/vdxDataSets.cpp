@@ -15,6 +15,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 struct TGlobalDataSets {
@@ -277,3 +279,5 @@ void TvdxDataSetLink::SetName(const std::string& value) {
   TvdxDataSet* found = FindDataSet(FDataSet, value, FHolder);
   if (found != FDataSet) Watch(found);
 }
+
+}  // namespace report

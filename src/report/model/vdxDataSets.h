@@ -13,6 +13,10 @@
 #include "platform/rtti/Enumerations.h"
 #include "report/model/vdxClass.h"
 
+class TStream;
+
+namespace report {
+
 PUBLISHED_ENUM(TvdxRangeBegin, rbFirst, rbCurrent);
 PUBLISHED_ENUM(TvdxRangeEnd, reLast, reCurrent, reCount);
 enum TvdxFieldType { fftNumeric, fftString, fftBoolean };
@@ -25,7 +29,6 @@ public:
   TClass ClassType() const override { return StaticClass(); }
 };
 
-class TStream;
 class TWideStrings;
 class TvdxDataSet;
 using TvdxCheckEOFEvent = std::function<void(TObject* sender, bool& eof)>;
@@ -208,3 +211,5 @@ private:
 // Clears list and adds the user name of every enabled dataset that has one, the dataset
 // attached.
 void ListGlobalDataSets(TStrings& list);
+
+}  // namespace report

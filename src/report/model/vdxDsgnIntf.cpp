@@ -7,6 +7,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/model/vdxDataSets.h"
 
+namespace report {
+
 void TvdxObjectCollection::RegisterObject(TClass classRef, TBitmap* buttonBmp, int kind,
                                           int imageIndex, int flags, std::string categoryName,
                                           std::string buttonHint) {
@@ -169,3 +171,5 @@ TvdxExportFilterCollection& ExportFilterRegistry() { return Registries().ExportF
 TvdxPropertyEditorCollection& PropertyEditorRegistry() { return Registries().PropertyEditors; }
 
 TvdxWizardCollection& WizardRegistry() { return Registries().Wizards; }
+
+}  // namespace report

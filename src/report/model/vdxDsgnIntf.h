@@ -13,6 +13,9 @@
 
 class TBitmap;
 class TPopupMenu;
+
+namespace report {
+
 class TvdxComponent;
 class TvdxComponentEditor;
 class TvdxCustomDesigner;
@@ -172,3 +175,5 @@ TvdxComponentEditorCollection& ComponentEditorRegistry();
 TvdxExportFilterCollection& ExportFilterRegistry();
 TvdxPropertyEditorCollection& PropertyEditorRegistry();
 TvdxWizardCollection& WizardRegistry();
+
+}  // namespace report

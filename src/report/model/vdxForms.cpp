@@ -8,6 +8,8 @@
 #include "platform/ui/UiService.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 TvdxForms*& InstalledForms() {
@@ -70,3 +72,5 @@ void TvdxProgress::Cancel() {
   FTerminated = true;
   if (FWindow) FWindow->Close();
 }
+
+}  // namespace report

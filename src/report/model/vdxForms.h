@@ -10,6 +10,9 @@
 #include <string_view>
 
 class TComponent;
+
+namespace report {
+
 class TvdxProgress;
 
 // The window of one TvdxProgress; it reads what to show from the progress.
@@ -90,3 +93,5 @@ private:
   bool FTerminated = false;
   std::unique_ptr<TvdxProgressWindow> FWindow;
 };
+
+}  // namespace report

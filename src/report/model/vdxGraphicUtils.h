@@ -15,6 +15,8 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/rtti/Enumerations.h"
 
+namespace report {
+
 class TWideStrings;
 
 // The formatting of one character of a memo line.
@@ -252,3 +254,5 @@ void FreeSharedDrawText();
 
 // Spreads count units of unit (+1 or -1) over values[first..last] by halving.
 void DistributeUnits(std::vector<int>& values, int first, int last, int unit, int count);
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxUnicodeUtils.h"
 
+namespace report {
+
 using vdxdiff::Rnd;
 
 namespace {
@@ -653,3 +655,5 @@ void FreeSharedDrawText() {
   std::lock_guard lock(LayoutMutex());
   SharedInstance().reset();
 }
+
+}  // namespace report

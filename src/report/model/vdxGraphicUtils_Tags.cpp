@@ -8,6 +8,8 @@
 #include "platform/graphics/Colors.h"
 #include "report/model/vdxGraphicUtils.h"
 
+namespace report {
+
 namespace {
 
 struct TSimpleTag {
@@ -470,3 +472,5 @@ std::u16string WordBreakPart(std::u16string_view text, int wordStart, int overfl
   if (chosen == 0) return u"";
   return std::u16string(word.substr(0, size_t(chosen)));
 }
+
+}  // namespace report

@@ -6,6 +6,8 @@
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 TClass TvdxCustomEngine::StaticClass() {
   return DefineClass<TvdxCustomEngine, TPersistent>(
       "TvdxCustomEngine", [](TClassBuilder<TvdxCustomEngine>& c) {
@@ -96,3 +98,5 @@ TClass TvdxCustomWizard::StaticClass() {
   return DefineClass<TvdxCustomWizard, TComponent>("TvdxCustomWizard",
                                                    [](TClassBuilder<TvdxCustomWizard>&) {});
 }
+
+}  // namespace report

@@ -19,6 +19,9 @@
 
 class TStream;
 class TStrings;
+
+namespace report {
+
 class TvdxComponent;
 class TvdxCustomOutline;
 class TvdxCustomPreviewPages;
@@ -316,3 +319,5 @@ public:
 private:
   const bool FNoRegistration;
 };
+
+}  // namespace report

@@ -25,6 +25,8 @@
 #include "report/model/vdxpngimage.h"
 #include "script/qs_sysfunctions.h"
 
+namespace report {
+
 // One line per class, so that each part of the model adds its own. First the classes templates
 // create by name, then the bases and option objects looked up by name.
 void RegisterVdxClass() {
@@ -114,3 +116,5 @@ void UnregisterReportModel() {
   FreeSharedDrawText();
   FreeGlobalResources();
 }
+
+}  // namespace report

@@ -6,6 +6,8 @@
 
 #include "platform/rtl/LibraryStart.h"
 
+namespace report {
+
 void RegisterReportModel();
 // Registers the report model's classes by name; each part of the model adds its own here.
 void RegisterVdxClass();
@@ -14,3 +16,5 @@ void RegisterVdxClass();
 void UnregisterReportModel();
 
 inline constexpr TLibraryStart ReportModelStart{RegisterReportModel, UnregisterReportModel};
+
+}  // namespace report

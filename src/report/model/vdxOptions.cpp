@@ -10,6 +10,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 TClass TvdxEngineOptions::StaticClass() {
   return DefineClass<TvdxEngineOptions, TPersistent>(
       "TvdxEngineOptions", [](TClassBuilder<TvdxEngineOptions>& c) {
@@ -224,3 +226,5 @@ bool TvdxReportOptions::CheckPassword() {
   }
   return false;
 }
+
+}  // namespace report

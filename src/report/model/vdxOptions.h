@@ -12,6 +12,8 @@
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Enumerations.h"
 
+namespace report {
+
 class TvdxReport;
 
 PUBLISHED_ENUM(TvdxSilentMode, simMessageBoxes, simSilent, simReThrow);
@@ -150,3 +152,5 @@ private:
   std::unique_ptr<TStringList> FDescription = std::make_unique<TStringList>();
   std::unique_ptr<TPicture> FPicture = std::make_unique<TPicture>();
 };
+
+}  // namespace report

@@ -30,6 +30,8 @@
 #include "report/model/vdxXMLSerializer.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 namespace {
 
 TvdxEngineFactory& EngineFactory() {
@@ -473,3 +475,5 @@ void FreeGlobalVariables() {
   const std::lock_guard lock(GlobalVariablesLock());
   GlobalVariablesHolder().reset();
 }
+
+}  // namespace report

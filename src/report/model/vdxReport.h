@@ -20,9 +20,12 @@
 #include "report/model/vdxOptions.h"
 
 class TIniFile;
-class TvdxProgress;
 class TqsCustomVariable;
 class TqsScript;
+
+namespace report {
+
+class TvdxProgress;
 class TvdxExpressionCache;
 class TvdxReportDataSets;
 class TvdxStyles;
@@ -454,3 +457,5 @@ void FreeGlobalVariables();
 inline constexpr int crHand = 150;
 inline constexpr int crZoom = 151;
 inline constexpr int crFormat = 152;
+
+}  // namespace report

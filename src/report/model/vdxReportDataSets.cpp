@@ -4,6 +4,8 @@
 #include "platform/rtti/Published.h"
 #include "report/model/vdxDataSets.h"
 
+namespace report {
+
 // A component of the list's own, so that the platform's free notifications reach the list.
 class TvdxReportDataSets::TWatcher : public TComponent {
 public:
@@ -146,3 +148,5 @@ void TvdxReportDataSets::DataSetFreed(const TComponent* dataSet) {
   }
   if (freed && OnDataSetFreed) OnDataSetFreed();
 }
+
+}  // namespace report

@@ -11,6 +11,8 @@
 #include "platform/rtti/Collection.h"
 #include "platform/rtti/Component.h"
 
+namespace report {
+
 class TvdxComponent;
 class TvdxDataSet;
 
@@ -72,3 +74,5 @@ private:
   TvdxComponent* FReport;
   std::unique_ptr<TWatcher> FWatcher;
 };
+
+}  // namespace report

@@ -24,6 +24,8 @@
 #include "script/qs_script.h"
 #include "script/qs_statements.h"
 
+namespace report {
+
 namespace {
 
 // The message of the exception being handled, for the report's Errors.
@@ -348,3 +350,5 @@ void TvdxReport::SetProgressMessage(const std::string& text, bool altPanel) {
   if (FPreview) FPreview->ShowStatusText(text, altPanel);
   UiService().ProcessMessages();
 }
+
+}  // namespace report

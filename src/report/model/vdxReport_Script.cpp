@@ -18,6 +18,8 @@
 #include "script/qs_entries.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 namespace {
 
 // What the script engine says when its own calls nest too deep.
@@ -298,3 +300,5 @@ void TvdxReport::SetTerminated(bool value) {
   FTerminated = value;
   if (value) FScript->Terminate();
 }
+
+}  // namespace report

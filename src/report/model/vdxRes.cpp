@@ -17,6 +17,8 @@
 #include "report/model/vdxXML.h"
 #include "report/model/vdxZLib.h"
 
+namespace report {
+
 namespace {
 namespace res_detail {
 
@@ -236,3 +238,5 @@ void FreeGlobalResources() { res_detail::Global().reset(); }
 std::string GetResourceText(int id) { return GlobalResources().Get(IntToStr(id)); }
 
 void SetHelpOpener(THelpOpener opener) { res_detail::HelpOpener() = std::move(opener); }
+
+}  // namespace report

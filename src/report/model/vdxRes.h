@@ -15,6 +15,8 @@
 class TBitmap;
 class TStream;
 
+namespace report {
+
 // The names of the script engine's message texts, which every loaded table refreshes.
 inline constexpr const char* ScriptMessageNames[] = {
     "SLangNotFound",      "SInvalidLanguage", "SIdRedeclared",     "SUnknownType",
@@ -105,3 +107,5 @@ void FreeGlobalResources();
 std::string GetResourceText(int id);
 // Installs the help opener (empty: none). The desktop program installs one; headless runs never.
 void SetHelpOpener(THelpOpener opener);
+
+}  // namespace report

@@ -4,8 +4,12 @@
 
 #include <string_view>
 
+namespace report {
+
 // The class string table (178 entries and the keys shown to users that no other table holds).
 std::string_view ClassStringTable();
 // The gzip-packed BMP strip named "DesgnButtons", "PreviewButtons", "ObjectButtons" or
 // "WizardButtons"; empty for any other name.
 std::string_view PackedImageStrip(std::string_view name);
+
+}  // namespace report

@@ -17,6 +17,8 @@
 #include "report/model/vdxXML.h"
 #include "report/model/vdxXMLSerializer.h"
 
+namespace report {
+
 // ---- TvdxStyleItem
 
 TvdxStyleItem::TvdxStyleItem(TCollection* collection)
@@ -197,3 +199,5 @@ void TvdxStyleSheet::LoadFromStream(TStream& stream) {
     if (SameText(child.TagName, "style")) Add()->LoadFromXMLItem(child, document.LegacyHeader);
   }
 }
+
+}  // namespace report

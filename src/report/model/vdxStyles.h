@@ -14,6 +14,9 @@
 class TFont;
 class TStream;
 class TStrings;
+
+namespace report {
+
 class TvdxComponent;
 class TvdxFrame;
 class TvdxXMLItem;
@@ -108,3 +111,5 @@ public:
 private:
   std::vector<std::unique_ptr<TvdxStyles>> FItems;
 };
+
+}  // namespace report

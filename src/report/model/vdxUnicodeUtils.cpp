@@ -13,6 +13,8 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/Published.h"
 
+namespace report {
+
 namespace {
 namespace unicode_detail {
 
@@ -263,3 +265,5 @@ int CharsetToLocale(int charset) {
 }
 
 std::string OemStrToAnsi(std::string_view s) { return OemToChar(s); }
+
+}  // namespace report

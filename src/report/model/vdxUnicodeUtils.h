@@ -15,6 +15,8 @@ class TReader;
 class TStream;
 class TWriter;
 
+namespace report {
+
 namespace unicodetext {
 inline constexpr const char* OutOfBounds = "Wide String Out of Bounds";
 }
@@ -100,3 +102,5 @@ std::string WideToAnsiByCharset(std::u16string_view s, int charset, unsigned cod
 int CharsetToLocale(int charset);
 // OEM (850) text as ANSI, byte for byte.
 std::string OemStrToAnsi(std::string_view s);
+
+}  // namespace report

@@ -20,6 +20,8 @@
 #include "platform/ui/UiService.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 namespace utils_detail {
 
@@ -283,3 +285,5 @@ std::string ReplaceChar(std::string_view s, char from, char to) {
 }
 
 std::string SlashesToBackslashes(std::string_view s) { return std::string(s); }
+
+}  // namespace report

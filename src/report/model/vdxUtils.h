@@ -18,6 +18,8 @@ class TImageList;
 class TStream;
 class TStrings;
 
+namespace report {
+
 // CRC-32 of the zip format over the whole stream from its start; the position is kept.
 uint32_t CalcStreamCRC32(TStream& stream);
 // Clears list and adds the pieces between separators: empty pieces stay, none after a final
@@ -84,3 +86,5 @@ std::string GetModuleFolder();
 std::string ReplaceChar(std::string_view s, char from, char to);
 // Paths keep "/" on this platform, where "\" is no separator: a copy of s.
 std::string SlashesToBackslashes(std::string_view s);
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "report/model/vdxXML.h"
 #include "report/model/vdxXMLSerializer.h"
 
+namespace report {
+
 namespace {
 
 bool IsCategoryHeader(const std::string& name) { return !name.empty() && name[0] == ' '; }
@@ -197,3 +199,5 @@ void TvdxArray::SetVariables(const Variant& key, const Variant& value) {
   if (i < 0) item->Name = VarToStr(key);
   item->Value = value;
 }
+
+}  // namespace report

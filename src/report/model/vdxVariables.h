@@ -12,6 +12,9 @@
 
 class TStream;
 class TStrings;
+
+namespace report {
+
 class TvdxXMLItem;
 
 class TvdxVariable : public TCollectionItem {
@@ -90,3 +93,5 @@ public:
 private:
   int IndexOf(const Variant& key) const;
 };
+
+}  // namespace report

@@ -21,6 +21,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Variant.h"
 
+namespace report {
+
 namespace {
 namespace xml_detail {
 
@@ -835,3 +837,5 @@ std::string VariantToXMLText(const Variant& value) {
       return {};
   }
 }
+
+}  // namespace report

@@ -16,6 +16,9 @@
 class TFileStream;
 class TStream;
 class Variant;
+
+namespace report {
+
 class TvdxXMLDocument;
 
 namespace xmltext {
@@ -229,3 +232,5 @@ std::string UnescapeXMLText(std::string_view text);
 // Integers in decimal, floats and currency by FloatToStr, dates by DateToStr, strings escaped,
 // Booleans "1" or "0"; anything else empty.
 std::string VariantToXMLText(const Variant& value);
+
+}  // namespace report

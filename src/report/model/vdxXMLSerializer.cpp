@@ -21,6 +21,8 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXML.h"
 
+namespace report {
+
 namespace {
 
 // The names of the report being read on this thread. A read of another report inside it puts
@@ -934,3 +936,5 @@ void TvdxXMLSerializer::ReadCollectionFromXML(TCollection& collection, TReader& 
   }
   reader.ReadListEnd();
 }
+
+}  // namespace report

@@ -27,6 +27,9 @@ class TPropInfo;
 class TReader;
 class TStream;
 class TWriter;
+
+namespace report {
+
 class TvdxComponent;
 class TvdxXMLItem;
 
@@ -269,3 +272,5 @@ private:
   std::unique_ptr<TReader> FPropReader;
   std::unique_ptr<TvdxNameIndex> FNames;
 };
+
+}  // namespace report

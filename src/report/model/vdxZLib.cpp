@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace report {
+
 namespace {
 namespace zlib_detail {
 
@@ -239,3 +241,5 @@ void ReadGzipResource(TStream& source, TStream& dest, std::string& fileName) {
   inflateEnd(&z);
   fileName = reinterpret_cast<const char*>(name);
 }
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
+namespace report {
+
 class EZLibError : public Exception {
 public:
   using Exception::Exception;
@@ -91,3 +93,5 @@ void DeflateStream(TStream& source, TStream& dest, TZCompressionLevel level);
 // file name goes to fileName, empty when none), the deflated data, and the CRC-32 and length,
 // which must match. Anything else raises EZDecompressionError.
 void ReadGzipResource(TStream& source, TStream& dest, std::string& fileName);
+
+}  // namespace report

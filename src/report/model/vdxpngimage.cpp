@@ -18,6 +18,8 @@
 #include "platform/ui/UiService.h"
 #include "report/model/vdxpngimage_Codec.h"
 
+namespace report {
+
 using namespace vdxpng;
 
 #define VDX_PNG_MESSAGE(name, text) \
@@ -1199,3 +1201,5 @@ void TPNGObject::AssignFromBitmap(const TBitmap& bitmap) {
   append(std::make_unique<TChunkIEND>(this));
   if (bitmap.Transparent()) SetTransparentColor(bitmap.TransparentColor());
 }
+
+}  // namespace report

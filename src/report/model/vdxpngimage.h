@@ -17,6 +17,9 @@
 
 class TBitmap;
 class TCanvas;
+
+namespace report {
+
 class TPNGObject;
 
 #define VDX_PNG_ERROR(name)          \
@@ -346,3 +349,5 @@ private:
 
 // Bytes of one unfiltered row.
 std::uint32_t PngRowBytes(std::uint32_t width, int colorType, int bitDepth);
+
+}  // namespace report

@@ -15,6 +15,8 @@
 #include "report/model/vdxZLib.h"
 #include "report/model/vdxpngimage.h"
 
+namespace report {
+
 namespace vdxpng {
 
 namespace {
@@ -521,3 +523,5 @@ bool DeflateText(const std::string& text, int level, std::string& compressed) {
 }
 
 }  // namespace vdxpng
+
+}  // namespace report

@@ -10,8 +10,11 @@
 
 #include "platform/graphics/Colors.h"
 
-class TPNGObject;
 class TStream;
+
+namespace report {
+
+class TPNGObject;
 
 namespace vdxpng {
 
@@ -63,3 +66,5 @@ std::string InflateText(const std::uint8_t* data, std::size_t size);
 bool DeflateText(const std::string& text, int level, std::string& compressed);
 
 }  // namespace vdxpng
+
+}  // namespace report

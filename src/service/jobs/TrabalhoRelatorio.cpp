@@ -45,6 +45,8 @@
 #include "service/jobs/Fila.h"
 #include "service/jobs/Pesquisa.h"
 
+using namespace report;
+
 namespace trabalhorelatorio_detail {
 
 constexpr const char* PadraoRelatorio = "_rel*.dbf";

@@ -13,6 +13,8 @@
 class TArquivoDaPasta;
 class TDM;
 class TPesquisa;
+
+namespace report {
 class TvdxBarCodeObject;
 class TvdxBIFFExport;
 class TvdxCustomExportFilter;
@@ -20,6 +22,7 @@ class TvdxDBDataset;
 class TvdxPDFExport;
 class TvdxReport;
 class TvdxRTFExport;
+}  // namespace report
 
 class TTrabalhoRelatorio : public TComponent {
 public:
@@ -46,13 +49,13 @@ public:
 
   // The report, its two dataset links (the header table as "vdxDBDataset1", the detail table as
   // "vdxDBDataset2"), the barcode object for templates and the three export filters.
-  TvdxReport* vdxReport;
-  TvdxDBDataset* vdxDBDataset;
-  TvdxDBDataset* vdxDBDataset2;
-  TvdxBarCodeObject* vdxBarCodeObject1;
-  TvdxPDFExport* vdxPDFExport1;
-  TvdxRTFExport* vdxRTFExport1;
-  TvdxBIFFExport* vdxBIFFExport1;
+  report::TvdxReport* vdxReport;
+  report::TvdxDBDataset* vdxDBDataset;
+  report::TvdxDBDataset* vdxDBDataset2;
+  report::TvdxBarCodeObject* vdxBarCodeObject1;
+  report::TvdxPDFExport* vdxPDFExport1;
+  report::TvdxRTFExport* vdxRTFExport1;
+  report::TvdxBIFFExport* vdxBIFFExport1;
 
 private:
   struct TCabecalhoRelatorio;
@@ -66,7 +69,7 @@ private:
   void ConfereSaida(const std::string& saida);
   TPastasDoServico PastasDoServico();
   void SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio& cabecalho);
-  void Exporta(TvdxCustomExportFilter& filtro, const std::string& arquivo);
+  void Exporta(report::TvdxCustomExportFilter& filtro, const std::string& arquivo);
   void ImprimeRelatorio(const std::string& nome, const std::string& impressora);
   void FechaTabelas();
 

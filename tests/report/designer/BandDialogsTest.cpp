@@ -15,6 +15,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
+using namespace report;
+
 namespace {
 
 struct TBandReport {

@@ -12,6 +12,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 struct TStackingPage {

@@ -12,6 +12,8 @@
 #include "report/designer/vdxConnEditor.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 std::string Shell(const std::string& command) {

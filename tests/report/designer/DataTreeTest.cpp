@@ -13,6 +13,8 @@
 #include "report/model/vdxVariables.h"
 #include "script/qs_script.h"
 
+using namespace report;
+
 namespace {
 
 // A dataset whose field list fails after its first field, as one over a table that goes away.

@@ -15,6 +15,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
+using namespace report;
+
 namespace {
 
 // A page that is neither a report nor a data page, as a dialog page is to the rules.

@@ -5,6 +5,8 @@
 
 #include "report/designer/vdxDesgnCtrls.h"
 
+using namespace report;
+
 namespace {
 
 // Labels 5 pixels wide per digit, as the ruler's small font about measures them.

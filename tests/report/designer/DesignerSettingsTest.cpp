@@ -10,6 +10,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 std::unique_ptr<TMemIniFile> StoreOf(const std::string& text) {

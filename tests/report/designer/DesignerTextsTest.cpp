@@ -12,6 +12,8 @@
 #include "report/model/vdxRes.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 const std::string Table = std::string(QUELVIMO_DESIGNER_RES) + "/vdxrcInsp.xml";

@@ -18,6 +18,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxStyles.h"
 
+using namespace report;
+
 namespace {
 
 TvdxFormatValue Pressed(bool down) { return FormatValueWith(&TvdxFormatValue::Down, down); }

@@ -12,6 +12,8 @@
 #include "report/designer/vdxEditPicture.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 TvdxFrameEditValue Down(bool down) {

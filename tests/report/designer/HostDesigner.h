@@ -14,28 +14,28 @@
 
 // The designer window as the editors see it: the script it hands out is a copy, as the window's
 // is, so an editor must give its changes back.
-class THostDesigner : public TTestDesigner, public TvdxPropertyEditorHost {
+class THostDesigner : public TTestDesigner, public report::TvdxPropertyEditorHost {
 public:
-  explicit THostDesigner(TvdxReport* report) : TTestDesigner(nullptr, report, false) {}
+  explicit THostDesigner(report::TvdxReport* report) : TTestDesigner(nullptr, report, false) {}
   TStrings* GetScriptLines() override {
     FHanded.Assign(Script);
     return &FHanded;
   }
-  void SetPage(TvdxPage* page) override {
+  void SetPage(report::TvdxPage* page) override {
     TTestDesigner::SetPage(page);
     CodePageShown = page == nullptr;
   }
-  TvdxRulerUnits Units() const override { return UnitsShown; }
+  report::TvdxRulerUnits Units() const override { return UnitsShown; }
   bool ScriptEditingRestricted() const override { return Restricted; }
   void SetScriptLines(const TStrings& lines) override { Script.Assign(lines); }
   void SetScriptPos(int column, int line) override { Caret = {column, line}; }
   // The dialogs: OK turns the text "Edited", the frame 3 wide, the picture a
   // 4 x 3 bitmap and the format "#,##0.00".
-  bool EditMemoText(TvdxCustomMemoView&, std::u16string& text) override {
+  bool EditMemoText(report::TvdxCustomMemoView&, std::u16string& text) override {
     if (DialogOk) text = u"Edited";
     return DialogOk;
   }
-  bool EditFrame(TvdxFrame& frame) override {
+  bool EditFrame(report::TvdxFrame& frame) override {
     if (DialogOk) frame.SetWidth(3);
     return DialogOk;
   }
@@ -51,14 +51,14 @@ public:
     if (DialogOk) lines.Add("Edited");
     return DialogOk;
   }
-  bool EditDisplayFormat(TvdxFormat& format) override {
+  bool EditDisplayFormat(report::TvdxFormat& format) override {
     if (DialogOk) format.FormatStr = "#,##0.00";
     return DialogOk;
   }
 
   TStringList Script;
   bool DialogOk = false;
-  TvdxRulerUnits UnitsShown = ruPixels;
+  report::TvdxRulerUnits UnitsShown = report::ruPixels;
   bool Restricted = false;
   bool CodePageShown = false;
   TPoint Caret{0, 0};

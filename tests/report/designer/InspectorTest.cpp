@@ -19,6 +19,8 @@
 #include "report/model/vdxRes.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // An object with a property the description table does not know.

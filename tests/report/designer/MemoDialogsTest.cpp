@@ -9,6 +9,8 @@
 #include "report/designer/vdxEditMemo.h"
 #include "report/designer/vdxEditSysMemo.h"
 
+using namespace report;
+
 namespace {
 
 TEST(MemoDialogsTest, EachCategoryListsItsFormatEntries) {

@@ -19,6 +19,8 @@
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // Records the window operations a replaced report goes through, with the report's file name at

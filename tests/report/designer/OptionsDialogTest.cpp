@@ -6,6 +6,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "report/designer/vdxEditOptions.h"
 
+using namespace report;
+
 namespace {
 
 TEST(OptionsDialogTest, FieldsShowTheSettingsAndComeBackUnchanged) {

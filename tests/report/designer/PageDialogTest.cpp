@@ -16,6 +16,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxUtils.h"
 
+using namespace report;
+
 namespace {
 
 double Number(const std::string& text) { return StrToFloatLoose(text); }

@@ -11,6 +11,8 @@
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 // The registry index of class with variant, -1 when it is not registered.

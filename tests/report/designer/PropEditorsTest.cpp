@@ -15,6 +15,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace edtest {
 
 PUBLISHED_ENUM(TEdElement, a, b, c);

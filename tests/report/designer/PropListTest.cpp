@@ -13,6 +13,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 // The row named name, null when the list has none.

@@ -13,6 +13,8 @@
 #include "report/model/vdxOptions.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 std::vector<std::string> RowTexts(const TvdxReportDataModel& model) {

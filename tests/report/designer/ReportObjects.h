@@ -8,9 +8,9 @@
 
 // Every object below root that is a T, in the order of root's AllObjects.
 template <class T>
-std::vector<T*> ObjectsOf(const TvdxComponent& root) {
+std::vector<T*> ObjectsOf(const report::TvdxComponent& root) {
   std::vector<T*> found;
-  for (TvdxComponent* object : root.AllObjects())
+  for (report::TvdxComponent* object : root.AllObjects())
     if (auto* t = dynamic_cast<T*>(object)) found.push_back(t);
   return found;
 }

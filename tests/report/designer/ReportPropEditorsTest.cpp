@@ -37,6 +37,8 @@
 #include "report/model/vdxStyles.h"
 #include "support/RaisedMessage.h"
 
+using namespace report;
+
 namespace reptest {
 
 // A dataset fed by another of the report's datasets.

@@ -17,6 +17,8 @@
 #include "report/model/vdxRes.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 // Counts the designer steps the inheritance takes.

@@ -21,6 +21,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
+using namespace report;
+
 namespace {
 
 std::vector<std::string> Lines(const TStrings& list) {

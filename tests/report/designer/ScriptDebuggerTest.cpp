@@ -14,6 +14,8 @@
 #include "script/qs_script.h"
 #include "support/HandlerReport.h"
 
+using namespace report;
+
 namespace {
 
 struct TDebugRun {

@@ -27,6 +27,8 @@
 #include "support/RowsDataSet.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 constexpr double u = PixelsPerMillimetre;

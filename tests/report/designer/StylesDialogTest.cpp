@@ -12,6 +12,8 @@
 #include "report/model/vdxClass_Views.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 std::string Joined(const TvdxStyleEditorModel& model) {

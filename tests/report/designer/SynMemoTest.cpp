@@ -5,6 +5,8 @@
 
 #include "report/designer/vdxSynMemo.h"
 
+using namespace report;
+
 namespace {
 
 constexpr uint16_t vkBack = 8, vkTab = 9, vkReturn = 13, vkLeft = 37, vkRight = 39, vkDown = 40,

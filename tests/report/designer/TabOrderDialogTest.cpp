@@ -10,6 +10,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 std::string Names(const std::vector<TvdxComponent*>& objects) {

@@ -9,7 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "report/designer/vdxSynMemo.h"
 
-class TTextClipboardDouble : public TvdxTextClipboard {
+class TTextClipboardDouble : public report::TvdxTextClipboard {
 public:
   std::string Held;
   bool Busy = false;

@@ -10,20 +10,20 @@
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Pages.h"
 
-class TTwoTrayPrinter : public TvdxVirtualPrinter {
+class TTwoTrayPrinter : public report::TvdxVirtualPrinter {
 public:
-  TTwoTrayPrinter() : TvdxVirtualPrinter("Office", "ipp://office") {
+  TTwoTrayPrinter() : report::TvdxVirtualPrinter("Office", "ipp://office") {
     LoadDeviceInfo();
-    PaperList = {{"Custom", CustomPaperSize}, {"A4", 9}, {"Letter", 1}};
+    PaperList = {{"Custom", report::CustomPaperSize}, {"A4", 9}, {"Letter", 1}};
     BinList = {{"Default", 7}, {"Upper", 1}, {"Lower", 2}};
-    SetPageGeometry(9, 0, 0, poPortrait);
+    SetPageGeometry(9, 0, 0, report::poPortrait);
   }
 };
 
 // "Office" on the port "ipp://office" in the global printer list while it lives; the current
 // printer is restored too.
 struct TOfficeListed {
-  TvdxPrinters& Printers = GlobalPrinters();
+  report::TvdxPrinters& Printers = report::GlobalPrinters();
   const int SavedIndex = Printers.ActiveIndex;
   const std::vector<std::string> SavedNames = Printers.PrinterNames;
   TOfficeListed() {

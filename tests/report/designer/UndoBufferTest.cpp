@@ -13,6 +13,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 // A data page first, as every template read back has one.

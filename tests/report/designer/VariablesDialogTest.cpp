@@ -10,6 +10,8 @@
 #include "report/designer/vdxEditVar.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 // The tree as text: "root[cat[var,var],var]".

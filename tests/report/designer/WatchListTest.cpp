@@ -7,6 +7,8 @@
 #include "report/model/vdxReport.h"
 #include "script/qs_script.h"
 
+using namespace report;
+
 namespace {
 
 TEST(WatchListTest, ValuesShownByTheDisplayRule) {

@@ -10,6 +10,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 TEST(WorkspaceHitTest, ObjectsAreHitInsideTheirToleranceOnly) {

@@ -10,6 +10,8 @@
 #include "report/model/vdxDMPClass.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 TEST(WorkspaceKeysTest, ArrowsMoveAndResizeBySteps) {

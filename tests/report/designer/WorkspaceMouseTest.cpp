@@ -11,6 +11,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 struct TMousePage {

@@ -14,6 +14,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 struct TSelectionPage {

@@ -20,6 +20,8 @@
 #include "support/RaisedMessage.h"
 #include "support/RowsDataSet.h"
 
+using namespace report;
+
 namespace {
 
 // Sales rows: group, amount (Null in row 3), paid flag.

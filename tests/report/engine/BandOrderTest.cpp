@@ -18,6 +18,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 template <class T>

@@ -17,6 +17,8 @@
 #include "support/DbfWriter.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 // "name top+height" of the memos of the first band of prepared page index.

@@ -8,6 +8,8 @@
 #include "EngineTestTools.h"
 #include "report/engine/vdxPreviewPages.h"
 
+using namespace report;
+
 namespace {
 
 std::string AnchorText(TEngineReport& r, const std::string& name) {

@@ -21,6 +21,8 @@
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 void AddMemoTo(TEngineReport& r, TvdxBand* band, const std::u16string& text) {

@@ -15,6 +15,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "report/model/vdxClass_Pictures.h"
 
+using namespace report;
+
 namespace {
 
 // "page left,top+height" of every object of every prepared page's bands.

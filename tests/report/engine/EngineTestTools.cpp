@@ -10,6 +10,8 @@
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxXML.h"
 
+using namespace report;
+
 TEngineReport::TEngineReport(double heightPx) : Report(std::make_unique<TvdxReport>(nullptr)) {
   Page = &AddPage(heightPx);
 }

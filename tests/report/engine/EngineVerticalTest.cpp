@@ -11,6 +11,8 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysStrings.h"
 
+using namespace report;
+
 namespace {
 
 // "page band: text@left ..." for every band of every prepared page.

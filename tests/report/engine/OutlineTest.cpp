@@ -11,6 +11,8 @@
 #include "report/model/vdxXML.h"
 #include "support/EngineDouble.h"
 
+using namespace report;
+
 namespace {
 
 // Only the current page index of the store matters to the outline.

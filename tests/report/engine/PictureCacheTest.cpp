@@ -11,6 +11,8 @@
 #include "report/model/vdxXML.h"
 #include "report/model/vdxpngimage.h"
 
+using namespace report;
+
 namespace {
 
 std::string FileOf(const TGraphic& graphic) {

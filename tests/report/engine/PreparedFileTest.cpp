@@ -15,6 +15,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 std::string Saved(TvdxPreviewPages& pages) {

@@ -17,6 +17,8 @@
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // A screen as the store sees it: no printer, no recording; it keeps the left edges of the

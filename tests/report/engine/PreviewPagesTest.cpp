@@ -14,6 +14,8 @@
 #include "support/RaisedMessage.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 std::string ObjectText(TvdxComponent* object) {

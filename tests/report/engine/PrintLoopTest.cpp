@@ -31,6 +31,8 @@
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 std::string OrientationName(TPrinterOrientation orientation) {

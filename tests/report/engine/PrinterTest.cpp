@@ -15,6 +15,8 @@
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 struct TUnreachableServer {

@@ -35,6 +35,8 @@
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 std::string Packet(const std::string& fields, const std::string& rows) {

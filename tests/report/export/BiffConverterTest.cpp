@@ -24,6 +24,8 @@
 #include "support/RaisedMessage.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // A grid fed with views, converted into a sheet of its own workbook.

@@ -28,6 +28,8 @@
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 TEST(BiffExportTest, DefaultsAndPublishedSettings) {

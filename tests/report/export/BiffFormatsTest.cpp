@@ -5,6 +5,8 @@
 #include "ExportTestTools.h"
 #include "report/export/vdxBIFF.h"
 
+using namespace report;
+
 namespace {
 
 // The one record an object writes, as hex.

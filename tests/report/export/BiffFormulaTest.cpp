@@ -12,6 +12,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 std::string CodeHex(TBiffFormulaCompiler& compiler) {

@@ -14,6 +14,8 @@
 #include "report/export/vdxBIFF.h"
 #include "support/RaisedMessage.h"
 
+using namespace report;
+
 namespace {
 
 // Each record as "id/size/first three data bytes", ids in hex without leading zeros.

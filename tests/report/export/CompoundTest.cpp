@@ -14,6 +14,8 @@
 #include "support/RaisedMessage.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 const std::u16string SummaryName = u"\x05SummaryInformation";

@@ -13,6 +13,8 @@
 #include "support/RaisedMessage.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 std::string Digest(const char* name, std::string_view data) {

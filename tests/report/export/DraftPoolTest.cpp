@@ -14,6 +14,8 @@
 #include "support/RaisedMessage.h"
 #include "support/ThreadTools.h"
 
+using namespace report;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -13,20 +13,20 @@
 // Views without a parent, so that their positions are page positions.
 class TViews {
 public:
-  TvdxMemoView& Memo(double left, double top, double width, double height,
-                     const std::u16string& text = u"") {
-    auto& memo = Make<TvdxMemoView>(left, top, width, height);
+  report::TvdxMemoView& Memo(double left, double top, double width, double height,
+                             const std::u16string& text = u"") {
+    auto& memo = Make<report::TvdxMemoView>(left, top, width, height);
     memo.SetText(text);
     return memo;
   }
-  TvdxLineView& Line(double left, double top, double width, double height) {
-    return Make<TvdxLineView>(left, top, width, height);
+  report::TvdxLineView& Line(double left, double top, double width, double height) {
+    return Make<report::TvdxLineView>(left, top, width, height);
   }
-  TvdxShapeView& Rectangle(double left, double top, double width, double height) {
-    return Make<TvdxShapeView>(left, top, width, height);
+  report::TvdxShapeView& Rectangle(double left, double top, double width, double height) {
+    return Make<report::TvdxShapeView>(left, top, width, height);
   }
-  TvdxPictureView& Picture(double left, double top, double width, double height) {
-    return Make<TvdxPictureView>(left, top, width, height);
+  report::TvdxPictureView& Picture(double left, double top, double width, double height) {
+    return Make<report::TvdxPictureView>(left, top, width, height);
   }
 
 private:
@@ -38,5 +38,5 @@ private:
     FViews.push_back(std::move(view));
     return result;
   }
-  std::vector<std::unique_ptr<TvdxView>> FViews;
+  std::vector<std::unique_ptr<report::TvdxView>> FViews;
 };

@@ -24,6 +24,8 @@
 #include "support/PreparedReport.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // A picture whose drawing fails, as a damaged picture's does.

@@ -16,6 +16,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 // Pages of a header band, a title across the name and amount columns beside a formula, a group

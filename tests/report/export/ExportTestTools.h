@@ -16,7 +16,7 @@ struct TParsedRecord {
 };
 
 // Every record of the stream in order.
-inline std::vector<TParsedRecord> ParseRecords(TBiffStream& stream) {
+inline std::vector<TParsedRecord> ParseRecords(report::TBiffStream& stream) {
   TStringStream out;
   stream.SaveTo(out);
   const std::string& bytes = out.DataString();
@@ -31,7 +31,7 @@ inline std::vector<TParsedRecord> ParseRecords(TBiffStream& stream) {
 
 // A new cell of class C at row and col of sheet.
 template <typename C>
-C& AddCell(TBiffSheet& sheet, int row, int col) {
+C& AddCell(report::TBiffSheet& sheet, int row, int col) {
   auto cell = std::make_unique<C>();
   cell->Row = row;
   cell->Col = col;

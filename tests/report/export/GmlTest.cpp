@@ -8,6 +8,8 @@
 #include "report/export/vdxGML.h"
 #include "support/RaisedMessage.h"
 
+using namespace report;
+
 namespace {
 
 std::string Written(const TGmlRtfNode& node) {

@@ -16,6 +16,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 constexpr size_t GifDataOffset = 814;  // header, 256 colours, extensions, image descriptor

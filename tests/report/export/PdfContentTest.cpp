@@ -16,6 +16,8 @@
 #include "report/model/vdxpngimage.h"
 #include "support/MetafileFixtures.h"
 
+using namespace report;
+
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -23,6 +23,8 @@
 #include "support/FileSizeLimit.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // One page holding one rectangle.

@@ -9,6 +9,8 @@
 
 #include "PdfTestTools.h"
 
+using namespace report;
+
 namespace {
 
 QJsonObject QpdfJson(const std::string& file, const std::string& options = "") {

@@ -8,6 +8,8 @@
 #include "report/export/vdxRC4.h"
 #include "report/export/vdxmd5.h"
 
+using namespace report;
+
 namespace {
 
 void OneShapePage(TPreparedReport& r) {

@@ -45,13 +45,13 @@ struct PdfTest : ::testing::Test {
   }
 
   TPreparedReport R;
-  TvdxPDFExport Filter{nullptr, true};
+  report::TvdxPDFExport Filter{nullptr, true};
   TScratchFolder Folder;
 };
 
 // A template page without margins.
-inline TvdxReportPage& PdfPage(TPreparedReport& r) {
-  TvdxReportPage& page = r.AddTemplatePage();
+inline report::TvdxReportPage& PdfPage(TPreparedReport& r) {
+  report::TvdxReportPage& page = r.AddTemplatePage();
   page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
   return page;
 }

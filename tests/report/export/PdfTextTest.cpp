@@ -22,6 +22,8 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxGraphicUtils.h"
 
+using namespace report;
+
 namespace {
 
 const std::u16string Hebrew = u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";

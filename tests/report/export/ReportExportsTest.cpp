@@ -35,6 +35,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 constexpr TColor HighlightYellow = 0x0000FFFF;

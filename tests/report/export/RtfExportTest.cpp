@@ -29,6 +29,8 @@
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // A page without margins.

@@ -11,6 +11,8 @@
 #include "report/export/vdxBIFF.h"
 #include "support/RaisedMessage.h"
 
+using namespace report;
+
 namespace {
 
 struct TWorkbookStandIn : TBiffSheetOwner {

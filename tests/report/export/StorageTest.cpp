@@ -12,6 +12,8 @@
 #include "report/model/vdxUtils.h"
 #include "support/RaisedMessage.h"
 
+using namespace report;
+
 namespace {
 
 struct TText : TObject {

@@ -16,6 +16,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 // Entries whose hashes all collide: only their contents tell them apart.

@@ -6,6 +6,8 @@
 #include "report/model/vdxDataSets.h"
 #include "support/RaisedMessage.h"
 
+using namespace report;
+
 namespace {
 
 TEST(BandsTest, ChildChainsNeverLoop) {

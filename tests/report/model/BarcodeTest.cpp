@@ -18,6 +18,8 @@
 #include "support/RaisedMessage.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 // Element widths 1-4, bar first, written as module codes; blanks separate the symbols.

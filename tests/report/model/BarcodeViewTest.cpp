@@ -20,6 +20,8 @@
 #include "script/qs_script.h"
 #include "support/EngineDouble.h"
 
+using namespace report;
+
 namespace {
 
 // Number text with a point for decimals while a test runs.

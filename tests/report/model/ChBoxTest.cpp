@@ -12,6 +12,8 @@
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 bool IsInk(TColor color) {

@@ -26,6 +26,8 @@
 #include "support/EngineDouble.h"
 #include "support/RaisedMessage.h"
 
+using namespace report;
+
 namespace {
 
 // A report with a page, three memos (Memo2 in a Cyrillic font), a dataset of three rows, a

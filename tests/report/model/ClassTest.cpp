@@ -19,6 +19,8 @@
 #include "support/RaisedMessage.h"
 #include "support/ThreadTools.h"
 
+using namespace report;
+
 namespace {
 
 TEST(ClassTest, OwnerIsTheReportAndParentTheGivenObject) {

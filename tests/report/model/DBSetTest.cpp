@@ -19,6 +19,8 @@
 #include "support/RowsDataSet.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 std::string Customers() {

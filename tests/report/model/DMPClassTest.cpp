@@ -12,6 +12,8 @@
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 // A dot-matrix page with one band holding a memo, a line and a command.

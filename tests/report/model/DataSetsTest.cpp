@@ -9,6 +9,8 @@
 #include "report/model/vdxDataSets.h"
 #include "support/RaisedMessage.h"
 
+using namespace report;
+
 namespace {
 
 struct TNavigationCase {

@@ -7,10 +7,10 @@
 #include "platform/rtti/Component.h"
 #include "report/model/vdxInterfaces.h"
 
-class TTestDesigner : public TComponent, public TvdxCustomDesigner {
+class TTestDesigner : public TComponent, public report::TvdxCustomDesigner {
 public:
-  TTestDesigner(TComponent* owner, TvdxReport* report, bool editsPreviewPage)
-      : TComponent(owner), TvdxCustomDesigner(report, editsPreviewPage) {}
+  TTestDesigner(TComponent* owner, report::TvdxReport* report, bool editsPreviewPage)
+      : TComponent(owner), report::TvdxCustomDesigner(report, editsPreviewPage) {}
   TStrings* GetScriptLines() override { return nullptr; }
   std::string EditExpression(const std::string& expr) override { return expr; }
   void LockSelection() override {}

@@ -11,6 +11,8 @@
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 TEST(DsgnIntfTest, TheRegistriesAreFreedInTheirShutdownOrder) {

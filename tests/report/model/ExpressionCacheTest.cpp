@@ -10,6 +10,8 @@
 #include "report/model/vdxClass_Script.h"
 #include "script/qs_classes.h"
 
+using namespace report;
+
 namespace {
 
 // A report script with a variable Total (10), the host functions Twice, Fail (raises "Falhou"),

@@ -5,6 +5,8 @@
 #include "report/model/vdxForms.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 TEST(FormsTest, ProgressTicksAndCancelsWithoutAWindow) {

@@ -12,6 +12,8 @@
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxUnicodeUtils.h"
 
+using namespace report;
+
 namespace {
 
 std::unique_ptr<TWideStrings> Lines(std::initializer_list<std::u16string_view> lines) {

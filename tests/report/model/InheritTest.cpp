@@ -22,6 +22,8 @@
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 void WriteTextFile(const std::string& name, const std::string& text) {

@@ -12,6 +12,8 @@
 #include "report/model/vdxReport.h"
 #include "support/EngineDouble.h"
 
+using namespace report;
+
 namespace {
 
 class TTestFilter : public TvdxCustomExportFilter {

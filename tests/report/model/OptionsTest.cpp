@@ -13,6 +13,8 @@
 #include "support/RaisedMessage.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 TEST(OptionsTest, SilentModeIsTheBooleanViewOfTheNewMode) {

@@ -13,6 +13,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxXMLSerializer.h"
 
+using namespace report;
+
 namespace {
 
 struct TMargins {

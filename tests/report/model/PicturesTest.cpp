@@ -21,6 +21,8 @@
 #include "report/model/vdxpngimage.h"
 #include "support/MetafileFixtures.h"
 
+using namespace report;
+
 namespace {
 
 bool Has(const TRecordingCanvas& canvas, const std::string& line) {

@@ -16,6 +16,8 @@
 #include "support/RaisedMessage.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 using TBytes = std::string;

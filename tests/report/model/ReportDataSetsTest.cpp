@@ -12,6 +12,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
+using namespace report;
+
 namespace {
 
 class TCountingDataSet : public TvdxUserDataSet {

@@ -22,6 +22,8 @@
 #include "script/qs_script.h"
 #include "support/EngineDouble.h"
 
+using namespace report;
+
 namespace {
 
 // Answers every aggregate with 12 plus its flags, and keeps

@@ -35,6 +35,8 @@
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 std::string ReadFile(const std::string& name) {
@@ -677,6 +679,19 @@ TEST_F(ReportTest, TheApplicationFolderIsTheProgramsUnlessDesigning) {
   EXPECT_EQ(report.GetApplicationFolder(), ExtractFilePath(ApplicationExeName()));
   report.SetDesigning(true);
   EXPECT_EQ(report.GetApplicationFolder(), GetCurrentDir() + "/");
+}
+
+// A stored template names each object by its class: what the model reads it writes back byte for
+// byte, so that files written by earlier builds and by the designer stay as they are.
+TEST_F(ReportTest, AStoredTemplateIsWrittenBackByteForByte) {
+  const std::string text = ReadFile(QUELVIMO_TEST_DATA "/report_template/stored.vd3");
+  ASSERT_FALSE(text.empty());
+  TvdxReport loaded(nullptr);
+  loaded.EngineOptions()->NewSilentMode = simSilent;
+  loaded.ReportOptions()->PresetPassword = "Segredo9x";
+  Load(loaded, text);
+  EXPECT_EQ(loaded.Errors()->Text(), "");
+  EXPECT_EQ(Saved(loaded), text);
 }
 
 TEST_F(ReportTest, EveryClassOfTheModelIsRegisteredByName) {

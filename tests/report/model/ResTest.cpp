@@ -12,6 +12,8 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXML.h"
 
+using namespace report;
+
 namespace {
 
 constexpr const char* ClassKeys =

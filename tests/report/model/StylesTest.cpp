@@ -17,6 +17,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 void LoadText(TvdxStyles& styles, const std::string& text) {

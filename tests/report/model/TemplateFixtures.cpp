@@ -4,6 +4,8 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/Published.h"
 
+using namespace report;
+
 TClass TTplFont::StaticClass() {
   return DefineClass<TTplFont, TPersistent>("TTplFont", [](TClassBuilder<TTplFont>& c) {
     c.Prop("Name", &TTplFont::Name);

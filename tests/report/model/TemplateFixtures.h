@@ -39,21 +39,21 @@ public:
 };
 
 // The root of the test trees: the serializer keeps its name and never calls its Loaded.
-class TTplReport : public TvdxComponent {
+class TTplReport : public report::TvdxComponent {
 public:
-  using TvdxComponent::TvdxComponent;
+  using report::TvdxComponent::TvdxComponent;
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   bool IsReport() const override { return true; }
   // Streamed as "Items": the list form while the report writes itself as XML.
   TCollection Items{TTplItem::StaticClass(), this};
   void DefineProperties(TFiler& filer) override;
-  TvdxXMLSerializer* CurrentSerializer = nullptr;
+  report::TvdxXMLSerializer* CurrentSerializer = nullptr;
 };
 
-class TTplView : public TvdxComponent, public TvdxMemoText {
+class TTplView : public report::TvdxComponent, public report::TvdxMemoText {
 public:
-  using TvdxComponent::TvdxComponent;
+  using report::TvdxComponent::TvdxComponent;
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   std::u16string MemoText() const override { return Memo; }
@@ -76,7 +76,7 @@ public:
   std::u16string WideCaption;
   Variant Data;
   std::u16string Memo;
-  TWideStrings Wide;
+  report::TWideStrings Wide;
   bool WasLoaded = false;
 
 private:

@@ -14,24 +14,24 @@
 #include "report/model/vdxXMLSerializer.h"
 #include "support/TestTools.h"
 
-inline std::string ReportTemplateText(TvdxReport& report) {
+inline std::string ReportTemplateText(report::TvdxReport& report) {
   TStringStream out("");
-  TvdxXMLSerializer serializer(&out);
+  report::TvdxXMLSerializer serializer(&out);
   serializer.WriteComponentTree(&report, true, nullptr, false);
   return out.DataString();
 }
 
 // Reads text into report; the serializer's load errors, one a line ("" for none).
-inline std::string ReadReportTemplate(TvdxReport& report, const std::string& text) {
+inline std::string ReadReportTemplate(report::TvdxReport& report, const std::string& text) {
   TStringStream in(text);
-  TvdxXMLSerializer reader(&in);
+  report::TvdxXMLSerializer reader(&in);
   reader.LookupRoot = &report;
   reader.ReadComponentTree(&report, nullptr);
   return reader.LoadErrors.Text();
 }
 
 inline void ExpectWellFormedXML(const std::string& text) {
-  const std::string file = NewTempFileNameIn("");
+  const std::string file = report::NewTempFileNameIn("");
   std::ofstream(file, std::ios::binary) << text;
   int status = -1;
   EXPECT_EQ(RunTool("xmllint --noout " + file, status), "");

@@ -11,6 +11,8 @@
 #include "report/model/vdxUnicodeUtils.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 std::vector<std::u16string> Lines(const TWideStrings& list) {

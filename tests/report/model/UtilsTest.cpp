@@ -14,6 +14,8 @@
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 std::string Listed(const TStrings& list) {

@@ -16,6 +16,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 // The list of names given, each variable's value being its position.

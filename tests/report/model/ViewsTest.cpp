@@ -23,6 +23,8 @@
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxXMLSerializer.h"
 
+using namespace report;
+
 namespace {
 
 // Number formatting with a point for decimals and a comma for thousands while a test runs.

@@ -15,6 +15,8 @@
 #include "report/model/vdxXML.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 class XMLSerializerTest : public testing::Test {

@@ -10,6 +10,8 @@
 #include "report/model/vdxXML.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 // The tree as text: tag, attributes, the unload flag and the children, one item a line.

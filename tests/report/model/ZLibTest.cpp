@@ -9,6 +9,8 @@
 #include "report/model/vdxZLib.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 std::string Inflated(const std::string& zdata) {

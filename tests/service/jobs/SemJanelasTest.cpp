@@ -25,6 +25,8 @@
 #include "support/DbfWriter.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace semjanelas_test {
 
 namespace fs = std::filesystem;

@@ -30,6 +30,8 @@
 #include "support/DbfWriter.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace trabalhos_test {
 
 namespace fs = std::filesystem;

@@ -20,6 +20,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 QPushButton* NewButton(const QString& text, const char* name, QWidget* parent) {
@@ -143,3 +145,5 @@ void TvdxConnEditorForm::FormHide(int result) {
   const std::string failed = FModel.Close();
   if (!failed.empty()) ShowErrorBox(failed);
 }
+
+}  // namespace report

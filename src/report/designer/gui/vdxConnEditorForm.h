@@ -11,6 +11,9 @@
 class QDialog;
 class QPushButton;
 class QTreeWidget;
+
+namespace report {
+
 class TvdxReport;
 
 class TvdxConnEditorForm {
@@ -48,3 +51,5 @@ private:
   std::unique_ptr<QDialog> FWindow;
   TvdxConnEditorModel FModel;
 };
+
+}  // namespace report

@@ -17,6 +17,8 @@
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 TvdxConnectionItemEdit::TvdxConnectionItemEdit(QWidget* owner, TvdxReport* report)
     : FWindow(std::make_unique<QDialog>(DialogOwner(owner))), FReport(report) {
   QDialog* w = FWindow.get();
@@ -74,3 +76,5 @@ void TvdxConnectionItemEdit::ConnBClick() {
   if (!FReport || !FReport->OnConnectionStringEdit) return;
   ConnE->setText(AnsiToQString(FReport->OnConnectionStringEdit(QStringToAnsi(ConnE->text()))));
 }
+
+}  // namespace report

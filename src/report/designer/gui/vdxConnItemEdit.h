@@ -9,6 +9,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+namespace report {
+
 class TvdxReport;
 
 class TvdxConnectionItemEdit {
@@ -36,3 +39,5 @@ private:
   std::unique_ptr<QDialog> FWindow;
   TvdxReport* FReport;
 };
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUnicodeUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr int FormatTag = 1;
@@ -86,3 +88,5 @@ bool TvdxCustomMemoEditor::Execute(int tag, bool checked) {
   }
   return result;
 }
+
+}  // namespace report

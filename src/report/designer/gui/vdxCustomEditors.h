@@ -5,6 +5,8 @@
 
 #include "report/model/gui/vdxComponentEditor.h"
 
+namespace report {
+
 class TvdxCustomMemoEditor : public TvdxViewEditor {
 public:
   using TvdxViewEditor::TvdxViewEditor;
@@ -16,3 +18,5 @@ public:
   // cancelled dialog changes no memo. Every selected memo that may be modified takes the item.
   bool Execute(int tag, bool checked) override;
 };
+
+}  // namespace report

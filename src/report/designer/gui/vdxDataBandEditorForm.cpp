@@ -18,6 +18,8 @@
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
+namespace report {
+
 namespace {
 
 constexpr int DataSetImage = 53;
@@ -103,3 +105,5 @@ void TvdxDataBandEditorForm::FormShow() {
   DatasetsLB->setCurrentRow(FModel.Index);
   RecordsUD->setValue(FModel.Records);
 }
+
+}  // namespace report

@@ -13,6 +13,8 @@ class QPushButton;
 class QSpinBox;
 class QWidget;
 
+namespace report {
+
 class TvdxDataBandEditorForm {
 public:
   TvdxDataBandEditorForm(QWidget* owner, TvdxDataBand& band, const TvdxReport& report);
@@ -40,3 +42,5 @@ private:
   const TvdxReport& FReport;
   TvdxDataBandEditorModel FModel;
 };
+
+}  // namespace report

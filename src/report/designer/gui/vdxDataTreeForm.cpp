@@ -20,6 +20,8 @@
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 QString TreeText(const char* name) { return AnsiToQString(GlobalResources().Get(name)); }
@@ -294,3 +296,5 @@ TvdxDataTreeForm* DataTreeOfDrag(const QObject* source) {
   if (!source) return nullptr;
   return dynamic_cast<TvdxDataTreeForm*>(source->property("vdxDataTreeForm").value<QObject*>());
 }
+
+}  // namespace report

@@ -13,11 +13,14 @@
 #include "report/designer/vdxDesgnWorkspace1.h"
 
 class QCheckBox;
-class TvdxComponent;
 class QLabel;
 class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace report {
+
+class TvdxComponent;
 
 class TvdxDataTreeForm : public QWidget, public TvdxDataTreeSource {
 public:
@@ -89,3 +92,5 @@ private:
 // The data tree a drag started in: the window of source (the tree widget the drag left), or null
 // when the drag came from anywhere else.
 TvdxDataTreeForm* DataTreeOfDrag(const QObject* source);
+
+}  // namespace report

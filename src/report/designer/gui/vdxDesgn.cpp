@@ -50,6 +50,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 TvdxDesigner* GDesignerComponent = nullptr;
@@ -743,3 +745,5 @@ void UnregisterDesignerForm() {
   UnRegisterClass(TvdxDesigner::StaticClass());
   UnregisterDesignerComponentEditors();
 }
+
+}  // namespace report

@@ -38,6 +38,11 @@ class QVBoxLayout;
 class TCustomIniFile;
 class TFont;
 class TStrings;
+
+enum class TFileDialogKind;
+
+namespace report {
+
 class TvdxSyntaxMemo;
 class TDesignerWorkspace;
 class TvdxDialogPage;
@@ -53,7 +58,6 @@ class TvdxPictureCache;
 class TvdxReportTreeForm;
 class TvdxReport;
 struct TvdxCommandStates;
-enum class TFileDialogKind;
 
 PUBLISHED_ENUM(TvdxDesignerRestriction, drDontInsertObject, drDontDeletePage, drDontCreatePage,
                drDontChangePageOptions, drDontCreateReport, drDontLoadReport, drDontSaveReport,
@@ -535,3 +539,5 @@ private:
 // of the report objects; the designer windows' start (vdxDesignerGuiLibrary.h) calls these.
 void RegisterDesignerForm();
 void UnregisterDesignerForm();
+
+}  // namespace report

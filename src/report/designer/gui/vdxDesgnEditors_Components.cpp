@@ -30,6 +30,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 // A check item showing and setting one flag of an object of class T.
@@ -406,3 +408,5 @@ void UnregisterDesignerComponentEditors() {
   for (const TEditorRow& row : EditorRows)
     ComponentEditorRegistry().Unregister(row.Class(), row.Editor);
 }
+
+}  // namespace report

@@ -7,6 +7,8 @@
 #include "report/designer/gui/vdxCustomEditors.h"
 #include "report/model/gui/vdxComponentEditor.h"
 
+namespace report {
+
 // A report page that is no subreport's: the page dialog; true on OK.
 class TvdxPageEditor : public TvdxComponentEditor {
 public:
@@ -154,3 +156,5 @@ public:
 // after the view editor the report model registers; a second call adds nothing.
 void RegisterDesignerComponentEditors();
 void UnregisterDesignerComponentEditors();
+
+}  // namespace report

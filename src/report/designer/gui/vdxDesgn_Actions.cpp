@@ -56,6 +56,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
 
+namespace report {
+
 namespace {
 
 std::string Res(const char* name) { return GlobalResources().Get(name); }
@@ -520,3 +522,5 @@ void TvdxDesignerForm::PagePopupPopup() {
             });
   }
 }
+
+}  // namespace report

@@ -28,6 +28,8 @@
 #include "report/model/vdxRes.h"
 #include "script/qs_tools.h"
 
+namespace report {
+
 namespace {
 
 // The script dialogs' filter entry and extension of a language.
@@ -280,3 +282,5 @@ void TvdxDesignerForm::EvaluateBClick() {
   if (!selected.empty()) dialog.ExpressionE->setText(AnsiToQString(selected));
   dialog.Execute();
 }
+
+}  // namespace report

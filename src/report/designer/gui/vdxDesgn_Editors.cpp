@@ -13,6 +13,8 @@
 #include "report/designer/gui/vdxSyntaxMemo.h"
 #include "report/model/vdxClass_Views.h"
 
+namespace report {
+
 namespace {
 
 constexpr int ModalOk = 1;
@@ -76,3 +78,5 @@ bool TvdxDesignerForm::EditDisplayFormat(TvdxFormat& format) {
   format.Assign(&form.Format());
   return true;
 }
+
+}  // namespace report

@@ -25,6 +25,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
 
+namespace report {
+
 namespace {
 
 // A button of a toolbar with its dispatcher tag and, where the designer's image strip has one,
@@ -417,3 +419,5 @@ void TvdxDesignerForm::UpdateFormatControls() {
   button("SetToGridB")->setEnabled(placed);
   FUpdatingControls = false;
 }
+
+}  // namespace report

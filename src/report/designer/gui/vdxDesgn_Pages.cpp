@@ -48,6 +48,8 @@
 #include "script/qs_catalogue.h"
 #include "script/qs_script.h"
 
+namespace report {
+
 namespace {
 
 constexpr double vd01cm = PixelsPerMillimetre;
@@ -994,3 +996,5 @@ void TvdxDesignerForm::MoveTab(int from, int to) {
   Report->GetPages(from - 1)->SetIndex(to - 1);
   SetModified(true);
 }
+
+}  // namespace report

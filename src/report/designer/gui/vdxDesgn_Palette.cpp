@@ -37,6 +37,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr int ToolTag = 1000;
@@ -471,3 +473,5 @@ void TvdxDesignerForm::RunWizard(int index) {
       WizardRegistry().GetItems(index).WizardClass(this));
   if (wizard->Execute()) SetModified(true);
 }
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/model/vdxClass_Pages.h"
 
+namespace report {
+
 namespace {
 
 constexpr int TopRulerHeight = 22;
@@ -74,3 +76,5 @@ void TvdxDesignerForm::UpdateRulers() {
   TopRuler->SetUnits(FUnits);
   LeftRuler->SetUnits(FUnits);
 }
+
+}  // namespace report

@@ -28,6 +28,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* RegistryPrefix = "\\Software\\";
@@ -367,3 +369,5 @@ void TvdxDesignerForm::ChooseLanguage(const std::string& name) {
   // Stored whether or not the key existed before: a first choice must survive the restart.
   UserRegistry()->WriteString(LanguageKey, "Language", name);
 }
+
+}  // namespace report

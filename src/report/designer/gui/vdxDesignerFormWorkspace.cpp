@@ -26,6 +26,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr int ListWidth = 140;
@@ -540,3 +542,5 @@ void TDesignerWorkspace::dropEvent(QDropEvent* event) {
   RunEventHandler([&] { DragDrop(event->source(), p.x(), p.y()); });
   event->acceptProposedAction();
 }
+
+}  // namespace report

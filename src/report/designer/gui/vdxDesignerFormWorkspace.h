@@ -12,6 +12,9 @@
 #include "report/designer/vdxDesgnWorkspace1.h"
 
 class QWidget;
+
+namespace report {
+
 class TvdxDesignerForm;
 class TvdxMemoView;
 class TvdxPopupForm;
@@ -102,3 +105,5 @@ private:
   int FRulerLine = -1;
   bool FRulerLineVertical = false;
 };
+
+}  // namespace report

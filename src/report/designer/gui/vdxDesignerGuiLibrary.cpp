@@ -4,6 +4,8 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxStdWizardForm.h"
 
+namespace report {
+
 void RegisterReportDesignerGui() {
   RegisterDesignerForm();
   RegisterStdWizards();
@@ -13,3 +15,5 @@ void UnregisterReportDesignerGui() {
   UnregisterStdWizards();
   UnregisterDesignerForm();
 }
+
+}  // namespace report

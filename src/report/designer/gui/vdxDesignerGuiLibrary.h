@@ -5,6 +5,8 @@
 
 #include "platform/rtl/LibraryStart.h"
 
+namespace report {
+
 // Installs the designer window, then the wizards.
 void RegisterReportDesignerGui();
 // Removes the wizards, then the designer window.
@@ -12,3 +14,5 @@ void UnregisterReportDesignerGui();
 
 inline constexpr TLibraryStart ReportDesignerGuiStart{RegisterReportDesignerGui,
                                                       UnregisterReportDesignerGui};
+
+}  // namespace report

@@ -14,6 +14,8 @@
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxPopupForm.h"
 
+namespace report {
+
 TvdxScrollBox::TvdxScrollBox(QWidget* parent) : QScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
 }
@@ -319,3 +321,5 @@ void TvdxLineSelector::Pick(int, int y) {
   if (OnStyleChanged) OnStyleChanged(this);
   ClosePopup();
 }
+
+}  // namespace report

@@ -16,6 +16,9 @@
 class QKeyEvent;
 class QMouseEvent;
 class TCanvas;
+
+namespace report {
+
 class TvdxPopupForm;
 
 // The scroll box of a report page. It keeps the focus while the user works on the page, so the
@@ -150,3 +153,5 @@ protected:
   void DrawHighlight(TCanvas& canvas, int x, int y, bool pressed) override;
   void Pick(int x, int y) override;
 };
+
+}  // namespace report

@@ -24,6 +24,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxClass_Views.h"
 
+namespace report {
+
 namespace {
 
 // The pencil shown while a line is drawn: the designer's own screen cursor number 11.
@@ -223,7 +225,7 @@ void TvdxDesignerWorkspace::UpdateView() {
   NotifyPosition(SelectedCount() > 0 ? GetSelectionBounds() : TvdxFloatRect{});
 }
 
-int TvdxDesignerWorkspace::SelectedCount() const { return ::SelectedCount(Selection()); }
+int TvdxDesignerWorkspace::SelectedCount() const { return report::SelectedCount(Selection()); }
 
 TvdxFloatRect TvdxDesignerWorkspace::GetSelectionBounds() const {
   return SelectionBounds(Selection(), FMouseX / Scale, FMouseY / Scale);
@@ -256,7 +258,7 @@ void TvdxDesignerWorkspace::UngroupObjects() {
 }
 
 void TvdxDesignerWorkspace::AdjustBands(bool reAdopt) {
-  if (IsReportPage()) ::AdjustBands(Page, ObjectList(), Stacking(), reAdopt);
+  if (IsReportPage()) report::AdjustBands(Page, ObjectList(), Stacking(), reAdopt);
 }
 
 void TvdxDesignerWorkspace::AdjustMove(double&, double&, bool&) {}
@@ -910,3 +912,5 @@ void TInplaceMemo::keyPressEvent(QKeyEvent* event) {
 void TInplaceMemo::mousePressEvent(QMouseEvent*) {
   RunEventHandler([this] { Apply(); });
 }
+
+}  // namespace report

@@ -21,6 +21,9 @@
 class QAbstractScrollArea;
 class QMenu;
 class TCanvas;
+
+namespace report {
+
 class TvdxCustomMemoView;
 class TvdxDesignerWorkspace;
 
@@ -264,3 +267,5 @@ private:
   // What the last drag step tells OnNotifyPosition.
   TvdxFloatRect FStepPosition;
 };
+
+}  // namespace report

@@ -21,6 +21,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr TColor BandFrameColor = 0x808080;
@@ -403,3 +405,5 @@ void TMarginsPanel::PaintTo(TCanvas& canvas) {
   const TPoint frame[] = {{l - 1, t - 1}, {l - 1, b}, {r, b}, {r, t - 1}, {l - 1, t - 1}};
   canvas.Polyline(frame);
 }
+
+}  // namespace report

@@ -9,6 +9,8 @@
 #include "platform/ui/UiService.h"
 #include "report/engine/gui/vdxResText.h"
 
+namespace report {
+
 int ShowEditorModal(QDialog& window, const std::function<void()>& show,
                     const std::function<void(int result)>& hide) {
   show();
@@ -36,3 +38,5 @@ QToolBar* NewEditorToolBar(QDialog& window, std::initializer_list<TvdxToolComman
   QObject::connect(ok, &QAction::triggered, &window, &QDialog::accept);
   return bar;
 }
+
+}  // namespace report

@@ -8,6 +8,8 @@
 class QDialog;
 class QToolBar;
 
+namespace report {
+
 // Runs `show`, then the dialog modally, then `hide` with the result, and answers it: mrOk when the
 // dialog was accepted, else mrCancel, the results the designer's editors give their callers.
 int ShowEditorModal(QDialog& window, const std::function<void()>& show,
@@ -24,3 +26,5 @@ struct TvdxToolCommand {
 // The tool bar "ToolBar" of window: its commands, then "CancelB" rejecting and "OkB" accepting
 // the dialog.
 QToolBar* NewEditorToolBar(QDialog& window, std::initializer_list<TvdxToolCommand> commands);
+
+}  // namespace report

@@ -20,6 +20,8 @@
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 TvdxDataTreeViewState ExprTreeState;
@@ -131,3 +133,5 @@ std::string TvdxExprEditorForm::Execute(const std::string& expression) {
   if (ShowEditorModal(*FWindow, show, hide) != mrOk) return {};
   return QStringToAnsi(ExprMemo->toPlainText());
 }
+
+}  // namespace report

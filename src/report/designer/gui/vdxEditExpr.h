@@ -13,6 +13,9 @@ class QDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
+
+namespace report {
+
 class TvdxDataTreeForm;
 class TvdxReport;
 
@@ -61,3 +64,5 @@ private:
   std::unique_ptr<QDialog> FWindow;
   TvdxReport* FReport;
 };
+
+}  // namespace report

@@ -12,6 +12,8 @@
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
+namespace report {
+
 TvdxCloseKeys::TvdxCloseKeys(QDialog* dialog) : QObject(dialog), FDialog(dialog) {}
 
 bool TvdxCloseKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -64,3 +66,5 @@ TvdxStringsEditorForm::~TvdxStringsEditorForm() = default;
 int TvdxStringsEditorForm::ShowModal() {
   return ShowEditorModal(*FWindow, [this] { Memo->setFocus(); });
 }
+
+}  // namespace report

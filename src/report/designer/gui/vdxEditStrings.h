@@ -10,6 +10,8 @@ class QPlainTextEdit;
 class QToolButton;
 class QWidget;
 
+namespace report {
+
 // Installed on a text control: Ctrl+Enter accepts dialog, Escape rejects it.
 class TvdxCloseKeys : public QObject {
 public:
@@ -41,3 +43,5 @@ public:
 private:
   std::unique_ptr<QDialog> FWindow;
 };
+
+}  // namespace report

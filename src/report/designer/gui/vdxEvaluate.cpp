@@ -13,6 +13,8 @@
 #include "report/designer/vdxWatchList.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 TvdxEvaluateForm::TvdxEvaluateForm(QWidget* parent) : QDialog(parent) {
   setObjectName("vdxEvaluateForm");
   setWindowTitle(AnsiToQString(GetResourceText(5500)));
@@ -71,3 +73,5 @@ bool TvdxEvaluateForm::eventFilter(QObject* watched, QEvent* event) {
   }
   return QDialog::eventFilter(watched, event);
 }
+
+}  // namespace report

@@ -10,6 +10,8 @@ class QPlainTextEdit;
 class QPushButton;
 class TqsScript;
 
+namespace report {
+
 class TvdxEvaluateForm : public QDialog {
 public:
   explicit TvdxEvaluateForm(QWidget* parent);
@@ -32,3 +34,5 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+}  // namespace report

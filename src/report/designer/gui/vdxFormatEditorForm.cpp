@@ -19,6 +19,8 @@
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
+namespace report {
+
 namespace {
 
 // Fills the item and writes its sample 2 pixels from the left edge.
@@ -140,3 +142,5 @@ void TvdxFormatEditorForm::AttachToSheet(QWidget* sheet) {
   layout->addWidget(GroupBox1);
   FormShow();
 }
+
+}  // namespace report

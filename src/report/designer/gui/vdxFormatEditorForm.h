@@ -15,6 +15,8 @@ class QListWidget;
 class QPushButton;
 class QWidget;
 
+namespace report {
+
 class TvdxFormatEditorForm {
 public:
   // Builds the hidden dialog owned by DialogOwner(owner), captions from the string table.
@@ -55,3 +57,5 @@ private:
   std::unique_ptr<QDialog> FWindow;
   TvdxFormatEditorModel FModel;
 };
+
+}  // namespace report

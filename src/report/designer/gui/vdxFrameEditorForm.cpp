@@ -19,6 +19,8 @@
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
+namespace report {
+
 namespace {
 
 QToolButton* NewButton(QWidget* parent, QHBoxLayout* row, const char* name, int hint,
@@ -177,3 +179,5 @@ void TvdxFrameEditorForm::Refresh() {
   FrameColorB->setIcon(ColorGlyph(FModel.CurrentLine().Color));
   ShadowColorB->setIcon(ColorGlyph(FModel.Frame.ShadowColor));
 }
+
+}  // namespace report

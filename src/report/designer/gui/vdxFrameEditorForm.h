@@ -12,6 +12,8 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+namespace report {
+
 class TvdxFrameEditorForm {
 public:
   explicit TvdxFrameEditorForm(QWidget* owner = nullptr);
@@ -50,3 +52,5 @@ private:
   std::unique_ptr<QDialog> FWindow;
   TvdxFrameEditorModel FModel;
 };
+
+}  // namespace report

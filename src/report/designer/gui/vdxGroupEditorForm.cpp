@@ -19,6 +19,8 @@
 #include "report/model/gui/vdxCtrls.h"
 #include "report/model/vdxInterfaces.h"
 
+namespace report {
+
 TvdxGroupEditorForm::TvdxGroupEditorForm(QWidget* owner, TvdxGroupHeader& header,
                                          TvdxCustomDesigner& designer)
     : FWindow(std::make_unique<QDialog>(DialogOwner(owner))), FHeader(header), FDesigner(designer) {
@@ -123,3 +125,5 @@ void TvdxGroupEditorForm::RadioClick() {
   DataFieldCB->setEnabled(DataFieldRB->isChecked());
   ExpressionE->setEnabled(ExpressionRB->isChecked());
 }
+
+}  // namespace report

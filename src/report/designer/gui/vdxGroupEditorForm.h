@@ -12,6 +12,9 @@ class QDialog;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+namespace report {
+
 class TvdxComboEdit;
 class TvdxCustomDesigner;
 
@@ -53,3 +56,5 @@ private:
   TvdxCustomDesigner& FDesigner;
   TvdxGroupEditorModel FModel;
 };
+
+}  // namespace report

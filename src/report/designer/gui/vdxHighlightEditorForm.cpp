@@ -20,6 +20,8 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxInterfaces.h"
 
+namespace report {
+
 QPixmap ColorGlyph(TColor color) {
   QPixmap glyph(14, 15);
   glyph.fill(QColorOf(clBtnFace));
@@ -150,3 +152,5 @@ void TvdxHighlightEditorForm::AttachToSheet(QWidget* sheet) {
   layout->addStretch();
   FormShow();
 }
+
+}  // namespace report

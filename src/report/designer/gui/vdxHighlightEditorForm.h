@@ -14,6 +14,9 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+namespace report {
+
 class TvdxComboEdit;
 class TvdxCustomDesigner;
 class TvdxCustomMemoView;
@@ -70,3 +73,5 @@ private:
   TvdxCustomDesigner* FDesigner;
   TvdxHighlightEditorModel FModel;
 };
+
+}  // namespace report

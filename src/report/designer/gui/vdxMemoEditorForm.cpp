@@ -28,6 +28,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* Section = "Form4.TvdxMemoEditorForm";
@@ -183,3 +185,5 @@ void TvdxMemoEditorForm::SetWordWrap(bool value) {
   Memo->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   Memo->setHorizontalScrollBarPolicy(value ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
+
+}  // namespace report

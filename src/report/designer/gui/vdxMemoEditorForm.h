@@ -12,6 +12,9 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QWidget;
+
+namespace report {
+
 class TUnicodeMemo;
 class TvdxCustomDesigner;
 class TvdxCustomMemoView;
@@ -64,3 +67,5 @@ private:
   std::unique_ptr<TvdxFormatEditorForm> FFormat;
   std::unique_ptr<TvdxHighlightEditorForm> FHighlight;
 };
+
+}  // namespace report

@@ -21,6 +21,8 @@
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 QListWidget* NewIconList(const char* name, QWidget* parent, QDialog* dialog) {
@@ -113,3 +115,5 @@ void TvdxNewItemForm::FormHide(int result) {
   if (chosen < 0 || !FDesigner.CheckModified()) return;
   LoadTemplate(FDesigner, FTemplates.Get(chosen), InheritCB->isChecked());
 }
+
+}  // namespace report

@@ -13,6 +13,9 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+
+namespace report {
+
 class TvdxDesignerForm;
 
 class TvdxNewItemForm {
@@ -47,3 +50,5 @@ private:
   // The template files listed, sorted, full paths.
   TStringList FTemplates;
 };
+
+}  // namespace report

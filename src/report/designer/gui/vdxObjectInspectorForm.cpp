@@ -34,6 +34,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr int ButtonSize = 15;
@@ -464,3 +466,5 @@ void TvdxObjectInspectorForm::DropDown() {
   FModel->Unlock();
   if (ListBox->currentItem()) ListBox->scrollToItem(ListBox->currentItem());
 }
+
+}  // namespace report

@@ -19,6 +19,8 @@ class QSplitter;
 class QTabBar;
 class QToolButton;
 
+namespace report {
+
 class TvdxObjectInspectorForm : public QWidget {
 public:
   // owner must be a designer window: any other raises "The Owner of the object inspector should
@@ -72,3 +74,5 @@ private:
   int FStoredSplitPos = -1;
   bool FSyncing = false;
 };
+
+}  // namespace report

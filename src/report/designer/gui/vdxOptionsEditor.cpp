@@ -36,6 +36,8 @@
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 QComboBox* NewFontBox(const char* name, QWidget* parent) {
@@ -323,3 +325,5 @@ void ApplyOptionsToWindow(TvdxDesignerForm& designer) {
     designer.ScrollContent->setPalette(palette);
   }
 }
+
+}  // namespace report

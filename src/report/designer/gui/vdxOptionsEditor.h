@@ -15,6 +15,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace report {
+
 class TvdxDesignerForm;
 
 // A colour swatch of 161 x 21 pixels: a grey outline filled with color.
@@ -69,3 +72,5 @@ private:
 
 // The window's settings written to its controls after they changed in the options dialog.
 void ApplyOptionsToWindow(TvdxDesignerForm& designer);
+
+}  // namespace report

@@ -25,6 +25,8 @@
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
+namespace report {
+
 namespace {
 
 template <typename T>
@@ -259,3 +261,5 @@ void TvdxPageEditorForm::Ok() {
   FModel.Apply(FPage);
   FWindow->accept();
 }
+
+}  // namespace report

@@ -18,6 +18,9 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QWidget;
+
+namespace report {
+
 class TvdxCustomPrinter;
 class TvdxReportPage;
 
@@ -76,3 +79,5 @@ private:
   TvdxPageEditorModel FModel;
   bool FUpdating = false;
 };
+
+}  // namespace report

@@ -24,6 +24,8 @@
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
+namespace report {
+
 namespace {
 
 QImage PictureImage(const TPicture& picture) {
@@ -143,3 +145,5 @@ void TvdxPictureEditorForm::Clear() {
   FPicture.SetGraphic(nullptr);
   UpdateImage();
 }
+
+}  // namespace report

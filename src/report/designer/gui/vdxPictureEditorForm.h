@@ -15,6 +15,8 @@ class QToolButton;
 class QWidget;
 class QSize;
 
+namespace report {
+
 // The picture as an image control of that size shows it: stretched to the size when larger,
 // else as it is; a null pixmap without a picture.
 QPixmap PicturePixmap(const TPicture& picture, const QSize& area);
@@ -55,3 +57,5 @@ private:
   std::unique_ptr<QDialog> FWindow;
   TPicture FPicture;
 };
+
+}  // namespace report

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <chrono>
 
+namespace report {
+
 int PopupCloseTick = 0;
 
 int PopupTickCount() {
@@ -31,3 +33,5 @@ void TvdxPopupForm::closeEvent(QCloseEvent* event) {
   if (ModalResult == 0) setAttribute(Qt::WA_DeleteOnClose);
   event->accept();
 }
+
+}  // namespace report

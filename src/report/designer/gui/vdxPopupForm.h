@@ -8,6 +8,8 @@
 
 class QCloseEvent;
 
+namespace report {
+
 // The tick count (milliseconds of a monotonic clock, wrapping as a 32-bit count) at which a popup
 // window last lost activation. A control that opens a popup compares a button press with it, so
 // that the click that closed a list does not open it again.
@@ -31,3 +33,5 @@ protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 };
+
+}  // namespace report

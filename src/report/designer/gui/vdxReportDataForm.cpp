@@ -15,6 +15,8 @@
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
+namespace report {
+
 namespace {
 
 // The dialog's size when it last closed, for every report and designer of the program; empty
@@ -99,3 +101,5 @@ void TvdxReportDataForm::FormHide(int result) {
   RememberedSize = FWindow->size();
   if (result == mrOk) FModel.Apply();
 }
+
+}  // namespace report

@@ -12,6 +12,8 @@ class QListWidget;
 class QPushButton;
 class QWidget;
 
+namespace report {
+
 class TvdxReportDataForm {
 public:
   // Dataset mode, or connection mode over the machine's and the user's stores.
@@ -38,3 +40,5 @@ private:
   std::unique_ptr<QDialog> FWindow;
   TvdxReportDataModel FModel;
 };
+
+}  // namespace report

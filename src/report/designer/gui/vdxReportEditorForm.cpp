@@ -33,6 +33,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr int PrinterImage = 2;
@@ -335,3 +337,5 @@ void TvdxReportEditorForm::PictureBClick() {
 void TvdxReportEditorForm::ShowPicture() {
   PictureImg->setPixmap(PicturePixmap(FModel.Picture(), PictureImg->contentsRect().size()));
 }
+
+}  // namespace report

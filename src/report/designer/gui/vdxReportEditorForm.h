@@ -17,6 +17,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+
+namespace report {
+
 class TvdxDesignerForm;
 
 class TvdxReportEditorForm {
@@ -73,3 +76,5 @@ private:
   TvdxDesignerForm& FDesigner;
   TvdxReportEditorModel FModel;
 };
+
+}  // namespace report

@@ -21,6 +21,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 constexpr int ReportImage = 34;
@@ -195,3 +197,5 @@ bool TvdxReportTreeForm::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace report

@@ -13,6 +13,9 @@
 
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace report {
+
 class TvdxComponent;
 class TvdxDesignerForm;
 
@@ -54,3 +57,5 @@ private:
   bool FUpdating = false;
   std::map<int, QIcon> FIcons;
 };
+
+}  // namespace report

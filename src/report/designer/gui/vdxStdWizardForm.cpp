@@ -32,6 +32,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 template <typename T>
@@ -428,3 +430,5 @@ void UnregisterStdWizards() {
   WizardRegistry().Unregister(&MakeWizard<TvdxDotMatrixWizard>);
   WizardRegistry().Unregister(&MakeWizard<TvdxDMPEmptyWizard>);
 }
+
+}  // namespace report

@@ -19,6 +19,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+
+namespace report {
+
 class TvdxCustomDesigner;
 
 class TvdxStdWizardForm {
@@ -130,3 +133,5 @@ public:
 // registry, in the new-item list's order, and out of it again.
 void RegisterStdWizards();
 void UnregisterStdWizards();
+
+}  // namespace report

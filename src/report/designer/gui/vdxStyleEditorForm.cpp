@@ -28,6 +28,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr int ColorTag = 2;
@@ -226,3 +228,5 @@ void TvdxStyleEditorForm::Save() {
   if (!UiService().FileDialog(nullptr, options)) return;
   FModel.Save(options.FileName);
 }
+
+}  // namespace report

@@ -15,6 +15,8 @@ class QTreeWidget;
 class QWidget;
 enum class TFileDialogKind;
 
+namespace report {
+
 class TvdxStyleEditorForm {
 public:
   // owner is the designer window; styles are the report's.
@@ -58,3 +60,5 @@ private:
   TvdxStyleEditorModel FModel;
   bool FListing = false;
 };
+
+}  // namespace report

@@ -26,6 +26,8 @@
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxPopupForm.h"
 
+namespace report {
+
 namespace {
 
 constexpr TColor clCyan = 0xFFFF00, clBlueMark = 0xFF0000, clRedMark = 0x0000FF;
@@ -515,3 +517,5 @@ void TvdxSyntaxMemo::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   OnDragDrop(event->source());
 }
+
+}  // namespace report

@@ -12,6 +12,9 @@
 
 class QListWidget;
 class TCanvas;
+
+namespace report {
+
 class TvdxPopupForm;
 
 class TvdxSyntaxMemo : public TvdxScrollWin {
@@ -82,3 +85,5 @@ private:
   // The open completion list's window, null once it closes.
   TvdxPopupForm* FCompletion = nullptr;
 };
+
+}  // namespace report

@@ -27,6 +27,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 QComboBox* NewCombo(QWidget* parent, const char* name, bool editable) {
@@ -201,3 +203,5 @@ void TvdxSysMemoEditorForm::FormHide(int result) {
   ReadControls();
   FModel.HideOk();
 }
+
+}  // namespace report

@@ -16,6 +16,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+namespace report {
+
 class TvdxComboEdit;
 class TvdxCustomDesigner;
 
@@ -65,3 +68,5 @@ private:
   TvdxSysMemoEditorModel FModel;
   bool FUpdating = false;
 };
+
+}  // namespace report

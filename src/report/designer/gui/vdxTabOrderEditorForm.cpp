@@ -18,6 +18,8 @@
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 
+namespace report {
+
 namespace {
 
 TWinControl* WindowOf(TvdxComponent* object) {
@@ -113,3 +115,5 @@ void TvdxTabOrderEditorForm::FormHide(int result) {
             [](const auto& a, const auto& b) { return a.second < b.second; });
   for (const auto& [control, order] : orders) control->SetTabOrder(order);
 }
+
+}  // namespace report

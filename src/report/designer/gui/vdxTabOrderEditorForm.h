@@ -12,8 +12,11 @@
 class QDialog;
 class QListWidget;
 class QPushButton;
-class TvdxDesignerForm;
 class TWinControl;
+
+namespace report {
+
+class TvdxDesignerForm;
 
 class TvdxTabOrderEditorForm {
 public:
@@ -46,3 +49,5 @@ private:
   // The live controls with their tab order at the opening.
   std::vector<std::pair<TWinControl*, int>> FTabOrders;
 };
+
+}  // namespace report

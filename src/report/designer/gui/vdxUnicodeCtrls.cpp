@@ -1,6 +1,8 @@
 // Wide text crosses to Qt as UTF-16 unchanged, so characters of any script survive a round trip.
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 
+namespace report {
+
 TUnicodeMemo::TUnicodeMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName("UnicodeMemo");
 }
@@ -15,3 +17,5 @@ void SetWideText(QPlainTextEdit& memo, std::u16string_view text) {
   if (memo.toPlainText() == value) return;
   memo.setPlainText(value);
 }
+
+}  // namespace report

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace report {
+
 class TUnicodeMemo : public QPlainTextEdit {
 public:
   explicit TUnicodeMemo(QWidget* parent = nullptr);
@@ -16,3 +18,5 @@ public:
 std::u16string GetWideText(const QPlainTextEdit& memo);
 // Replaces the text; the same text again changes nothing and sends no textChanged.
 void SetWideText(QPlainTextEdit& memo, std::u16string_view text);
+
+}  // namespace report

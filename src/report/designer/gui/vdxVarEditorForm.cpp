@@ -26,6 +26,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* VarSection = "Form4.TvdxVarEditorForm";
@@ -300,3 +302,5 @@ void TvdxVarEditorForm::Save() {
   if (!UiService().FileDialog(nullptr, options)) return;
   FModel.Save(options.FileName);
 }
+
+}  // namespace report

@@ -15,6 +15,9 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+
+namespace report {
+
 class TvdxDataTreeForm;
 class TvdxExprMemo;
 class TvdxReport;
@@ -70,3 +73,5 @@ private:
   TvdxVarEditorModel FModel;
   bool FRebuilding = false;
 };
+
+}  // namespace report

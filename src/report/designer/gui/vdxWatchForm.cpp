@@ -14,6 +14,8 @@
 #include "report/designer/gui/vdxEvaluate.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 TvdxWatchForm::TvdxWatchForm(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("vdxWatchForm");
@@ -103,3 +105,5 @@ void TvdxWatchForm::EditWatch() {
 }
 
 void TvdxWatchForm::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+}  // namespace report

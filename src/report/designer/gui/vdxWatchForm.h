@@ -9,6 +9,8 @@
 class QListWidget;
 class QToolBar;
 
+namespace report {
+
 class TvdxWatchForm : public QWidget {
 public:
   explicit TvdxWatchForm(QWidget* parent);
@@ -34,3 +36,5 @@ private:
   TvdxWatchList FModel;
   bool FFilling = false;
 };
+
+}  // namespace report

@@ -18,6 +18,8 @@
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 inline QCheckBox* NewCheckBox(QWidget* parent, const char* name, int caption,
                               bool checked = false) {
   auto* box = new QCheckBox(ResText(caption), parent);
@@ -73,3 +75,5 @@ inline void AddHelpAndDirection(QDialog* dialog, const char* formClass) {
   if (QGuiApplication::layoutDirection() == Qt::RightToLeft)
     dialog->setLayoutDirection(Qt::RightToLeft);
 }
+
+}  // namespace report

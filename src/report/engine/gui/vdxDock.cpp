@@ -22,6 +22,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr int SplitterThickness = 6;
@@ -463,3 +465,5 @@ void RestoreFormState(TCustomIniFile& ini, QWidget* form) {
   if (!dynamic_cast<const TvdxCustomDesigner*>(form) && !qobject_cast<QDialog*>(form))
     form->setVisible(ini.ReadBool(section, "Visible", true));
 }
+
+}  // namespace report

@@ -13,6 +13,9 @@
 class QSplitter;
 class QToolBar;
 class TCustomIniFile;
+
+namespace report {
+
 class TDockSplitter;
 
 // A small opaque panel in the button-face colour that holds a control inside a tool bar (the zoom
@@ -140,3 +143,5 @@ void RestoreDockSiteState(TCustomIniFile& ini, TvdxDockSite* site);
 // whose visibility is their own. A window without a stored place is centred on the screen.
 void SaveFormState(TCustomIniFile& ini, QWidget* form);
 void RestoreFormState(TCustomIniFile& ini, QWidget* form);
+
+}  // namespace report

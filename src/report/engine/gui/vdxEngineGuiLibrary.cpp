@@ -4,6 +4,8 @@
 #include "report/engine/gui/vdxPreview_Form.h"
 #include "report/engine/gui/vdxPrintDialog.h"
 
+namespace report {
+
 void RegisterReportEngineGui() {
   RegisterReportEngineForms();
   RegisterPreviewForm();
@@ -13,3 +15,5 @@ void UnregisterReportEngineGui() {
   UnregisterPreviewForm();
   UnregisterReportEngineForms();
 }
+
+}  // namespace report

@@ -4,6 +4,8 @@
 
 #include "platform/rtl/LibraryStart.h"
 
+namespace report {
+
 // Installs the engine's forms, then the preview window.
 void RegisterReportEngineGui();
 // Removes the preview window, then restores the engine's default forms.
@@ -11,3 +13,5 @@ void UnregisterReportEngineGui();
 
 inline constexpr TLibraryStart ReportEngineGuiStart{RegisterReportEngineGui,
                                                     UnregisterReportEngineGui};
+
+}  // namespace report

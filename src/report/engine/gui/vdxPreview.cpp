@@ -54,6 +54,8 @@
 #include "report/model/vdxXML.h"
 #include "report/model/vdxXMLSerializer.h"
 
+namespace report {
+
 namespace {
 
 // Pixels between rows, between sheets and around the content.
@@ -1345,3 +1347,5 @@ void TvdxPreview::keyPressEvent(QKeyEvent* event) {
     }
   });
 }
+
+}  // namespace report

@@ -29,6 +29,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TCanvas;
 class TTextRunCanvas;
+
+namespace report {
+
 class TvdxPreviewPages;
 
 // One sheet, in pixels at the layout's zoom; Left and Top place it in the content, unmirrored.
@@ -375,3 +378,5 @@ private:
   bool FIntervalKnown = false;
   std::unique_ptr<TReportWatch> FReportWatch;
 };
+
+}  // namespace report

@@ -29,6 +29,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr const char* UnitsSection = "Form4.TvdxDesignerForm";
@@ -318,3 +320,5 @@ bool TvdxPageSettingsForm::Execute() {
   FormShow();
   return FWindow->exec() == QDialog::Accepted;
 }
+
+}  // namespace report

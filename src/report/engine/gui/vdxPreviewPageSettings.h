@@ -13,6 +13,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+namespace report {
+
 class TvdxReport;
 class TvdxReportPage;
 
@@ -108,3 +111,5 @@ private:
 
   std::unique_ptr<QDialog> FWindow;
 };
+
+}  // namespace report

@@ -39,6 +39,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 constexpr int ClientWidth = 803;
@@ -644,3 +646,5 @@ std::unique_ptr<TvdxCustomPreviewWindow> MakePreviewForm(TvdxReport*) {
 void RegisterPreviewForm() { SetPreviewFormFactory(MakePreviewForm); }
 
 void UnregisterPreviewForm() { SetPreviewFormFactory(nullptr); }
+
+}  // namespace report

@@ -19,6 +19,9 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QToolButton;
+
+namespace report {
+
 class TvdxComboBox;
 class TvdxTBPanel;
 
@@ -156,3 +159,5 @@ private:
 // calls these.
 void RegisterPreviewForm();
 void UnregisterPreviewForm();
+
+}  // namespace report

@@ -35,6 +35,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 // The string table's number 507 and 510 name the character-printer dialog's texts, so the file
@@ -445,3 +447,5 @@ void RegisterReportEngineForms() { SetVdxEngineForms(&QtEngineForms()); }
 void UnregisterReportEngineForms() {
   if (&VdxEngineForms() == &QtEngineForms()) SetVdxEngineForms(nullptr);
 }
+
+}  // namespace report

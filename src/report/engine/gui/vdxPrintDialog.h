@@ -19,6 +19,9 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QWidget;
+
+namespace report {
+
 class TvdxReport;
 
 class TvdxPrintDialog {
@@ -112,3 +115,5 @@ private:
 // these.
 void RegisterReportEngineForms();
 void UnregisterReportEngineForms();
+
+}  // namespace report

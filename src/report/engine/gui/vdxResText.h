@@ -7,5 +7,9 @@
 #include "platform/gui/QtBridge.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 inline QString ResText(int id) { return AnsiToQString(GetResourceText(id)); }
 inline QString ResText(const char* name) { return AnsiToQString(GlobalResources().Get(name)); }
+
+}  // namespace report

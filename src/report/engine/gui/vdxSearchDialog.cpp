@@ -17,6 +17,8 @@
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 // Runs the dialog's FormActivate each time its window is shown.
@@ -121,3 +123,5 @@ void TvdxSearchDialog::FormActivate() {
 void TvdxSearchDialog::FormHide(bool ok) {
   if (ok) LastSearchText() = TextE->text().toStdU16String();
 }
+
+}  // namespace report

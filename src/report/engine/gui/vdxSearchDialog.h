@@ -14,6 +14,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace report {
+
 // The text of the last search that ended with OK, for the next dialog to offer.
 std::u16string& LastSearchText();
 
@@ -54,3 +56,5 @@ public:
 private:
   std::unique_ptr<QDialog> FWindow;
 };
+
+}  // namespace report

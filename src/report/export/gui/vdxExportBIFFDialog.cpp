@@ -25,6 +25,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 namespace {
 
 QLabel* NewLabel(QWidget* parent, const char* name, int caption) {
@@ -232,3 +234,5 @@ int TvdxBIFFExportDialog::Execute(TvdxBIFFExport& filter) {
   Apply(filter);
   return ChooseFile(filter) ? mrOk : mrCancel;
 }
+
+}  // namespace report

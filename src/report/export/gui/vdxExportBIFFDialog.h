@@ -17,6 +17,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+
+namespace report {
+
 class TvdxBIFFExport;
 struct TvdxPageRangeGroup;
 
@@ -106,3 +109,5 @@ private:
   std::unique_ptr<QDialog> FWindow;
   std::unique_ptr<TvdxPageRangeGroup> FPageRange;
 };
+
+}  // namespace report

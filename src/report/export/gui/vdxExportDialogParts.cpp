@@ -14,6 +14,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 // Typed characters other than digits, "," and "-" are swallowed; keys that type nothing (the
@@ -104,3 +106,5 @@ bool ChooseExportFile(TvdxCustomExportFilter& filter, const std::string& saveFil
   filter.FileName = file.FileName;
   return true;
 }
+
+}  // namespace report

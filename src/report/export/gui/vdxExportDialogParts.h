@@ -12,6 +12,8 @@
 
 #include "report/engine/gui/vdxDialogParts.h"
 
+namespace report {
+
 class TvdxCustomExportFilter;
 
 // A tab page of tabs, its tab captioned with the text caption.
@@ -41,3 +43,5 @@ struct TvdxPageRangeGroup {
   QRadioButton* PageNumbersRB = nullptr;
   QLineEdit* PageNumbersE = nullptr;
 };
+
+}  // namespace report

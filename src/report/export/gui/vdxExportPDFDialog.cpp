@@ -34,6 +34,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 QString WideToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
@@ -292,3 +294,5 @@ void RegisterReportExportForms() { SetVdxExportForms(&QtExportForms()); }
 void UnregisterReportExportForms() {
   if (&VdxExportForms() == &QtExportForms()) SetVdxExportForms(nullptr);
 }
+
+}  // namespace report

@@ -18,6 +18,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+
+namespace report {
+
 class TvdxPDFExport;
 struct TvdxPageRangeGroup;
 
@@ -120,3 +123,5 @@ void UnregisterReportExportForms();
 
 inline constexpr TLibraryStart ReportExportGuiStart{RegisterReportExportForms,
                                                     UnregisterReportExportForms};
+
+}  // namespace report

@@ -14,6 +14,8 @@
 #include "report/export/vdxExportRTF.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 TvdxRTFExportDialog::TvdxRTFExportDialog(QWidget* owner)
     : FWindow(std::make_unique<QDialog>(DialogOwner(owner))) {
   FWindow->setObjectName("vdxRTFExportDialog");
@@ -94,3 +96,5 @@ int TvdxRTFExportDialog::Execute(TvdxRTFExport& filter) {
   Apply(filter);
   return ChooseFile(filter) ? mrOk : mrCancel;
 }
+
+}  // namespace report

@@ -14,6 +14,9 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWidget;
+
+namespace report {
+
 class TvdxRTFExport;
 struct TvdxPageRangeGroup;
 
@@ -59,3 +62,5 @@ private:
   std::unique_ptr<QDialog> FWindow;
   std::unique_ptr<TvdxPageRangeGroup> FPageRange;
 };
+
+}  // namespace report

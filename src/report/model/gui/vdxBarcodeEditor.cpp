@@ -29,6 +29,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
+namespace report {
+
 void TvdxBarcodeEditor::GetMenuItems() {
   const auto* view = dynamic_cast<const TvdxBarCodeView*>(Component);
   AddMenuItem(GlobalResources().Get("bcCalcChecksum"), BarcodeMenuCalcCheckSum,
@@ -222,3 +224,5 @@ void TvdxBarcodeEditorForm::EditCodeExpression() {
   const std::string edited = FDesigner->EditExpression(QStringToAnsi(FCodeE->text()));
   if (!edited.empty()) FCodeE->setText(AnsiToQString(edited));
 }
+
+}  // namespace report

@@ -7,6 +7,16 @@
 #include "report/model/gui/vdxComponentEditor.h"
 #include "report/model/vdxBarcodeView.h"
 
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace report {
+
 class TvdxBarcodeEditor : public TvdxViewEditor {
 public:
   using TvdxViewEditor::TvdxViewEditor;
@@ -21,14 +31,7 @@ public:
   bool Execute(int tag, bool checked) override;
 };
 
-class QCheckBox;
-class QComboBox;
-class QDialog;
-class QLineEdit;
 class TvdxComboEdit;
-class QPushButton;
-class QRadioButton;
-class QWidget;
 
 // The modal "Barcode Editor" of one view (client 539 x 255): the code (an edit whose button opens
 // the designer's expression editor), the type list, the two options, the zoom with its step
@@ -77,3 +80,5 @@ private:
   QPushButton* FOkB = nullptr;
   QPushButton* FCancelB = nullptr;
 };
+
+}  // namespace report

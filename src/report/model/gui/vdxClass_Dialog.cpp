@@ -16,6 +16,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 // The Tag a dialog form reads while it is made: it then takes nothing stored with forms.
@@ -308,3 +310,5 @@ void UnregisterDialogClasses() {
   UnRegisterClass(TvdxDialogControl::StaticClass());
   UnRegisterClass(TvdxDialogPage::StaticClass());
 }
+
+}  // namespace report

@@ -11,6 +11,8 @@
 #include "platform/gui/Forms.h"
 #include "report/model/vdxClass.h"
 
+namespace report {
+
 class TvdxDialogForm;
 
 class TvdxDialogPage : public TvdxPage {
@@ -132,3 +134,5 @@ TForm& DialogParentForm();
 // templates make them; at teardown the hidden form lets go of its controls and is freed.
 void RegisterDialogClasses();
 void UnregisterDialogClasses();
+
+}  // namespace report

@@ -10,6 +10,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 TvdxComponentEditor::TvdxComponentEditor(TvdxComponent* component, TvdxCustomDesigner* designer,
                                          TPopupMenu* menu)
     : Component(component), Designer(designer), Menu(menu) {}
@@ -56,3 +58,5 @@ void UnregisterComponentEditors() {
   ComponentEditorRegistry().Unregister(TvdxView::StaticClass(),
                                        MakeComponentEditor<TvdxViewEditor>);
 }
+
+}  // namespace report

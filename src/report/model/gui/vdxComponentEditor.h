@@ -9,6 +9,9 @@
 
 class TMenuItem;
 class TPopupMenu;
+
+namespace report {
+
 class TvdxComponent;
 class TvdxCustomDesigner;
 
@@ -64,3 +67,5 @@ public:
 // component-editor registry.
 void RegisterComponentEditors();
 void UnregisterComponentEditors();
+
+}  // namespace report

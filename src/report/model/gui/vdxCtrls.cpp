@@ -24,6 +24,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
 
+namespace report {
+
 TColor Blend(TColor c1, TColor c2, int a) {
   c1 = ColorToRGB(c1);
   c2 = ColorToRGB(c2);
@@ -557,3 +559,5 @@ void TvdxScrollWin::paintEvent(QPaintEvent*) {
 }
 
 bool TvdxScrollWin::focusNextPrevChild(bool) { return false; }
+
+}  // namespace report

@@ -15,6 +15,8 @@
 class QLabel;
 class QToolButton;
 
+namespace report {
+
 // c1 mixed with c2 at a parts of c1 in 100 (in 1000 from a = 100 on), system colours resolved
 // first; each channel rounds half up: (c1 * a + c2 * (base - a) + base / 2) / base.
 TColor Blend(TColor c1, TColor c2, int a);
@@ -204,3 +206,5 @@ private:
   int FVertPage = 0;
   bool FApplying = false;
 };
+
+}  // namespace report

@@ -9,6 +9,8 @@
 
 #include "report/model/vdxReport.h"
 
+namespace report {
+
 namespace {
 
 constexpr int CursorSize = 32;
@@ -90,3 +92,5 @@ QCursor ReportCursor(int id) {
   const auto shape = shapes.find(id);
   return QCursor(shape != shapes.end() ? shape->second : Qt::ArrowCursor);
 }
+
+}  // namespace report

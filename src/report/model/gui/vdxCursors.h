@@ -5,7 +5,11 @@
 
 #include <QCursor>
 
+namespace report {
+
 // The cursor of a screen cursor number: one of the report's three, a standard one of the platform
 // (crHandPoint -21 the pointing hand, crIBeam -4 ...), else the arrow. The three are drawn on
 // first use, which needs the graphical application object.
 QCursor ReportCursor(int id);
+
+}  // namespace report

@@ -29,6 +29,8 @@
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxRes.h"
 
+namespace report {
+
 namespace {
 
 bool WindowsAvailable() {
@@ -270,3 +272,5 @@ TvdxDialogForm::TvdxDialogForm(TComponent* owner)
 void TvdxDialogForm::BoundsChanged() {
   if (OnBoundsChanged) OnBoundsChanged(this);
 }
+
+}  // namespace report

@@ -20,6 +20,8 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
+namespace report {
+
 // Part of the model windows' start (vdxModelGuiLibrary.h): the windows below become the report
 // model's forms, which fall back to the defaults (no window, the UI service's answers) where no
 // window can be made; the dialog objects' classes are registered (vdxClass_Dialog.h).
@@ -121,3 +123,5 @@ public:
 private:
   const bool FThreadSafe;
 };
+
+}  // namespace report

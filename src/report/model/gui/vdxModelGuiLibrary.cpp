@@ -4,6 +4,8 @@
 #include "report/model/gui/vdxComponentEditor.h"
 #include "report/model/gui/vdxFormWindows.h"
 
+namespace report {
+
 void RegisterReportModelGui() {
   RegisterReportModelForms();
   RegisterComponentEditors();
@@ -13,3 +15,5 @@ void UnregisterReportModelGui() {
   UnregisterComponentEditors();
   UnregisterReportModelForms();
 }
+
+}  // namespace report

@@ -4,6 +4,8 @@
 
 #include "platform/rtl/LibraryStart.h"
 
+namespace report {
+
 // Installs the forms, then the component editors.
 void RegisterReportModelGui();
 // Removes the component editors, then the forms, restoring the model's default forms.
@@ -11,3 +13,5 @@ void UnregisterReportModelGui();
 
 inline constexpr TLibraryStart ReportModelGuiStart{RegisterReportModelGui,
                                                    UnregisterReportModelGui};
+
+}  // namespace report

@@ -25,6 +25,8 @@
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 // One page of each kind, each with a band or a memo on it.

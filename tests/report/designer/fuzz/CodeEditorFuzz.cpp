@@ -16,6 +16,8 @@
 #include "report/model/vdxRes.h"
 #include "script/qs_tools.h"
 
+using namespace report;
+
 namespace {
 
 const char* const Languages[] = {"PascalScript", "C++Script", "BasicScript",

@@ -13,6 +13,8 @@
 #include "platform/rtl/StringList.h"
 #include "report/designer/vdxDesgnSettings.h"
 
+using namespace report;
+
 namespace {
 
 // Floats are written with 15 significant digits, as the store always wrote them.

@@ -24,6 +24,8 @@
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 constexpr int MaxEvents = 64;

@@ -32,6 +32,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
+using namespace report;
+
 namespace {
 
 struct TBandReport {

@@ -34,6 +34,8 @@
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace {
 
 // A report with a data page, a report page holding two bands and memos in them, and a designer

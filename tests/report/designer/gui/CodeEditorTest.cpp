@@ -26,6 +26,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 QPoint CellCentre(TvdxSyntaxMemo& memo, int x, int y) {

@@ -41,6 +41,8 @@
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace {
 
 // A button as a concrete dialog control wraps one, with the click event a template names.

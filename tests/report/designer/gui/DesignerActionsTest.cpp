@@ -35,6 +35,8 @@
 #include "support/DesignerDriver.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 struct TActionsReport {

@@ -24,6 +24,8 @@
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace {
 
 // Data, Page1 and a dialog page "Ask" at 40, 30, sized 320 x 180, in a colour of its own.

@@ -26,6 +26,8 @@
 #include "support/DesignerDriver.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 // Whether the panel shows picture index of the main button list with its left edge at x.

@@ -31,6 +31,8 @@
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // A report with a data page and the named report pages.

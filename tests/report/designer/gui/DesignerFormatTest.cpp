@@ -36,6 +36,8 @@
 #include "support/DesignerDriver.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // Page1 with a band and three memos at 10, 20 and 100 pixels; a style "Title" of 20 points.

@@ -42,6 +42,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 void WriteStore(const std::string& file, const std::string& text) {

@@ -29,6 +29,8 @@
 #include "report/model/vdxDsgnIntf.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace {
 
 constexpr double Mm = 3.77953;

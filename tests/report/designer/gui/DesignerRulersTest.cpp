@@ -12,6 +12,8 @@
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace {
 
 TEST(DesignerRulersTest, RulersFollowScaleUnitsScrollingAndThePosition) {

@@ -17,6 +17,8 @@
 #include "support/DesignerDriver.h"
 #include "support/TestTools.h"
 
+using namespace report;
+
 namespace {
 
 void AddUndoPages(TvdxReport& report) {

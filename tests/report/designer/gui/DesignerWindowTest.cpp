@@ -22,6 +22,8 @@
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace {
 
 // The inspector taken out of its dock site and the Text tool bar floating, both over the

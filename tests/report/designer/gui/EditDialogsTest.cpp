@@ -19,6 +19,8 @@
 #include "report/model/vdxClass_Memo.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 TEST(EditDialogsTest, TheFormatDialogShowsItsFormatAndWritesTheChoice) {

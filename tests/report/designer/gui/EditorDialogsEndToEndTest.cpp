@@ -43,6 +43,8 @@
 #include "support/DesignerDriver.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace editor_dialogs_end_to_end_test {
 
 constexpr char16_t Greek[] = u"\u03b1\u03b2\u03b3";

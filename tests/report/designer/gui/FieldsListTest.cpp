@@ -16,6 +16,8 @@
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 struct TFieldsPage {

@@ -24,6 +24,8 @@
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace formatting_end_to_end_test {
 
 // Page1: MasterData1 with Memo1 "Cliente" at Left 20; PageFooter1 lower down.

@@ -24,6 +24,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace inspector_clipboard_end_to_end_test {
 
 void WriteTemplate(const std::string& file) {

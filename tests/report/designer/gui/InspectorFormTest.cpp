@@ -36,6 +36,8 @@
 #include "support/DesignerDriver.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // A report with two memos in a band, open in a designer window.

@@ -34,6 +34,8 @@
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace {
 
 // Where a key a person presses goes: the open menu, else the widget with the focus.

@@ -44,6 +44,8 @@
 #include "report/model/vdxUnicodeUtils.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 // Runs action once on the next modal dialog named name, when it is up.

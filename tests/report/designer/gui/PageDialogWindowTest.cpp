@@ -24,6 +24,8 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxUtils.h"
 
+using namespace report;
+
 namespace {
 
 TEST(PageDialogWindowTest, LandscapeAndTwoColumnsAreWrittenOnOk) {

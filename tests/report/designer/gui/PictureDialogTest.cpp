@@ -15,6 +15,8 @@
 #include "report/designer/gui/vdxPictureEditorForm.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 std::unique_ptr<TBitmap> Bitmap(int width, int height) {

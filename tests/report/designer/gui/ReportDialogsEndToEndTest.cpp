@@ -30,6 +30,8 @@
 #include "support/DesignerDriver.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 void WriteDialogTemplate(const std::string& file) {

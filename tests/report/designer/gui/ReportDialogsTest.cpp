@@ -40,6 +40,8 @@
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 struct TDialogsReport {

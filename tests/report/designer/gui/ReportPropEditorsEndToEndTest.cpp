@@ -29,6 +29,8 @@
 #include "report/model/vdxReportDataSets.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace report_prop_editors_end_to_end_test {
 
 void WriteTemplate(const std::string& file) {

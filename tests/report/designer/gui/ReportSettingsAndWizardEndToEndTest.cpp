@@ -29,6 +29,8 @@
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace report_settings_and_wizard_end_to_end_test {
 
 // A database dataset of that user name over empty rows of the given columns.

@@ -39,6 +39,8 @@
 #include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 struct TOptionsReport {

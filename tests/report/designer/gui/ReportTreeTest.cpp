@@ -21,6 +21,8 @@
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 
+using namespace report;
+
 namespace {
 
 // Data (a dataset and a stray memo), Page1 (MasterData1 with Memo1), Page2 (PageHeader1 with

@@ -36,6 +36,8 @@
 #include "support/DesignerDriver.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace report_workspace_end_to_end_test {
 
 constexpr double Millimetre = 3.77953;

@@ -24,6 +24,8 @@
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxUtils.h"
 
+using namespace report;
+
 namespace report_workspace_widget_test {
 
 constexpr double Grid = 3.77953;

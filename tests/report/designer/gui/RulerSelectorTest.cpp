@@ -17,6 +17,8 @@
 #include "report/designer/gui/vdxPopupForm.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 QRgb Pixel(const QImage& image, int x, int y) {

@@ -11,6 +11,8 @@
 #include "GuiTestSupport.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 
+using namespace report;
+
 namespace {
 
 class TKeyRecorder : public QWidget {

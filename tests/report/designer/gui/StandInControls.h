@@ -8,25 +8,25 @@
 #include "platform/rtti/Published.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 
-class TStandInEditControl : public TvdxDialogControl {
+class TStandInEditControl : public report::TvdxDialogControl {
 public:
-  explicit TStandInEditControl(TComponent* owner) : TvdxDialogControl(owner) {
+  explicit TStandInEditControl(TComponent* owner) : report::TvdxDialogControl(owner) {
     SetControl(new TEdit(nullptr));
   }
   static TClass StaticClass() {
-    return DefineClass<TStandInEditControl, TvdxDialogControl>(
+    return DefineClass<TStandInEditControl, report::TvdxDialogControl>(
         "TStandInEditControl", [](TClassBuilder<TStandInEditControl>&) {});
   }
   TClass ClassType() const override { return StaticClass(); }
 };
 
-class TStandInLabelControl : public TvdxDialogControl {
+class TStandInLabelControl : public report::TvdxDialogControl {
 public:
-  explicit TStandInLabelControl(TComponent* owner) : TvdxDialogControl(owner) {
+  explicit TStandInLabelControl(TComponent* owner) : report::TvdxDialogControl(owner) {
     SetControl(new TLabel(nullptr));
   }
   static TClass StaticClass() {
-    return DefineClass<TStandInLabelControl, TvdxDialogControl>(
+    return DefineClass<TStandInLabelControl, report::TvdxDialogControl>(
         "TStandInLabelControl", [](TClassBuilder<TStandInLabelControl>&) {});
   }
   TClass ClassType() const override { return StaticClass(); }
@@ -43,10 +43,10 @@ struct TStandInControlClasses {
 };
 
 // Gives page the edits Edit1, Edit2 and Edit3 with the label Label1 between the first two.
-inline void AddEditsAndALabel(TvdxDialogPage& page) {
+inline void AddEditsAndALabel(report::TvdxDialogPage& page) {
   for (const char* name : {"Edit1", "Label1", "Edit2", "Edit3"}) {
-    TvdxDialogControl* control =
-        name[0] == 'E' ? static_cast<TvdxDialogControl*>(new TStandInEditControl(&page))
+    report::TvdxDialogControl* control =
+        name[0] == 'E' ? static_cast<report::TvdxDialogControl*>(new TStandInEditControl(&page))
                        : new TStandInLabelControl(&page);
     control->SetName(name);
   }

@@ -9,7 +9,7 @@
 
 class TStandInDesigner : public TTestDesigner {
 public:
-  explicit TStandInDesigner(TvdxReport* report) : TTestDesigner(nullptr, report, false) {}
+  explicit TStandInDesigner(report::TvdxReport* report) : TTestDesigner(nullptr, report, false) {}
   std::string EditExpression(const std::string&) override {
     if (Expressions.empty()) return {};
     std::string next = Expressions.front();

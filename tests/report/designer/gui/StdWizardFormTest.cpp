@@ -35,6 +35,8 @@
 #include "support/RowsDataSet.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // A report with its two pages and a memo of its own, offered the database dataset "Customers".

@@ -6,6 +6,8 @@
 
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 
+using namespace report;
+
 namespace {
 
 TEST(UnicodeMemoTest, WideTextsOfAnyScriptRoundTripAndTheSameTextSendsNoChange) {

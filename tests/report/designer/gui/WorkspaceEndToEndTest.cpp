@@ -30,6 +30,8 @@
 #include "support/DesignerDriver.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 constexpr double Millimetre = 3.77953;

@@ -26,22 +26,22 @@ struct TTemplateOnDisk {
   }
   TScratchFolder Scratch;
   const std::string File = Scratch.Path + "pedido.vd3";
-  TvdxReport Report{nullptr};
+  report::TvdxReport Report{nullptr};
 };
 
 class TWorkspaceUser {
 public:
-  explicit TWorkspaceUser(TvdxDesignerForm& form) : Form(form), W(*form.Workspace) {}
+  explicit TWorkspaceUser(report::TvdxDesignerForm& form) : Form(form), W(*form.Workspace) {}
 
-  TvdxDesignerForm& Form;
-  TDesignerWorkspace& W;
+  report::TvdxDesignerForm& Form;
+  report::TDesignerWorkspace& W;
 
-  TvdxComponent* Object(const char* name) const { return Form.Report->FindObject(name); }
+  report::TvdxComponent* Object(const char* name) const { return Form.Report->FindObject(name); }
   // The workspace point of an object's absolute page point plus (dx, dy).
   QPoint At(const char* name, double dx, double dy) const {
-    const TvdxComponent* object = Object(name);
-    return {ScreenPixels(object->AbsLeft() + dx, W.Scale),
-            ScreenPixels(object->AbsTop() + dy, W.Scale)};
+    const report::TvdxComponent* object = Object(name);
+    return {report::ScreenPixels(object->AbsLeft() + dx, W.Scale),
+            report::ScreenPixels(object->AbsTop() + dy, W.Scale)};
   }
   void Hover(QPoint p, Qt::KeyboardModifiers shift = {}) {
     QMouseEvent move(QEvent::MouseMove, p, W.mapToGlobal(p), Qt::NoButton, Qt::NoButton, shift);
@@ -66,14 +66,15 @@ public:
   }
   std::vector<std::string> Selected() const {
     std::vector<std::string> names;
-    for (const TvdxComponent* o : Form.SelectionList) names.push_back(o->Name());
+    for (const report::TvdxComponent* o : Form.SelectionList) names.push_back(o->Name());
     return names;
   }
 };
 
 // The palette button of the object registry's first entry of objectClass.
 inline std::string PaletteButtonOf(TClass objectClass) {
-  for (int i = 0; i < ObjectRegistry().Count(); ++i)
-    if (ObjectRegistry().GetItems(i).ClassRef == objectClass) return "ObjectB" + std::to_string(i);
+  for (int i = 0; i < report::ObjectRegistry().Count(); ++i)
+    if (report::ObjectRegistry().GetItems(i).ClassRef == objectClass)
+      return "ObjectB" + std::to_string(i);
   return "";
 }

@@ -28,6 +28,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
+using namespace report;
+
 namespace {
 
 constexpr double Grid = 3.77953;

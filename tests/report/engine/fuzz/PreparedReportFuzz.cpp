@@ -15,6 +15,8 @@
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 // The tests' font set, as the test programs measure with it (the system's configuration leaks a
 // little memory in fontconfig, which the leak checker would report as a finding).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

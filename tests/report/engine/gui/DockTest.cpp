@@ -17,6 +17,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 // The designer window as the layout store meets it: a window that is also the report's designer.

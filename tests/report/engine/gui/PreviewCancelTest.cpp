@@ -32,6 +32,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestPrintServer.h"
 
+using namespace report;
+
 namespace {
 
 constexpr int PageCount = 5000;

@@ -46,6 +46,8 @@
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // A style whose scroll bars are 17 pixels wide, as the desktop's usually are.

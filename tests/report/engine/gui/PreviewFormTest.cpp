@@ -37,6 +37,8 @@
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // A filter that only notes the exports it was given; its class name is the one a test asks for.

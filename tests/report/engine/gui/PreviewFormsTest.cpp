@@ -35,6 +35,8 @@
 #include "report/model/vdxResData.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 std::string Shown(const QString& text) { return QStringToAnsi(text); }

@@ -19,6 +19,8 @@
 #include "support/PreparedReport.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 // ---- the layout

@@ -41,6 +41,8 @@
 #include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 std::vector<std::string> Items(const QComboBox* combo) {

@@ -12,19 +12,19 @@
 
 #include "report/engine/vdxPrinter.h"
 
-class TListedPrinter : public TvdxVirtualPrinter {
+class TListedPrinter : public report::TvdxVirtualPrinter {
 public:
-  TListedPrinter(std::string name, std::string port, std::vector<TvdxPrinterItem> papers)
-      : TvdxVirtualPrinter(std::move(name), std::move(port)), FPapers(std::move(papers)) {}
+  TListedPrinter(std::string name, std::string port, std::vector<report::TvdxPrinterItem> papers)
+      : report::TvdxVirtualPrinter(std::move(name), std::move(port)), FPapers(std::move(papers)) {}
   void LoadDeviceInfo() override {
-    TvdxVirtualPrinter::LoadDeviceInfo();
+    report::TvdxVirtualPrinter::LoadDeviceInfo();
     PaperList = FPapers;
   }
   void ShowPropertiesDialog() override { ChosenDuplex = DuplexAnswer; }
   int DuplexAnswer = -1;
 
 private:
-  std::vector<TvdxPrinterItem> FPapers;
+  std::vector<report::TvdxPrinterItem> FPapers;
 };
 
 // "Office" (current, with A4) and "Labels" (without A4) in place of the program's printers.
@@ -32,7 +32,7 @@ class TTestPrinters {
 public:
   TTestPrinters() {
     cupsSetServer("127.0.0.1:1");
-    TvdxPrinters& printers = GlobalPrinters();
+    report::TvdxPrinters& printers = report::GlobalPrinters();
     // The list follows the closed port first, so that the dialog, which follows the server too,
     // finds nothing changed there and keeps these printers.
     printers.Refresh();
@@ -42,8 +42,8 @@ public:
     printers.SetPrinterIndex(0);
   }
   ~TTestPrinters() {
-    GlobalPrinters().ClearPrinters();
-    GlobalPrinters().ActiveIndex = -1;
+    report::GlobalPrinters().ClearPrinters();
+    report::GlobalPrinters().ActiveIndex = -1;
     cupsSetServer(nullptr);
   }
   TTestPrinters(const TTestPrinters&) = delete;
@@ -53,8 +53,9 @@ public:
   TListedPrinter* Labels;
 
 private:
-  TListedPrinter* Add(const char* name, const char* port, std::vector<TvdxPrinterItem> papers) {
-    TvdxPrinters& printers = GlobalPrinters();
+  TListedPrinter* Add(const char* name, const char* port,
+                      std::vector<report::TvdxPrinterItem> papers) {
+    report::TvdxPrinters& printers = report::GlobalPrinters();
     auto printer = std::make_unique<TListedPrinter>(name, port, std::move(papers));
     TListedPrinter* added = printer.get();
     printers.PrinterObjects.push_back(std::move(printer));

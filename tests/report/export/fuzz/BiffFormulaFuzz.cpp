@@ -9,6 +9,8 @@
 
 #include "report/export/vdxBIFF_Formula.h"
 
+using namespace report;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TBiffLinkTable links;
   TBiffFormulaCompiler compiler;

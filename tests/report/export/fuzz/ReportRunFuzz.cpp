@@ -31,6 +31,8 @@
 #include "script/qs_script.h"
 #include "support/RowsDataSet.h"
 
+using namespace report;
+
 namespace {
 
 constexpr int MaxPages = 12;

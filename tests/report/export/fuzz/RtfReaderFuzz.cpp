@@ -12,6 +12,8 @@
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxGML.h"
 
+using namespace report;
+
 namespace {
 
 // Whether text is one group: it opens with a brace, unescaped braces balance, and the first

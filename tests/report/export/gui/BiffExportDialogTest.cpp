@@ -25,6 +25,8 @@
 #include "report/model/vdxRes.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 void ExpectEveryTabWhole(TvdxBIFFExportDialog& d) {

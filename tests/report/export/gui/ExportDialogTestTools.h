@@ -26,8 +26,8 @@ inline std::string Caption(QWidget* widget) {
 }
 
 inline void RestoreTables() {
-  FreeGlobalResources();
-  GlobalResources().AddXML(ClassStringTable());
-  GlobalResources().AddXML(DesignerStringTable());
-  GlobalResources().AddXML(ExportsStringTable());
+  report::FreeGlobalResources();
+  report::GlobalResources().AddXML(report::ClassStringTable());
+  report::GlobalResources().AddXML(report::DesignerStringTable());
+  report::GlobalResources().AddXML(report::ExportsStringTable());
 }

@@ -31,6 +31,8 @@
 #include "support/RaisedMessage.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 TEST(PdfExportDialogTest, CaptionsComeFromTheStringTables) {

@@ -27,6 +27,8 @@
 #include "report/model/vdxResData.h"
 #include "support/UiDouble.h"
 
+using namespace report;
+
 namespace {
 
 TEST(RtfExportDialogTest, CaptionsComeFromTheStringTablesAndStayWhole) {

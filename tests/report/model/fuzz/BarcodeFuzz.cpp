@@ -15,6 +15,8 @@
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxGraphicUtils.h"
 
+using namespace report;
+
 namespace {
 
 bool IsModuleString(const std::string& modules) {

@@ -11,6 +11,8 @@
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxUnicodeUtils.h"
 
+using namespace report;
+
 // The tests' font set, as the test programs measure with it (the system's configuration leaks a
 // little memory in fontconfig, which the leak checker would report as a finding).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

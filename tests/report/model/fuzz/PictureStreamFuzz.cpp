@@ -13,6 +13,8 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxpngimage.h"
 
+using namespace report;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterPngChunkClasses();
   return 0;

@@ -4,16 +4,20 @@
 #include "report/model/vdxpngimage.h"
 
 inline bool IsCodecError(const Exception& e) {
-  return dynamic_cast<const EPNGOutMemory*>(&e) || dynamic_cast<const EPngError*>(&e) ||
-         dynamic_cast<const EPngUnexpectedEnd*>(&e) || dynamic_cast<const EPngInvalidCRC*>(&e) ||
-         dynamic_cast<const EPngInvalidIHDR*>(&e) ||
-         dynamic_cast<const EPNGMissingMultipleIDAT*>(&e) ||
-         dynamic_cast<const EPNGZLIBError*>(&e) || dynamic_cast<const EPNGInvalidPalette*>(&e) ||
-         dynamic_cast<const EPNGInvalidFileHeader*>(&e) ||
-         dynamic_cast<const EPNGIHDRNotFirst*>(&e) || dynamic_cast<const EPNGSizeExceeds*>(&e) ||
-         dynamic_cast<const EPNGUnknownCriticalChunk*>(&e) ||
-         dynamic_cast<const EPNGUnknownCompression*>(&e) ||
-         dynamic_cast<const EPNGUnknownInterlace*>(&e) ||
-         dynamic_cast<const EPNGNoImageData*>(&e) ||
-         dynamic_cast<const EPNGHeaderNotPresent*>(&e);
+  return dynamic_cast<const report::EPNGOutMemory*>(&e) ||
+         dynamic_cast<const report::EPngError*>(&e) ||
+         dynamic_cast<const report::EPngUnexpectedEnd*>(&e) ||
+         dynamic_cast<const report::EPngInvalidCRC*>(&e) ||
+         dynamic_cast<const report::EPngInvalidIHDR*>(&e) ||
+         dynamic_cast<const report::EPNGMissingMultipleIDAT*>(&e) ||
+         dynamic_cast<const report::EPNGZLIBError*>(&e) ||
+         dynamic_cast<const report::EPNGInvalidPalette*>(&e) ||
+         dynamic_cast<const report::EPNGInvalidFileHeader*>(&e) ||
+         dynamic_cast<const report::EPNGIHDRNotFirst*>(&e) ||
+         dynamic_cast<const report::EPNGSizeExceeds*>(&e) ||
+         dynamic_cast<const report::EPNGUnknownCriticalChunk*>(&e) ||
+         dynamic_cast<const report::EPNGUnknownCompression*>(&e) ||
+         dynamic_cast<const report::EPNGUnknownInterlace*>(&e) ||
+         dynamic_cast<const report::EPNGNoImageData*>(&e) ||
+         dynamic_cast<const report::EPNGHeaderNotPresent*>(&e);
 }

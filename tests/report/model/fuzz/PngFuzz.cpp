@@ -11,6 +11,8 @@
 #include "PngErrors.h"
 #include "report/model/vdxpngimage.h"
 
+using namespace report;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterPngChunkClasses();
   return 0;

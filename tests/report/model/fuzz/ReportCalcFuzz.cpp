@@ -28,6 +28,8 @@
 #include "report/model/vdxVariables.h"
 #include "script/qs_tools.h"
 
+using namespace report;
+
 namespace {
 
 bool IsStatementText(const std::string& text) {

@@ -14,6 +14,8 @@
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxXML.h"
 
+using namespace report;
+
 namespace {
 
 std::string Bytes(TMemoryStream& stream) {

@@ -14,6 +14,8 @@
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 // Reloading: the password is unshifted but never asked for, so every load goes all the way.

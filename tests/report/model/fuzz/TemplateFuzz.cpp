@@ -9,6 +9,8 @@
 #include "../TemplateFixtures.h"
 #include "platform/rtl/Streams.h"
 
+using namespace report;
+
 namespace {
 
 std::string Rewrite(TTplReport& report) {

@@ -17,6 +17,8 @@
 #include "report/model/vdxXML.h"
 #include "report/model/vdxZLib.h"
 
+using namespace report;
+
 namespace {
 
 struct TScratch {

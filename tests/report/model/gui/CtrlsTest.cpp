@@ -23,6 +23,8 @@
 #include "report/model/gui/vdxCtrls.h"
 #include "support/ScratchFolder.h"
 
+using namespace report;
+
 namespace {
 
 constexpr const char* MRUSection = "Software\\Vendarolixco\\MRUFont";

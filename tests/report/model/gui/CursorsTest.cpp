@@ -8,6 +8,8 @@
 #include "report/model/gui/vdxCursors.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 TEST(CursorsTest, TheReportsCursorsAreDrawnWithTheirHotSpots) {

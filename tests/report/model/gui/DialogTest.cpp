@@ -30,6 +30,8 @@
 #include "report/model/vdxVariables.h"
 #include "script/qs_script.h"
 
+using namespace report;
+
 namespace {
 
 std::string Template(const std::string& pageAttributes) {

@@ -27,6 +27,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 
+using namespace report;
+
 namespace {
 
 // Offers two items; only the second changes the report.

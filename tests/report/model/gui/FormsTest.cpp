@@ -23,6 +23,8 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxResData.h"
 
+using namespace report;
+
 namespace {
 
 std::string Ansi(const QString& text) { return QStringToAnsi(text); }

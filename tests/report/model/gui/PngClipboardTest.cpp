@@ -13,6 +13,8 @@
 #include "platform/gui/QtUiService.h"
 #include "report/model/vdxpngimage.h"
 
+using namespace report;
+
 namespace {
 
 // Six pixels of distinct colours.

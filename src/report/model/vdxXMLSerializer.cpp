@@ -49,15 +49,22 @@ S WithoutTrailingBreak(S text) {
   return text;
 }
 
-// A memo text as the "Text" attribute written from it reads back: the text itself, unless it
-// holds what the escaping or UTF-8 do not keep ("&quot;" reads back as a quote; a lone surrogate
-// has no UTF-8), which then goes the attribute's way.
+// A memo text in UTF-8 as the "Text" attribute written from it reads back: the text itself,
+// unless it holds an ampersand, the one thing the escaping does not keep ("&quot;" reads back as
+// a quote).
+std::string AsAttributeReadsBack(std::string text) {
+  if (text.find('&') == std::string::npos) return text;
+  return UnescapeXMLText(EscapeXMLTextUtf8(text));
+}
+
+// The same of a memo text in UTF-16, which may also hold what UTF-8 does not keep (a lone
+// surrogate has no UTF-8).
 std::u16string AsAttributeReadsBack(std::u16string text) {
   const bool kept = std::none_of(text.begin(), text.end(), [](char16_t c) {
     return c == u'&' || (c >= 0xD800 && c <= 0xDFFF);
   });
   if (kept) return text;
-  return Utf8ToWide(UnescapeXMLText(EscapeXMLTextUtf8(WideToUtf8(text))));
+  return Utf8ToWide(AsAttributeReadsBack(WideToUtf8(text)));
 }
 
 bool IsReference(const TPropInfo* prop) {
@@ -251,10 +258,7 @@ void TvdxXMLSerializer::WriteMemoText(std::string& out, const std::string& name,
     out += Pair(name, EscapeXMLTextUtf8(WideToUtf8(text)));
     return;
   }
-  std::string kept = WideToUtf8(text);
-  // Of what UTF-8 holds, only an ampersand may read back otherwise ("&quot;" as a quote).
-  if (kept.find('&') != std::string::npos) kept = UnescapeXMLText(EscapeXMLTextUtf8(kept));
-  KeptTexts->Add(kept);
+  KeptTexts->Add(AsAttributeReadsBack(WideToUtf8(text)));
   out += Pair(name, "");
 }
 

@@ -1,12 +1,15 @@
 // The bank logos of the slip layout's image list: plain marks of our own, drawn in code once
 // per process, each a small geometric emblem beside the bank's name and code in our own
 // colours. They copy no bank's artwork; they only let a reader tell the banks apart at a
-// glance. The slots the bank rules leave unused stay blank.
+// glance. The slots the bank rules leave unused stay blank. They are filled straight into the
+// bitmaps' pixels, so that a slip job needs no painting backend.
 #include <memory>
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Fonts.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/PixelFiller.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "slips/BoletoLayout.h"
@@ -43,78 +46,68 @@ const TLogo Logos[] = {
     {19, "BANSICREDI", "748", RGB(0x6A, 0x6A, 0x1E), emLosango},
 };
 
-void PintaFundo(TCanvas& canvas) {
-  canvas.Brush().SetStyle(bsSolid);
-  canvas.Brush().SetColor(clWhite);
-  canvas.FillRect(Rect(0, 0, Largura, Altura));
-}
-
-// The emblem in the square from (3, 3) to (35, 35).
-void PintaEmblema(TCanvas& canvas, TEmblema emblema, TColor cor) {
-  canvas.Pen().SetColor(cor);
-  canvas.Brush().SetColor(cor);
-  canvas.Brush().SetStyle(bsSolid);
+// The emblem beside the texts: the round and square ones fill pixels 3 to 34, the pointed ones
+// reach a pixel further right and down, so that they look as large.
+void PintaEmblema(TPixelFiller& pintor, TEmblema emblema, TColor cor) {
   switch (emblema) {
     case emCirculo:
-      canvas.Ellipse(3, 3, 35, 35);
+      pintor.FillEllipse(Rect(3, 3, 35, 35), cor);
       break;
     case emLosango: {
-      const TPoint pontos[] = {{19, 3}, {35, 19}, {19, 35}, {3, 19}};
-      canvas.Polygon(pontos);
+      const TFillPoint pontos[] = {{20, 3.5}, {36.5, 20}, {20, 36.5}, {3.5, 20}};
+      pintor.FillPolygon(pontos, cor);
       break;
     }
     case emQuadrados:
       for (int x : {3, 20})
-        for (int y : {3, 20}) canvas.FillRect(Rect(x, y, x + 15, y + 15));
+        for (int y : {3, 20}) pintor.FillRect(Rect(x, y, x + 15, y + 15), cor);
       break;
     case emTriangulo: {
-      const TPoint pontos[] = {{19, 3}, {35, 35}, {3, 35}};
-      canvas.Polygon(pontos);
+      const TFillPoint pontos[] = {{19.75, 3}, {36.5, 36}, {3, 36}};
+      pintor.FillPolygon(pontos, cor);
       break;
     }
     case emFaixas:
-      for (int y : {4, 15, 26}) canvas.FillRect(Rect(3, y, 35, y + 7));
+      for (int y : {4, 15, 26}) pintor.FillRect(Rect(3, y, 35, y + 7), cor);
       break;
     case emAnel:
-      canvas.Ellipse(3, 3, 35, 35);
-      canvas.Brush().SetColor(clWhite);
-      canvas.Pen().SetColor(clWhite);
-      canvas.Ellipse(11, 11, 27, 27);
+      pintor.FillEllipse(Rect(3, 3, 35, 35), cor);
+      pintor.FillEllipse(Rect(11, 11, 27, 27), clWhite);
       break;
     case emCruz:
-      canvas.FillRect(Rect(14, 3, 24, 35));
-      canvas.FillRect(Rect(3, 14, 35, 24));
+      pintor.FillRect(Rect(14, 3, 24, 35), cor);
+      pintor.FillRect(Rect(3, 14, 35, 24), cor);
       break;
   }
 }
 
-// The name in bold, as large as fits beside the emblem (12 pixels at most), and the code below.
-void PintaTextos(TCanvas& canvas, const TLogo& logo) {
+// The name in bold, as large as fits beside the emblem (13 pixels at most), and the code below.
+void PintaTextos(TPixelFiller& pintor, const TLogo& logo) {
   const int esquerda = 40;
-  canvas.Brush().SetStyle(bsClear);
-  canvas.Font().SetName("Arial");
-  canvas.Font().SetColor(logo.Cor);
-  canvas.Font().SetStyle(TFontStyles{fsBold});
+  TFont fonte;
+  fonte.SetName("Arial");
+  fonte.SetColor(logo.Cor);
+  fonte.SetStyle(TFontStyles{fsBold});
   for (int altura = 13; altura >= 7; --altura) {
-    canvas.Font().SetHeight(-altura);
-    if (canvas.TextWidth(logo.Nome) <= LarguraUtil - esquerda) break;
+    fonte.SetHeight(-altura);
+    if (TScaledFont::FromFont(fonte).TextExtent(logo.Nome).cx <= LarguraUtil - esquerda) break;
   }
-  canvas.TextOut(esquerda, 4, logo.Nome);
-  canvas.Font().SetStyle(TFontStyles{});
-  canvas.Font().SetHeight(-10);
-  canvas.Font().SetColor(RGB(0x55, 0x55, 0x55));
-  canvas.TextOut(esquerda, 22, std::string("Banco ") + logo.Codigo);
+  pintor.TextOut(esquerda, 4, fonte, logo.Nome);
+  fonte.SetStyle(TFontStyles{});
+  fonte.SetHeight(-10);
+  fonte.SetColor(RGB(0x55, 0x55, 0x55));
+  pintor.TextOut(esquerda, 22, fonte, std::string("Banco ") + logo.Codigo);
 }
 
+// A new bitmap is white: only the marks are painted.
 std::unique_ptr<TBitmap> NovoLogo(const TLogo* logo) {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
   bitmap->SetSize(Largura, Altura);
-  TCanvas& canvas = bitmap->Canvas();
-  PintaFundo(canvas);
   if (logo) {
-    PintaEmblema(canvas, logo->Emblema, logo->Cor);
-    PintaTextos(canvas, *logo);
+    TPixelFiller pintor(*bitmap);
+    PintaEmblema(pintor, logo->Emblema, logo->Cor);
+    PintaTextos(pintor, *logo);
   }
   return bitmap;
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Canvas.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/PixelFiller.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
@@ -128,7 +129,7 @@ std::unique_ptr<TBitmap> TRLCobCodBar::GetImagemCodigoBarra() const {
   picture->SetPixelFormat(pf1bit);
   picture->SetSize(width, slips_codbar::kAlturaBarras);
   if (bars == "Erro") {
-    picture->Canvas().TextOut(0, 0, bars);
+    TPixelFiller(*picture).TextOut(0, 0, TFont(), bars);
     return picture;
   }
   // Elements alternate bar and space, bar first; the new bitmap is white, so only bars paint.

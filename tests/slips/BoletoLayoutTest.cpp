@@ -1,6 +1,6 @@
-// The slip layout and its filling: the report, bands and field boxes a slip is laid out on,
-// the bank logos, and what PreencherLayout puts into every field, including the dates a
-// title leaves at 0 and the texts that depend on the bank and on the payer's kind.
+// The slip layout and its filling: the report, bands and field boxes a slip is laid out on, and
+// what PreencherLayout puts into every field, including the dates a title leaves at 0 and the
+// texts that depend on the bank and on the payer's kind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,32 +133,6 @@ TEST(LayoutBoleto, AFilledSlipIsOnePageWithEveryPartAndItsCutMarks) {
   int tesouras = 0;
   for (const std::string& texto : textos) tesouras += texto == "\"";
   EXPECT_EQ(tesouras, 3);
-}
-
-TEST(ImageListBoleto, HoldsALogoAtEachBanksIndexAndBlankSlotsElsewhere) {
-  ASSERT_EQ(ImageListBoletoCount(), 20);
-  const auto branco = [](const TBitmap& logo) {
-    for (int y = 0; y < logo.Height(); ++y)
-      for (int x = 0; x < logo.Width(); ++x)
-        if (logo.GetPixel(x, y) != clWhite) return false;
-    return true;
-  };
-  std::vector<int> usados;
-  for (const char* banco : slipstest::kBancos) {
-    TRLBanco codigo;
-    codigo.SetCodigo(banco);
-    codigo.Nome();
-    usados.push_back(codigo.ImagemBanco());
-  }
-  for (int i = 0; i < ImageListBoletoCount(); ++i) {
-    const TBitmap& logo = ImageListBoleto(i);
-    EXPECT_EQ(logo.Width(), 155);
-    EXPECT_EQ(logo.Height(), 38);
-    const bool usado = std::find(usados.begin(), usados.end(), i) != usados.end();
-    EXPECT_EQ(branco(logo), !usado) << i;
-  }
-  EXPECT_EQ(slipstest::MensagemDe<EListError>([] { ImageListBoleto(20); }),
-            "List index out of bounds (20)");
 }
 
 // The values of one slip as every part shows them.

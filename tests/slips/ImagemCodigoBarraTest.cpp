@@ -1,6 +1,5 @@
-// The barcode's picture: the bars' widths pixel by pixel, and a real reader decoding it. The
-// picture of a code that has no bars is the word drawn on its canvas, so this file lives in the
-// program that installs the painting backend.
+// The barcode's picture: the bars' widths pixel by pixel, and a real reader decoding it, in a
+// program without a painting backend.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,17 +1,22 @@
 // The service's program body: the start-up list, the options, the application object and the UI
 // service, the main form, then the data module, and the message loop; the start-up's teardown
 // once the application is gone. "--headless" (or no display at all) runs the service without
-// the form, on a loop of its own (service/jobs/Servico.h), and the headless UI service answers and
-// logs to stderr what would be asked; "--once" runs one polling pass and ends with status 1 when a
-// job failed or a folder cannot serve. SIGTERM, SIGINT and SIGHUP end the running job cleanly
-// before the process ends; its temporary folder goes with it.
+// the form, on a loop of its own (service/jobs/Servico.h), makes the application object only when
+// something first paints, and the headless UI service answers and logs to stderr what would be
+// asked; "--once" runs one polling pass and ends with status 1 when a job failed or a folder
+// cannot serve. SIGTERM, SIGINT and SIGHUP end the running job cleanly before the process ends;
+// its temporary folder goes with it.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <optional>
 
+#include "platform/graphics/CanvasDevices.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtUiService.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/UiService.h"
 #include "service/Principal.h"
 #include "service/gui/ToolEdit.h"
@@ -24,6 +29,8 @@
 #include "startup/Startup.h"
 
 namespace {
+
+constexpr const char* Titulo = "Zovidov i Vazuvirede V.4";
 
 constexpr const char* Uso =
     "Uso: quelvimo [--headless] [--once] [--help] [--version]\n"
@@ -105,15 +112,55 @@ int ServicoComJanela(const TOpcoes& opcoes, TApplication& application) {
       });
 }
 
-int ServicoSemJanela(const TOpcoes& opcoes) {
-  TDM dm(nullptr);
-  TServico servico(ApplicationExeName(), UiService());
-  servico.Trabalhos().Relatorio().LigaDados(dm);
-  if (!servico.Inicia()) return 0;
-  TPesquisa& trabalhos = servico.Trabalhos();
-  return Serve(
-      trabalhos, opcoes, [&trabalhos] { return trabalhos.RunOnce(); },
-      [&servico] { servico.Executa(); });
+// Headless, the GUI application object that painting needs is made only when something first
+// paints (a slip's logos, a report printed); a run of text jobs and exported reports sets up no
+// window system. Painting makes it on the offscreen platform, then puts back the painting backend
+// the start-up list installed.
+class TPinturaAdiada {
+public:
+  TPinturaAdiada(int& argc, char** argv)
+      : FArgc(argc), FArgv(argv), FDispositivos(SetCanvasDevices(nullptr)) {
+    SetCanvasDevicesLoader([this] { Carrega(); });
+  }
+  ~TPinturaAdiada() {
+    SetCanvasDevicesLoader(nullptr);
+    FAplicacao.reset();
+    SetCanvasDevices(FDispositivos);
+  }
+  TPinturaAdiada(const TPinturaAdiada&) = delete;
+  TPinturaAdiada& operator=(const TPinturaAdiada&) = delete;
+
+private:
+  void Carrega() {
+    FAplicacao.emplace(FArgc, FArgv, true);
+    FAplicacao->SetTitle(Titulo);
+    // The headless loop runs the main thread's queue itself; Qt's loop never runs here.
+    SetMainThreadWake(nullptr);
+    SetCanvasDevices(FDispositivos);
+  }
+
+  int& FArgc;
+  char** FArgv;
+  TCanvasDevices* FDispositivos;
+  std::optional<TApplication> FAplicacao;
+};
+
+int ServicoSemJanela(const TOpcoes& opcoes, int& argc, char** argv) {
+  const TPinturaAdiada pintura(argc, argv);
+  try {
+    const TPastaTemporaria temporaria;
+    TDM dm(nullptr);
+    TServico servico(ApplicationExeName(), UiService());
+    servico.Trabalhos().Relatorio().LigaDados(dm);
+    if (!servico.Inicia()) return 0;
+    TPesquisa& trabalhos = servico.Trabalhos();
+    return Serve(
+        trabalhos, opcoes, [&trabalhos] { return trabalhos.RunOnce(); },
+        [&servico] { servico.Executa(); });
+  } catch (const std::exception& e) {
+    MessageBoxFlags(e.what(), Titulo, MB_OK | MB_ICONSTOP);
+    return 1;
+  }
 }
 
 int RunService(int argc, char** argv) {
@@ -133,13 +180,12 @@ int RunService(int argc, char** argv) {
   THeadlessUiService headlessUi;
   TQtUiService desktopUi;
   SetUiService(opcoes.Headless ? static_cast<TUiService*>(&headlessUi) : &desktopUi);
-  // Headless too: a slip's logos are painted, and painting needs the application object, though
-  // its loop never runs there.
-  TApplication application(argc, argv, opcoes.Headless);
-  application.SetTitle("Zovidov i Vazuvirede V.4");
+  if (opcoes.Headless) return ServicoSemJanela(opcoes, argc, argv);
+  TApplication application(argc, argv, false);
+  application.SetTitle(Titulo);
   try {
     const TPastaTemporaria temporaria;
-    return opcoes.Headless ? ServicoSemJanela(opcoes) : ServicoComJanela(opcoes, application);
+    return ServicoComJanela(opcoes, application);
   } catch (...) {
     application.HandleException(nullptr);
     return 1;

@@ -9,7 +9,8 @@
 // the seconds pdftoppm takes to render page 500 of the PDF alone (where a printer or a preview
 // pays for what each page's resources name). The 50,000 slips run once more from a UTF-16
 // packet ("utf16" after the count), whose peak memory should stay near the UTF-8 run's: a wide
-// packet is decoded as it is read. Run by hand; no test asserts on it.
+// packet is decoded as it is read. "packet <file>" after the count only writes that packet (for
+// bench/service_memory). Run by hand; no test asserts on it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -118,16 +119,10 @@ void Escreve(const fs::path& arquivo, const std::string& conteudo) {
   std::ofstream(arquivo, std::ios::binary) << conteudo;
 }
 
-// app/ beside a link to this program stands for the executable's folder with its settings.
-fs::path PreparaPastas(const fs::path& raiz, int quantidade, bool utf16) {
-  for (const char* pasta : {"app", "inbox", "pdf"}) fs::create_directories(raiz / pasta);
-  fs::create_symlink(fs::read_symlink("/proc/self/exe"), raiz / "app" / "quelvimo");
-  Escreve(raiz / "app" / "conf_bol.ini",
-          "[Parametros]\r\nPastaBoleto=" + (raiz / "inbox/").string() + "\r\nPastaPDF=" +
-              (raiz / "pdf/").string() + "\r\nPastaMOD=" + (raiz / "inbox/").string() +
-              "\r\nVisualizar=0\r\nTempo=0\r\nVer_Prod=\r\n");
-  // Written a record at a time: the packet held here would count in the job's peak memory.
-  const fs::path arquivo = raiz / "inbox" / "a4_bench.xml";
+// Writes the packet of quantidade slips into arquivo, a record at a time: the packet held here
+// would count in the job's peak memory. Its writer finished it a minute ago: the pass takes it at
+// once instead of waiting for it to settle, which would count the wait as slip time.
+void EscrevePacote(const fs::path& arquivo, int quantidade, bool utf16) {
   {
     std::ofstream pacote(arquivo, std::ios::binary);
     auto escreve = [&](const std::string& texto) {
@@ -144,9 +139,18 @@ fs::path PreparaPastas(const fs::path& raiz, int quantidade, bool utf16) {
     for (int i = 1; i <= quantidade; ++i) escreve(Registro(i));
     escreve("</ROWDATA></DATAPACKET>\n");
   }
-  // A packet its writer finished a minute ago: the pass takes it at once instead of waiting
-  // for it to settle, which would count the wait as slip time.
   fs::last_write_time(arquivo, fs::last_write_time(arquivo) - std::chrono::minutes(1));
+}
+
+// app/ beside a link to this program stands for the executable's folder with its settings.
+fs::path PreparaPastas(const fs::path& raiz, int quantidade, bool utf16) {
+  for (const char* pasta : {"app", "inbox", "pdf"}) fs::create_directories(raiz / pasta);
+  fs::create_symlink(fs::read_symlink("/proc/self/exe"), raiz / "app" / "quelvimo");
+  Escreve(raiz / "app" / "conf_bol.ini",
+          "[Parametros]\r\nPastaBoleto=" + (raiz / "inbox/").string() + "\r\nPastaPDF=" +
+              (raiz / "pdf/").string() + "\r\nPastaMOD=" + (raiz / "inbox/").string() +
+              "\r\nVisualizar=0\r\nTempo=0\r\nVer_Prod=\r\n");
+  EscrevePacote(raiz / "inbox" / "a4_bench.xml", quantidade, utf16);
   return raiz / "app" / "quelvimo";
 }
 
@@ -282,8 +286,14 @@ int main(int argc, char** argv) {
   if (argc == 1) return Compara(argv[0]);
   // The run itself lies between the start-up list and its teardown, as the service's does.
   StartUp();
+  const int quantidade = std::max(1, std::atoi(argv[1]));
+  if (argc > 3 && std::string(argv[2]) == "packet") {
+    EscrevePacote(argv[3], quantidade, false);
+    ShutDown();
+    return 0;
+  }
   const bool utf16 = argc > 2 && std::string(argv[2]) == "utf16";
-  const int status = RunSlips(std::max(1, std::atoi(argv[1])), utf16, argv[0]);
+  const int status = RunSlips(quantidade, utf16, argv[0]);
   ShutDown();
   return status;
 }

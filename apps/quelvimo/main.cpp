@@ -1,24 +1,36 @@
 // The service's program body: the start-up list, the options, the application object and the UI
 // service, the main form, then the data module, and the message loop; the start-up's teardown
-// once the application is gone. "--headless" (or no display at all) runs the
-// same loop without windows or tray icon, and the headless UI service answers and logs to stderr
-// what would be asked; "--once" runs one polling pass and ends with status 1 when a job failed or a
-// folder cannot serve. SIGTERM, SIGINT and SIGHUP end the running job cleanly before the process
-// ends; its temporary folder goes with it.
+// once the application is gone. "--headless" (or no display at all) runs the service without
+// the form, on a loop of its own (service/jobs/Servico.h), makes the application object only when
+// something first paints, and the headless UI service answers and logs to stderr what would be
+// asked; "--once" runs one polling pass and ends with status 1 when a job failed or a folder
+// cannot serve. SIGTERM, SIGINT and SIGHUP end the running job cleanly before the process ends;
+// its temporary folder goes with it.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <optional>
 
+#include "platform/graphics/CanvasDevices.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtUiService.h"
-#include "service/BuildInfo.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/UiService.h"
 #include "service/Principal.h"
 #include "service/gui/ToolEdit.h"
+#include "service/jobs/BuildInfo.h"
 #include "service/jobs/DModule.h"
 #include "service/jobs/Fila.h"
+#include "service/jobs/Pesquisa.h"
+#include "service/jobs/Servico.h"
+#include "service/jobs/TrabalhoRelatorio.h"
 #include "startup/Startup.h"
 
 namespace {
+
+constexpr const char* Titulo = "Zovidov i Vazuvirede V.4";
 
 constexpr const char* Uso =
     "Uso: quelvimo [--headless] [--once] [--help] [--version]\n"
@@ -66,6 +78,91 @@ void VigiaTermino(TApplication& application) {
   };
 }
 
+// What both drivers do once started: the folder taken, then one pass for "--once" or the
+// driver's loop, and the printing programs' files settled before the end.
+int Serve(TPesquisa& trabalhos, const TOpcoes& opcoes, const std::function<int()>& umaPassagem,
+          const std::function<void()>& laco) {
+  trabalhos.RegistraInicio();
+  if (!trabalhos.AssumePasta() && trabalhos.Tranca().Ocupada()) {
+    if (!opcoes.Headless)
+      Application->MessageBox(trabalhos.Tranca().Erro(), Application->Title(), MB_ICONERROR);
+    return 1;
+  }
+  if (opcoes.Once) {
+    const int falhas = umaPassagem();
+    trabalhos.Encerra();
+    return falhas == 0 ? 0 : 1;
+  }
+  laco();
+  trabalhos.Encerra();
+  // A service that lost its folder's lock ended on its own, and says so to its manager.
+  return trabalhos.Tranca().Perdida() ? 1 : 0;
+}
+
+int ServicoComJanela(const TOpcoes& opcoes, TApplication& application) {
+  auto* principal = new TFPrincipal(&application);
+  principal->LigaDados(*new TDM(&application));
+  // An update at start has handed over to the new program: no pass runs here.
+  if (application.Terminated()) return 0;
+  return Serve(
+      principal->Trabalhos(), opcoes, [principal] { return principal->RunOnce(); },
+      [&application] {
+        VigiaTermino(application);
+        application.Run();
+      });
+}
+
+// Headless, the GUI application object that painting needs is made only when something first
+// paints (a slip's logos, a report printed); a run of text jobs and exported reports sets up no
+// window system. Painting makes it on the offscreen platform, then puts back the painting backend
+// the start-up list installed.
+class TPinturaAdiada {
+public:
+  TPinturaAdiada(int& argc, char** argv)
+      : FArgc(argc), FArgv(argv), FDispositivos(SetCanvasDevices(nullptr)) {
+    SetCanvasDevicesLoader([this] { Carrega(); });
+  }
+  ~TPinturaAdiada() {
+    SetCanvasDevicesLoader(nullptr);
+    FAplicacao.reset();
+    SetCanvasDevices(FDispositivos);
+  }
+  TPinturaAdiada(const TPinturaAdiada&) = delete;
+  TPinturaAdiada& operator=(const TPinturaAdiada&) = delete;
+
+private:
+  void Carrega() {
+    FAplicacao.emplace(FArgc, FArgv, true);
+    FAplicacao->SetTitle(Titulo);
+    // The headless loop runs the main thread's queue itself; Qt's loop never runs here.
+    SetMainThreadWake(nullptr);
+    SetCanvasDevices(FDispositivos);
+  }
+
+  int& FArgc;
+  char** FArgv;
+  TCanvasDevices* FDispositivos;
+  std::optional<TApplication> FAplicacao;
+};
+
+int ServicoSemJanela(const TOpcoes& opcoes, int& argc, char** argv) {
+  const TPinturaAdiada pintura(argc, argv);
+  try {
+    const TPastaTemporaria temporaria;
+    TDM dm(nullptr);
+    TServico servico(ApplicationExeName(), UiService());
+    servico.Trabalhos().Relatorio().LigaDados(dm);
+    if (!servico.Inicia()) return 0;
+    TPesquisa& trabalhos = servico.Trabalhos();
+    return Serve(
+        trabalhos, opcoes, [&trabalhos] { return trabalhos.RunOnce(); },
+        [&servico] { servico.Executa(); });
+  } catch (const std::exception& e) {
+    MessageBoxFlags(e.what(), Titulo, MB_OK | MB_ICONSTOP);
+    return 1;
+  }
+}
+
 int RunService(int argc, char** argv) {
   const TOpcoes opcoes = LeOpcoes(argc, argv);
   if (opcoes.Desconhecida) {
@@ -83,36 +180,16 @@ int RunService(int argc, char** argv) {
   THeadlessUiService headlessUi;
   TQtUiService desktopUi;
   SetUiService(opcoes.Headless ? static_cast<TUiService*>(&headlessUi) : &desktopUi);
-  TApplication application(argc, argv, opcoes.Headless);
-  application.SetTitle("Zovidov i Vazuvirede V.4");
+  if (opcoes.Headless) return ServicoSemJanela(opcoes, argc, argv);
+  TApplication application(argc, argv, false);
+  application.SetTitle(Titulo);
   try {
     const TPastaTemporaria temporaria;
-    auto* principal = new TFPrincipal(&application);
-    principal->LigaDados(*new TDM(&application));
-    // An update at start has handed over to the new program: no pass runs here.
-    if (application.Terminated()) return 0;
-    TPesquisa& trabalhos = principal->Trabalhos();
-    trabalhos.RegistraInicio();
-    if (!trabalhos.AssumePasta() && trabalhos.Tranca().Ocupada()) {
-      if (!opcoes.Headless)
-        application.MessageBox(trabalhos.Tranca().Erro(), application.Title(), MB_ICONERROR);
-      return 1;
-    }
-    if (opcoes.Once) {
-      const int falhas = principal->RunOnce();
-      trabalhos.Encerra();
-      return falhas == 0 ? 0 : 1;
-    }
-    VigiaTermino(application);
-    application.Run();
-    trabalhos.Encerra();
-    // A service that lost its folder's lock ended on its own, and says so to its manager.
-    if (trabalhos.Tranca().Perdida()) return 1;
+    return ServicoComJanela(opcoes, application);
   } catch (...) {
     application.HandleException(nullptr);
     return 1;
   }
-  return 0;
 }
 
 }  // namespace

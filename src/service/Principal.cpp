@@ -16,8 +16,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
-#include "service/Atualizacao.h"
-#include "service/BuildInfo.h"
+#include "service/jobs/Atualizacao.h"
+#include "service/jobs/BuildInfo.h"
 #include "service/jobs/TrabalhoRelatorio.h"
 #include "service/jobs/TrabalhoTexto.h"
 
@@ -348,7 +348,11 @@ void TFPrincipal::Atualiza_Versao_Aplicacao(bool mostra) {
   const bool atualizou = atualizacao.Executa() == raAtualizada;
   // The new program polls the same input folder from now on: this one takes no further job.
   if (atualizou) Timer->SetEnabled(false);
-  atualizacao.Avisa(mostra);
+  const std::string aviso = atualizacao.Aviso(mostra);
+  if (!aviso.empty() && mostra)
+    Application->MessageBox(aviso, Application->Title(), MB_OK | MB_ICONINFORMATION);
+  else if (!aviso.empty())
+    Application->Log({}, aviso);
   if (atualizou) Application->Terminate();
 }
 

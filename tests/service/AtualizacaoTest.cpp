@@ -12,8 +12,8 @@
 #include "GuiTestSupport.h"
 #include "ServiceSandbox.h"
 #include "platform/rtl/CodePages.h"
-#include "service/Atualizacao.h"
 #include "service/Principal.h"
+#include "service/jobs/Atualizacao.h"
 #include "support/ThreadTools.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
-#include "service/BuildInfo.h"
+#include "service/jobs/BuildInfo.h"
 
 namespace {
 

@@ -840,4 +840,39 @@ TEST_F(ServicePrintingRelatorio, APrinterNotListedIsLoggedWithThePrinterUsed) {
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
 }
 
+// Whether the process pid has mapped a file whose path holds part.
+bool Mapeou(pid_t pid, const std::string& part) {
+  std::ifstream mapas("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string linha; std::getline(mapas, linha);)
+    if (Contains(linha, part)) return true;
+  return false;
+}
+
+// The headless service sets up no window system (Qt's platform plugin) for a text job and a
+// report exported as a PDF; the first report it prints sets it up, and prints.
+TEST_F(ServicePrintingRelatorio, AHeadlessServiceSetsUpTheWindowSystemOnlyWhenItPaints) {
+  Box.PlaceExecutable();
+  Box.InstallTarvolet();
+  Form().reset();
+  Box.WriteSettings(Box.Inbox, false, "1", PastaPdf);
+  TServiceSandbox::WriteFile(Box.Inbox + "r001.txt", "texto");
+  Deposita("_rel1.dbf", {"P", Saida + "relatorio.pdf"});
+  TService service(Box, "PRINTER=pdf");
+  ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
+    return Contains(service.Log(), " _rel1.dbf: relat\xC3\xB3rio conclu") &&
+           Contains(service.Log(), " r001.txt: impresso; arquivo apagado");
+  })) << service.Log();
+  EXPECT_TRUE(TServiceSandbox::Exists(Saida + "relatorio.pdf"));
+  EXPECT_FALSE(Mapeou(service.Pid, "libqoffscreen")) << service.Log();
+
+  const size_t antes = TestPrintJobs("pdf").size();
+  Deposita("_rel2.dbf", {"", "", "", "det1.dbf", "pdf"});
+  ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
+    return Contains(service.Log(), " _rel2.dbf: relat\xC3\xB3rio conclu");
+  })) << service.Log();
+  EXPECT_EQ(TestPrintJobs("pdf").size(), antes + 1) << service.Log();
+  EXPECT_TRUE(Mapeou(service.Pid, "libqoffscreen")) << service.Log();
+  EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
+}
+
 }  // namespace relatoriojob_test

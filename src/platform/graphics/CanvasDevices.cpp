@@ -1,5 +1,6 @@
 // The installed canvas backend. One per program, set by its start-up list before anything draws
-// and taken away after everything has, so a plain pointer is all the state there is.
+// (or by the program's loader when something first draws) and taken away after everything has, so
+// a plain pointer and the loader are all the state there is.
 #include "platform/graphics/CanvasDevices.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -7,10 +8,15 @@
 namespace {
 
 TCanvasDevices* Installed = nullptr;
+std::function<void()>& Loader() {
+  static std::function<void()> loader;
+  return loader;
+}
 
 }  // namespace
 
 TCanvasDevices& CanvasDevices() {
+  if (!Installed && Loader()) Loader()();
   if (!Installed)
     throw EInvalidOperation("This program has no painting backend: its start-up list lacks one");
   return *Installed;
@@ -21,3 +27,5 @@ TCanvasDevices* SetCanvasDevices(TCanvasDevices* devices) {
   Installed = devices;
   return previous;
 }
+
+void SetCanvasDevicesLoader(std::function<void()> loader) { Loader() = std::move(loader); }

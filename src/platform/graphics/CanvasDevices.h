@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,9 +64,14 @@ public:
                                                  const TPdfPageLayout& layout) = 0;
 };
 
-// The backend installed for this program; raises EInvalidOperation when the program installed
-// none, which is a fault of its start-up list, not of the drawing.
+// The backend installed for this program. With none installed it first asks the loader (see
+// SetCanvasDevicesLoader); raises EInvalidOperation when there is still none, which is a fault of
+// the program's start-up, not of the drawing. An error the loader raises propagates.
 TCanvasDevices& CanvasDevices();
 // Installs devices (not owned; null uninstalls); the previous backend is returned so that a
 // library's stop can put it back.
 TCanvasDevices* SetCanvasDevices(TCanvasDevices* devices);
+// Installs what CanvasDevices calls, on the thread that paints, while no backend is installed: a
+// program that sets up what its backend needs only when something first paints installs the
+// backend from there. Empty removes it.
+void SetCanvasDevicesLoader(std::function<void()> loader);

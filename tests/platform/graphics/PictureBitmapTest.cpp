@@ -427,6 +427,32 @@ TEST(PictureBitmap, WithoutAPaintingBackendTheCanvasIsRefusedAndThePixelsStay) {
   EXPECT_EQ(bitmap.GetPixel(0, 0), clRed);
 }
 
+// A program that installs its backend when something first paints: the loader is asked only while
+// none is installed, and one that installs none leaves the refusal.
+TEST(PictureBitmap, WithoutAPaintingBackendTheLoaderIsAskedForOne) {
+  TCanvasDevices* installed = SetCanvasDevices(nullptr);
+  int asked = 0;
+  SetCanvasDevicesLoader([&] { ++asked; });
+  TBitmap bitmap;
+  bitmap.SetSize(2, 2);
+  EXPECT_THROW(bitmap.Canvas(), EInvalidOperation);
+  EXPECT_EQ(asked, 1);
+
+  SetCanvasDevicesLoader([&] {
+    ++asked;
+    SetCanvasDevices(installed);
+  });
+  bitmap.Canvas().SetPixel(0, 0, clRed);
+  TBitmap other;
+  other.SetSize(2, 2);
+  other.Canvas().SetPixel(1, 1, clBlue);
+  SetCanvasDevicesLoader(nullptr);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(bitmap.GetPixel(0, 0), clRed);
+  EXPECT_EQ(other.GetPixel(1, 1), clBlue);
+  SetCanvasDevices(installed);
+}
+
 TEST(PictureBitmap, TransparentDrawingLeavesOutTheBottomLeftColourOrTheOneSet) {
   TBitmap bitmap;
   bitmap.SetPixelFormat(pf24bit);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/rtl/Streams.h"
-#include "service/BuildInfo.h"
+#include "service/jobs/BuildInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TStringStream image(std::string(reinterpret_cast<const char*>(data), size));

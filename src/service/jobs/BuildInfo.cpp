@@ -1,7 +1,7 @@
 // Reading the version note back from an ELF file. The note is found through the program
 // headers' PT_NOTE segments, which survive stripping, and every offset and size taken from the
 // file is checked against the file before use, since the candidate of an update is any file.
-#include "service/BuildInfo.h"
+#include "service/jobs/BuildInfo.h"
 
 #include <cstring>
 #include <vector>

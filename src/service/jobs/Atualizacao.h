@@ -1,7 +1,7 @@
 // The service's self-update: the candidate named by Ver_Prod replaces "quelvimo" in the
 // executable's folder when its version is newer, and the new program is started. The swap
 // never leaves the folder without a runnable "quelvimo", and any failed step restores the
-// previous program. Ending the running service is left to the main form.
+// previous program. Telling the outcome and ending the running service are left to its driver.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +40,10 @@ public:
   // it with Argumentos. Never raises for a failed step: it answers raFalhou instead.
   TResultadoAtualizacao Executa();
 
-  // Tells the outcome of the last Executa. With mostra in a message box titled with the
-  // application title (in the log when headless); without, only a failure or a completed
-  // update is written to the log.
-  void Avisa(bool mostra) const;
+  // What to tell of the last Executa, empty when nothing: a failure or a completed update
+  // always, that the program is up to date only when mostra (a person asked). Whoever checked
+  // shows it in a box when a person asked, and logs it otherwise.
+  std::string Aviso(bool mostra) const;
 
   // Why the last Executa failed (ANSI), empty otherwise.
   const std::string& Erro() const { return FErro; }

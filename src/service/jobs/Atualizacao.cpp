@@ -2,7 +2,7 @@
 // its name, after a hard link (or a copy) has kept it as "quelvimo.old", so that a crash at any
 // moment leaves a runnable "quelvimo" behind; the copy is flushed to disk before it takes the
 // name. Every step is checked and stops the update with its reason.
-#include "service/Atualizacao.h"
+#include "service/jobs/Atualizacao.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,13 +12,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gui/Forms.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Process.h"
-#include "service/BuildInfo.h"
+#include "service/jobs/BuildInfo.h"
 
 namespace {
 namespace atualizacao_detail {
@@ -237,25 +236,18 @@ void TAtualizacao::Restaura(std::string& erro) {
   }
 }
 
-void TAtualizacao::Avisa(bool mostra) const {
+std::string TAtualizacao::Aviso(bool mostra) const {
   using namespace atualizacao_detail;
-  std::string texto;
   switch (FResultado) {
     case raSemCandidato:
-      return;
+      return {};
     case raEmDia:
-      if (!mostra) return;
-      texto = std::string(JaAtualizado) + "\r" + LinhaVersao + FVersaoAtual;
-      break;
+      if (!mostra) return {};
+      return std::string(JaAtualizado) + "\r" + LinhaVersao + FVersaoAtual;
     case raAtualizada:
-      texto = Sucesso;
-      break;
+      return Sucesso;
     case raFalhou:
-      texto = std::string(Falhou) + "\r" + FErro;
-      break;
+      return std::string(Falhou) + "\r" + FErro;
   }
-  if (mostra)
-    Application->MessageBox(texto, Application->Title(), MB_OK | MB_ICONINFORMATION);
-  else
-    Application->Log({}, texto);
+  return {};
 }

@@ -184,8 +184,9 @@ public:
   // AsString widened from ANSI; an OleStr is returned as it is.
   std::u16string AsWideString() const;
   // The object of a varObject (null once destroyed); Unassigned and Null give null; any other
-  // type raises the cast error. Objects convert to nothing else.
-  TObject* AsObject() const;
+  // type raises the cast error. Objects convert to nothing else. An object is read inline:
+  // every member a script calls reads its instance.
+  TObject* AsObject() const { return FType == varObject ? FObject.Get() : ConvertedObject(); }
 
   // Array elements, indexed from the array's low bound; an index outside raises EVariantError
   // "Variant or safe array index out of bounds", a value that is no array raises EVariantError
@@ -212,6 +213,7 @@ private:
   double ConvertedDouble() const;
   bool ConvertedBoolean() const;
   std::string ConvertedString() const;
+  TObject* ConvertedObject() const;
 
   // Which member of the storage is alive. Integers, booleans (0/1) and the raw count of
   // Currency keep their value in the bits, Single, Double and Date their double's bits. A

@@ -89,11 +89,14 @@ public:
   Variant(double value) : FBits(std::bit_cast<uint64_t>(value)), FType(varDouble) {}
   Variant(Currency value) : FBits(uint64_t(value.Raw())), FType(varCurrency) {}
   Variant(const char* value) : Variant(std::string_view(value)) {}
+  // A short text is copied straight into place, without a string made first and moved.
   Variant(std::string_view value) : FBits(0), FType(varString) {
-    if (value.size() > SharedTextLength)
+    if (value.size() > SharedTextLength) {
       ConstructShared(std::string(value));
-    else
-      ConstructText(std::string(value));
+    } else {
+      std::construct_at(&FText, value);
+      FStore = TStore::Text;
+    }
   }
   Variant(std::string value) : FBits(0), FType(varString) {
     if (value.size() > SharedTextLength)

@@ -278,9 +278,13 @@ void TqsOperatorNode::Prepare() {
   if (FElementOperands) FMode = TMode::Elements;
   auto* named = ExactlyA<TqsDesignatorNode>(Left.get());
   FLeftCharacter = named && named->Designator->Kind == TqsDesignatorKind::StringChar;
+  if (FLeftCharacter && !FElementOperands && IntegerWays[Code].Outcomes) FMode = TMode::Character;
 }
 
 bool TqsOperatorNode::IsTrue() {
+  if (FMode == TMode::Character)
+    if (const Variant* right = FRightInPlace.Value())
+      return CharacterIsTrue(IntegerWays[Code].Outcomes, *right);
   // Before the node is prepared, and in the general way, no operand is read in place.
   if (const unsigned outcomes = IntegerWays[Code].Outcomes) {
     // As in GetValue, the left operand only beside a right one that runs nothing.
@@ -381,7 +385,7 @@ template <bool elements>
 
 Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Unknown) Prepare();
-  if (FMode == TMode::Binary) return ComputeInPlace<false>();
+  if (FMode == TMode::Binary || FMode == TMode::Character) return ComputeInPlace<false>();
   if (FMode == TMode::Elements) return ComputeInPlace<true>();
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {

@@ -128,11 +128,8 @@ Variant TqsMethodHelper::RunHandler(const std::string& name, Variant* args) {
   Variant result = [&] {
     CallArgsScope scope{FCallArgs, FCallArgs};
     FCallArgs = args;
-    // A global function, the usual call, has no instance to look for, and a method's object is
-    // read where it lies.
-    TObject* instance = InstanceValue.Type() == varObject ? InstanceValue.AsObject()
-                        : InstanceValue.Type() == varNull ? nullptr
-                                                          : InstanceOfValue(InstanceValue);
+    // A global function, the usual call, has no instance to look for.
+    TObject* instance = InstanceValue.Type() == varNull ? nullptr : InstanceOfValue(InstanceValue);
     return OnCallHelper(instance, HostClass, name, *this);
   }();
   if (HasVarParams)

@@ -282,9 +282,6 @@ void TqsOperatorNode::Prepare() {
 }
 
 bool TqsOperatorNode::IsTrue() {
-  if (FMode == TMode::Character)
-    if (const Variant* right = FRightInPlace.Value())
-      return CharacterIsTrue(IntegerWays[Code].Outcomes, *right);
   // Before the node is prepared, and in the general way, no operand is read in place.
   if (const unsigned outcomes = IntegerWays[Code].Outcomes) {
     // As in GetValue, the left operand only beside a right one that runs nothing.
@@ -385,8 +382,9 @@ template <bool elements>
 
 Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Unknown) Prepare();
-  if (FMode == TMode::Binary || FMode == TMode::Character) return ComputeInPlace<false>();
+  if (FMode == TMode::Binary) return ComputeInPlace<false>();
   if (FMode == TMode::Elements) return ComputeInPlace<true>();
+  if (FMode == TMode::Character) return ComputeInPlace<false>();
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {
     case qopNone:

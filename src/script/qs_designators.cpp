@@ -135,6 +135,11 @@ inline bool LiveObject(const Variant& value) {
   return value.Type() == varObject && value.AsObject();
 }
 
+// Two references to one object that lives: they read the same from then on, whichever is kept.
+inline bool SameLiveObject(const Variant& a, const Variant& b) {
+  return LiveObject(a) && b.Type() == varObject && a.AsObject() == b.AsObject();
+}
+
 // A class member used after something that holds no object. A constructor named through its
 // class gets its instance from the call, and Free of a freed object frees nothing.
 [[gnu::noinline]] void CheckInstance(const TqsCustomHelper& member, const TqsCustomVariable& parent,
@@ -434,9 +439,11 @@ void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* pare
                                 const Variant& instance) const {
   member.ParentEntry = parent;
   if (parent && member.HostClass && !LiveObject(instance)) CheckInstance(member, *parent, instance);
-  // A global function's instance stays Null from call to call: no need to store it again.
+  // A global function's instance stays Null from call to call, and a member called on one
+  // object after another (a list's lines read in a loop) keeps its object: no need to store
+  // either again.
   if (instance.Type() != varNull || member.InstanceValue.Type() != varNull)
-    member.InstanceValue = instance;
+    if (!SameLiveObject(instance, member.InstanceValue)) member.InstanceValue = instance;
   member.OwningScript = &Script;
 }
 

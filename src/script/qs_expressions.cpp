@@ -278,6 +278,7 @@ void TqsOperatorNode::Prepare() {
   if (FElementOperands) FMode = TMode::Elements;
   auto* named = ExactlyA<TqsDesignatorNode>(Left.get());
   FLeftCharacter = named && named->Designator->Kind == TqsDesignatorKind::StringChar;
+  if (FLeftCharacter && !FElementOperands && IntegerWays[Code].Outcomes) FMode = TMode::Character;
 }
 
 bool TqsOperatorNode::IsTrue() {
@@ -383,6 +384,7 @@ Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Unknown) Prepare();
   if (FMode == TMode::Binary) return ComputeInPlace<false>();
   if (FMode == TMode::Elements) return ComputeInPlace<true>();
+  if (FMode == TMode::Character) return ComputeInPlace<false>();
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {
     case qopNone:

@@ -160,8 +160,9 @@ private:
   // Worked out on the first run; the children and what they read are fixed by then. Binary:
   // both operands are read and the operator applied, nothing else; Elements the same with an
   // array element among the operands read in place, which the plain operands' way does not
-  // pay for.
-  enum class TMode : unsigned char { Unknown, Binary, Elements, General };
+  // pay for; Character the Binary way of a comparison of a text variable's character (text[i] =
+  // ' ', a scan's test), which a condition tells first.
+  enum class TMode : unsigned char { Unknown, Binary, Elements, Character, General };
   void Prepare();
   // IsTrue of any other operator or operands, out of line so that a comparison's way has no
   // frame for a Variant.

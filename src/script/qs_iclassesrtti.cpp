@@ -353,12 +353,14 @@ void TFunctions::AddStrings(TqsClassVariable& strings) {
                    s.SetValues(name.AsString(), value.AsString());
                  }),
       false);
-  strings.AddDefaultProperty("Strings", "Integer", "string",
-                             Indexed<S>([](S& s, const Variant& i) { return s.Get(i.AsInteger()); },
-                                        [](S& s, const Variant& i, const Variant& line) {
-                                          s.Put(i.AsInteger(), line.AsString());
-                                        }),
-                             false);
+  // A line is read where it lies, copied once into the value.
+  strings.AddDefaultProperty(
+      "Strings", "Integer", "string",
+      Indexed<S>([](S& s, const Variant& i) -> std::string_view { return s.Get(i.AsInteger()); },
+                 [](S& s, const Variant& i, const Variant& line) {
+                   s.Put(i.AsInteger(), line.AsString());
+                 }),
+      false);
   strings.AddProperty("Text", "string", Getter<S>([](S& s) { return s.Text(); }),
                       Setter<S>([](S& s, const Variant& v) { s.SetText(v.AsString()); }));
 }

@@ -86,6 +86,12 @@ TEST_F(ScriptClassesBinding, MembersDoWhatTheClassLibraryDoes) {
        "a := TComponent.Create(nil); a.Name := 'Dono'; b := TComponent.Create(a);\n"
        "Result := b.Owner.Name;",
        "Dono"},
+      {"one member read on two lists in turn, then on one freed",
+       "var a, b: TStringList; i: Integer;",
+       "a := TStringList.Create; b := TStringList.Create; a.Add('a'); b.Add('b'); Result := '';\n"
+       "for i := 1 to 2 do Result := Result + a[0] + b[0] + a[0];\n"
+       "a.Free; try Result := Result + a[0] except Result := Result + '!' end;",
+       "abaaba!"},
       {"free twice does nothing", "var o: TStringList;",
        "o := TStringList.Create; o.Free; o.Free; Result := 'ok';", "ok"},
       {"freed objects leave nil items", "var t: TList; o: TStringList;",

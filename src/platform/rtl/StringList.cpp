@@ -112,28 +112,25 @@ void RunAsOneUpdate(TStrings& list, F&& changes) {
 }
 
 // Puts the lines, and their objects when the list has any, in the order given (place(order[i])
-// the index of the line that goes to place i): each line moves once, cycle by cycle, within the
-// list itself. The order is used up.
+// the index of the line that goes to place i). The lines are gathered into a list of their own
+// in that order: where each comes from is known before the one before it lands, so the lines of
+// a long list, far apart in memory, are fetched many at a time, where moving them cycle by cycle
+// within the list would wait for each in turn. Should memory run out, the lines go back.
 template <typename Order, typename Place>
 void ApplyOrder(std::deque<std::string>& lines, std::deque<TObject*>& objects, Order& order,
                 Place place) {
-  const bool withObjects = !objects.empty();
-  for (uint32_t start = 0; start < order.size(); ++start) {
-    if (place(order[start]) == start) continue;
-    std::string held = std::move(lines[start]);
-    TObject* heldObject = withObjects ? objects[start] : nullptr;
-    uint32_t to = start;
-    for (;;) {
-      const uint32_t from = place(order[to]);
-      place(order[to]) = to;
-      if (from == start) break;
-      lines[to] = std::move(lines[from]);
-      if (withObjects) objects[to] = objects[from];
-      to = from;
-    }
-    lines[to] = std::move(held);
-    if (withObjects) objects[to] = heldObject;
+  std::deque<std::string> placed;
+  std::deque<TObject*> placedObjects;
+  try {
+    for (auto& line : order) placed.push_back(std::move(lines[place(line)]));
+    if (!objects.empty())
+      for (auto& line : order) placedObjects.push_back(objects[place(line)]);
+  } catch (...) {
+    for (size_t i = 0; i < placed.size(); ++i) lines[place(order[i])] = std::move(placed[i]);
+    throw;
   }
+  lines.swap(placed);
+  if (!objects.empty()) objects.swap(placedObjects);
 }
 
 uint32_t& Itself(uint32_t& index) { return index; }

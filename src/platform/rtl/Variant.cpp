@@ -488,10 +488,9 @@ void Variant::AppendText(std::string_view piece) {
   FStore = TStore::Shared;
 }
 
-TObject* Variant::AsObject() const {
+TObject* Variant::ConvertedObject() const {
   if (FType == varEmpty || FType == varNull) return nullptr;
-  if (FType != varObject) VarRaiseCast(FType, varObject);
-  return FObject.Get();
+  VarRaiseCast(FType, varObject);
 }
 
 std::u16string Variant::AsWideString() const {

@@ -89,11 +89,14 @@ public:
   Variant(double value) : FBits(std::bit_cast<uint64_t>(value)), FType(varDouble) {}
   Variant(Currency value) : FBits(uint64_t(value.Raw())), FType(varCurrency) {}
   Variant(const char* value) : Variant(std::string_view(value)) {}
+  // A short text is copied straight into place, without a string made first and moved.
   Variant(std::string_view value) : FBits(0), FType(varString) {
-    if (value.size() > SharedTextLength)
+    if (value.size() > SharedTextLength) {
       ConstructShared(std::string(value));
-    else
-      ConstructText(std::string(value));
+    } else {
+      std::construct_at(&FText, value);
+      FStore = TStore::Text;
+    }
   }
   Variant(std::string value) : FBits(0), FType(varString) {
     if (value.size() > SharedTextLength)
@@ -184,8 +187,9 @@ public:
   // AsString widened from ANSI; an OleStr is returned as it is.
   std::u16string AsWideString() const;
   // The object of a varObject (null once destroyed); Unassigned and Null give null; any other
-  // type raises the cast error. Objects convert to nothing else.
-  TObject* AsObject() const;
+  // type raises the cast error. Objects convert to nothing else. An object is read inline:
+  // every member a script calls reads its instance.
+  TObject* AsObject() const { return FType == varObject ? FObject.Get() : ConvertedObject(); }
 
   // Array elements, indexed from the array's low bound; an index outside raises EVariantError
   // "Variant or safe array index out of bounds", a value that is no array raises EVariantError
@@ -212,6 +216,7 @@ private:
   double ConvertedDouble() const;
   bool ConvertedBoolean() const;
   std::string ConvertedString() const;
+  TObject* ConvertedObject() const;
 
   // Which member of the storage is alive. Integers, booleans (0/1) and the raw count of
   // Currency keep their value in the bits, Single, Double and Date their double's bits. A

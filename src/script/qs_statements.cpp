@@ -36,6 +36,13 @@ constinit bool LoopHookSet = false;
   return false;
 }
 
+// After a statement of a step list ran as it is: whether the list must stop, or go on as the
+// list runs it since the host follows the lines now.
+bool LeavesInPlace(const TqsScript& script) {
+  return script.StopRequested || script.BreakRequested || script.ContinueRequested ||
+         script.ExitRequested || TqsRunLineEvent::AnySet();
+}
+
 }  // namespace
 
 void SetScriptLoopHook(TqsLoopHook hook) {
@@ -81,6 +88,9 @@ void TqsAssignmentStmt::Shortcut() {
   FStoredSource = stored && Target->Kind == TqsDesignatorKind::Variable ? sole : nullptr;
   FCopiedSource = stored && !FStoredSource ? sole : nullptr;
   FSourceElement = sole ? ExactlyA<TqsArrayElement>(sole) : nullptr;
+  FElementTarget = Target->ElementOfArray();
+  if (FElementTarget && !FElementTarget->OneDimensional()) FElementTarget = nullptr;
+  FSource = TqsInPlaceOperand::Of(sole);
 }
 
 void TqsAssignmentStmt::Execute() {
@@ -131,17 +141,7 @@ void TqsCompoundAssignmentStmt::Shortcut() {
 void TqsCompoundAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  // An Integer variable and an Integer constant or variable, as in n := n + 1 and j := j + i,
-  // are combined where they lie, without a call to read either.
-  if (FIntegerTarget && Operator != '/') {
-    const Variant* current = StoredValueInPlace(FTarget);
-    const Variant* operand = FConstant ? FConstant : StoredValueInPlace(FStoredSource);
-    if (current && operand && current->Type() == varInteger && operand->Type() == varInteger) {
-      const int64_t a = current->AsInteger(), b = operand->AsInteger();
-      Store(IntegerResult(Operator == '+' ? a + b : Operator == '-' ? a - b : a * b));
-      return;
-    }
-  }
+  if (CombinesInPlace() && CombineInPlace()) return;
   if (Operator == '+')
     if (Variant* text = TextInPlace()) {
       Append(*text);
@@ -348,6 +348,89 @@ void TqsCaseStmt::Execute() {
   ElseList.Execute();
 }
 
+TqsInPlaceOperand TqsInPlaceOperand::Of(TqsCustomVariable* item) {
+  if (!item) return {};
+  const std::type_info& kind = typeid(*item);
+  if (kind == typeid(TqsOperandNode)) return {&static_cast<TqsOperandNode*>(item)->Value};
+  if (kind == typeid(TqsDesignatorNode))
+    return Of(static_cast<TqsDesignatorNode*>(item)->ItemToRead);
+  if (kind == typeid(TqsArrayElement))
+    return {nullptr, nullptr, static_cast<const TqsArrayElement*>(item)};
+  if (ReadsStoredValue(*item)) return {nullptr, item};
+  return {};
+}
+
+void TqsInPlaceTest::Prepare(TqsExpressionNode& root) {
+  *this = {};
+  auto* op = ExactlyA<TqsOperatorNode>(&root);
+  if (!op) {
+    FLeft = TqsInPlaceOperand::Of(&root);
+    return;
+  }
+  const unsigned outcomes = TqsOperatorNode::IntegerOutcomes(op->Code);
+  if (!outcomes || !op->Left || !op->Right) return;
+  const TqsInPlaceOperand left = TqsInPlaceOperand::Of(op->Left.get());
+  const TqsInPlaceOperand right = TqsInPlaceOperand::Of(op->Right.get());
+  if (!left || !right) return;
+  FLeft = left;
+  FRight = right;
+  FOutcomes = outcomes;
+}
+
+TqsStepList::TqsStepList(const TqsStatement& list) {
+  for (int i = 0; i < list.Count(); ++i) {
+    TStep step{TKind::Statement, list.Child(i), {}, nullptr};
+    const std::type_info& kind = typeid(*step.Statement);
+    if (kind == typeid(TqsAssignmentStmt)) {
+      if (static_cast<TqsAssignmentStmt*>(step.Statement)->StoresInPlace())
+        step.Kind = TKind::Store;
+    } else if (kind == typeid(TqsCompoundAssignmentStmt)) {
+      if (static_cast<TqsCompoundAssignmentStmt*>(step.Statement)->CombinesInPlace())
+        step.Kind = TKind::Combine;
+    } else if (kind == typeid(TqsIfStmt)) {
+      auto& branch = static_cast<TqsIfStmt&>(*step.Statement);
+      step.Test.Prepare(*branch.Condition->Root());
+      if (step.Test && branch.ElseList.Count() == 0) {
+        step.Kind = TKind::If;
+        step.Then = std::make_unique<TqsStepList>(branch);
+        if (!step.Then->AnyInPlace()) step.Then = nullptr;
+      }
+    }
+    FAnyInPlace = FAnyInPlace || step.Kind != TKind::Statement;
+    FSteps.push_back(std::move(step));
+  }
+}
+
+bool TqsStepList::RunThen(TqsScript& script, const TStep& step) {
+  if (step.Then) return step.Then->Run(script);
+  step.Statement->ExecuteBody();
+  return LeavesInPlace(script);
+}
+
+bool TqsStepList::RunStatement(TqsScript& script, TqsStatement& statement) {
+  if (script.StopRequested) return true;
+  statement.Execute();
+  return LeavesInPlace(script);
+}
+
+bool TqsStepList::RunFrom(TqsScript& script, const TStep* first) const {
+  // A list nested in this one may have stopped on a flag already.
+  for (const TStep* step = first; step != FSteps.data() + FSteps.size(); ++step) {
+    if (script.StopRequested || script.BreakRequested || script.ContinueRequested ||
+        script.ExitRequested)
+      break;
+    step->Statement->Execute();
+  }
+  return true;
+}
+
+void TqsLoopBody::Tell(const TqsStatement& loop, TqsExpression* condition) {
+  FTold = true;
+  if (condition) FTest.Prepare(*condition->Root());
+  FSteps = std::make_unique<TqsStepList>(loop);
+  if (!FSteps->AnyInPlace()) FSteps = nullptr;
+}
+
 TqsRepeatStmt::TqsRepeatStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
                              bool inverse, std::string sourcePosition, std::string unitName)
     : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
@@ -359,10 +442,11 @@ TqsRepeatStmt::~TqsRepeatStmt() = default;
 void TqsRepeatStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
+  FBody.Prepare(*this, Condition.get());
   for (;;) {
-    ExecuteBody();
+    FBody.Run(*this);
     if (LeaveLoop(Script)) break;
-    if (ConditionHolds(*Condition->Root()) != Inverse) break;
+    if (FBody.Holds(*Condition) != Inverse) break;
   }
   Script.BreakRequested = false;
 }
@@ -377,8 +461,9 @@ TqsWhileStmt::~TqsWhileStmt() = default;
 void TqsWhileStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  while (ConditionHolds(*Condition->Root())) {
-    ExecuteBody();
+  FBody.Prepare(*this, Condition.get());
+  while (FBody.Holds(*Condition)) {
+    FBody.Run(*this);
     if (LeaveLoop(Script)) break;
   }
   Script.BreakRequested = false;
@@ -406,11 +491,12 @@ void TqsForStmt::Execute() {
   const bool empty = Down ? first < last : last < first;
   const uint64_t span = Down ? uint64_t(first) - uint64_t(last) : uint64_t(last) - uint64_t(first);
   const uint64_t count = empty ? 0 : span + 1;
+  FBody.Prepare(*this, nullptr);
   for (uint64_t i = 0; i < count; ++i) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     const auto value = int64_t(Down ? uint64_t(first) - i : uint64_t(first) + i);
     Variable.StoredValue = wide ? Variant(static_cast<long long>(value)) : Variant(int(value));
-    ExecuteBody();
+    FBody.Run(*this);
     if (LeaveLoop(Script)) break;
   }
   Script.BreakRequested = false;
@@ -435,10 +521,11 @@ void TqsVbForStmt::Execute() {
   bool downward = step < Variant(0);
   NotifyRunLine();
   if (Script.StopRequested) return;
+  FBody.Prepare(*this, nullptr);
   while (downward ? current >= last : current <= last) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     Variable.StoredValue = current;
-    ExecuteBody();
+    FBody.Run(*this);
     if (LeaveLoop(Script)) break;
     current = current + step;
   }
@@ -459,8 +546,9 @@ void TqsCppForStmt::Execute() {
   if (Script.StopRequested) return;
   InitList.Execute();
   if (Script.StopRequested) return;
-  while (!Condition || ConditionHolds(*Condition->Root())) {
-    ExecuteBody();
+  FBody.Prepare(*this, Condition.get());
+  while (!Condition || FBody.Holds(*Condition)) {
+    FBody.Run(*this);
     if (LeaveLoop(Script)) break;
     IncrementList.Execute();
   }

@@ -136,12 +136,16 @@ void TqsCompoundAssignmentStmt::Shortcut() {
                   ? &static_cast<TqsOperandNode*>(FExpression)->Value
                   : nullptr;
   if (FOperands.size() > 1) FStoredSource = nullptr;
+  FFloatTarget = typeid(*FTarget) == typeid(TqsVariable) && FTarget->BaseType == fvtFloat &&
+                 Operator != '/' && FOperands.size() == 1;
+  FFloatOperand = TqsFloatOperand::Of(*FExpression);
 }
 
 void TqsCompoundAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   if (CombinesInPlace() && CombineInPlace()) return;
+  if (CombinesFloatsInPlace() && CombineFloatInPlace()) return;
   if (Operator == '+')
     if (Variant* text = TextInPlace()) {
       Append(*text);
@@ -360,6 +364,17 @@ TqsInPlaceOperand TqsInPlaceOperand::Of(TqsCustomVariable* item) {
   return {};
 }
 
+TqsFloatOperand TqsFloatOperand::Of(TqsCustomVariable& expression) {
+  auto* op = ExactlyA<TqsOperatorNode>(&expression);
+  if (!op) return {TqsInPlaceOperand::Of(&expression), {}, qopNone};
+  if ((op->Code != qopPlus && op->Code != qopMinus && op->Code != qopMul) || !op->Left ||
+      !op->Right)
+    return {};
+  TqsFloatOperand number{TqsInPlaceOperand::Of(op->Left.get()),
+                         TqsInPlaceOperand::Of(op->Right.get()), op->Code};
+  return number.Left && number.Right ? number : TqsFloatOperand{};
+}
+
 void TqsInPlaceTest::Prepare(TqsExpressionNode& root) {
   *this = {};
   auto* op = ExactlyA<TqsOperatorNode>(&root);
@@ -385,8 +400,11 @@ TqsStepList::TqsStepList(const TqsStatement& list) {
       if (static_cast<TqsAssignmentStmt*>(step.Statement)->StoresInPlace())
         step.Kind = TKind::Store;
     } else if (kind == typeid(TqsCompoundAssignmentStmt)) {
-      if (static_cast<TqsCompoundAssignmentStmt*>(step.Statement)->CombinesInPlace())
+      auto& compound = static_cast<TqsCompoundAssignmentStmt&>(*step.Statement);
+      if (compound.CombinesInPlace())
         step.Kind = TKind::Combine;
+      else if (compound.CombinesFloatsInPlace())
+        step.Kind = TKind::CombineFloats;
     } else if (kind == typeid(TqsIfStmt)) {
       auto& branch = static_cast<TqsIfStmt&>(*step.Statement);
       step.Test.Prepare(*branch.Condition->Root());

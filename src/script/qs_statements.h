@@ -1,6 +1,7 @@
 // Statements: a compiled script is a tree of them; the base class is the statement list.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,49 @@ struct TqsInPlaceOperand {
     if (Variable) return StoredValueInPlace(Variable);
     if (Element) return Element->ElementInPlace();
     return Constant;
+  }
+};
+
+// A number read in place: an operand, or "+", "-" or "*" of two operands (a[i, k] * b[k, j],
+// x, 2), when the Variant rules make a Double or an Integer of it.
+struct TqsFloatOperand {
+  TqsInPlaceOperand Left;
+  TqsInPlaceOperand Right;
+  // qopNone for the left operand alone.
+  TqsOperatorCode Code = qopNone;
+
+  // The expression's tree as such a number; Left is none for another tree.
+  static TqsFloatOperand Of(TqsCustomVariable& expression);
+  // The number into value; false, with value untouched, when the operands are not in place or
+  // the rules would make no finite Double or Integer of them.
+  bool Value(double& value) const {
+    const Variant* left = Left.Value();
+    if (!left) return false;
+    const TVarType leftType = left->Type();
+    if (Code == qopNone) {
+      if (leftType != varDouble && leftType != varInteger) return false;
+      value = left->AsDouble();
+      return true;
+    }
+    const Variant* right = Right.Value();
+    if (!right) return false;
+    const TVarType rightType = right->Type();
+    if (leftType == varInteger && rightType == varInteger) {
+      const int64_t a = left->AsInteger(), b = right->AsInteger();
+      const int64_t result = Code == qopPlus ? a + b : Code == qopMinus ? a - b : a * b;
+      // Beyond Integer the rules make an Int64, which is left to them.
+      if (result < INT32_MIN || result > INT32_MAX) return false;
+      value = double(result);
+      return true;
+    }
+    if (leftType == varDouble ? rightType != varDouble && rightType != varInteger
+                              : leftType != varInteger || rightType != varDouble)
+      return false;
+    const double a = left->AsDouble(), b = right->AsDouble();
+    const double result = Code == qopPlus ? a + b : Code == qopMinus ? a - b : a * b;
+    if (!std::isfinite(result)) return false;
+    value = result;
+    return true;
   }
 };
 
@@ -148,6 +192,27 @@ public:
     return true;
   }
 
+  // Whether CombineFloatInPlace can do the statement's work: a Double variable target and one
+  // operand that is a number read in place (TqsFloatOperand), with "+", "-" or "*".
+  bool CombinesFloatsInPlace() const { return FFloatTarget && bool(FFloatOperand.Left); }
+  // The statement's work, where CombinesFloatsInPlace holds, when the target holds a Double, the
+  // operand is a number in place and the result is a finite Double (s := s + a[i, k] * b[k, j]);
+  // false, with nothing done, otherwise. Runs no code and tells the host nothing.
+  bool CombineFloatInPlace() {
+    const Variant* current = StoredValueInPlace(FTarget);
+    double operand;
+    if (!current || current->Type() != varDouble || FTarget->ReadOnly || FTarget->PendingRead ||
+        !FFloatOperand.Value(operand))
+      return false;
+    const double a = current->AsDouble();
+    const double result = Operator == '+'   ? a + operand
+                          : Operator == '-' ? a - operand
+                                            : a * operand;
+    if (!std::isfinite(result)) return false;
+    FTarget->StoredValue = Variant(result);
+    return true;
+  }
+
   char Operator;
 
 private:
@@ -167,6 +232,10 @@ private:
   // The routine the target is a local of; found on the first append.
   const TqsProcVariable* FOwner = nullptr;
   bool FOwnerKnown = false;
+  // The target is a plain Double variable.
+  bool FFloatTarget = false;
+  // The one operand as a number read in place, when it is one.
+  TqsFloatOperand FFloatOperand;
 };
 
 // A call whose value is thrown away; "+" and "-" add or subtract 1 through the designator.
@@ -282,6 +351,10 @@ public:
         case TKind::Combine:
           if (static_cast<TqsCompoundAssignmentStmt*>(step->Statement)->CombineInPlace()) continue;
           break;
+        case TKind::CombineFloats:
+          if (static_cast<TqsCompoundAssignmentStmt*>(step->Statement)->CombineFloatInPlace())
+            continue;
+          break;
         case TKind::If:
           if (const int decided = step->Test.Decide(); decided >= 0) {
             if (decided && RunThen(script, *step)) return RunFrom(script, step + 1);
@@ -297,7 +370,7 @@ public:
   }
 
 private:
-  enum class TKind : unsigned char { Store, Combine, If, Statement };
+  enum class TKind : unsigned char { Store, Combine, CombineFloats, If, Statement };
   struct TStep {
     TKind Kind;
     TqsStatement* Statement;

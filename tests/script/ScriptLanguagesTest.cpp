@@ -496,7 +496,9 @@ TEST_F(ScriptLanguageRun, ElementsOfTwoDimensionsReadInPlaceAsInGeneral) {
 // line hook set, under which every statement runs as it is. A step whose operands are not in
 // place in a turn (a value to convert, a result beyond Integer, an index outside or not an
 // Integer, a variable the host's read hook answers for) does what the statement does, and break,
-// continue and exit leave from inside a step's then-list.
+// continue and exit leave from inside a step's then-list. A Double variable combined with a number
+// read in place (s := s + a[i] * m[i]) is done in place the same way, and an Integer product
+// beyond Integer, a text or an overflow goes by the rules.
 TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
   const LanguageCase cases[] = {
       {"PascalScript",
@@ -556,6 +558,18 @@ TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
        "begin i := 0; n := 0; while i < Limit do begin i := i + 1; n := n + Limit end;\n"
        "  Print(n) end.",
        "25"},
+      {"PascalScript",
+       "var a: array[0..2] of Double; m: array[0..2] of Integer; s: Double; i: Integer;\n"
+       "  v: Variant;\n"
+       "begin a[0] := 1.5; a[1] := 2; a[2] := 0.25; m[0] := 65536; m[1] := 3; m[2] := -7;\n"
+       "  s := 0; for i := 0 to 2 do s := s + a[i] * m[i]; Print(s);\n"
+       "  s := 0; for i := 0 to 2 do s := s - m[i] * m[i]; Print(s);\n"
+       "  s := 1; for i := 0 to 2 do s := s * a[i]; Print(s);\n"
+       "  s := 0.5; for i := 0 to 2 do s := s + m[i]; Print(s);\n"
+       "  v := '2'; for i := 0 to 1 do s := s + v; Print(s);\n"
+       "  s := 1E300; try for i := 0 to 2 do s := s * 1E300 except Print(ExceptionMessage) end;\n"
+       "  Print(s) end.",
+       "98308,25|-4294967354|0,75|65532,5|65536,5|Floating point overflow|1E300"},
   };
   AddHostMethods = [this] {
     Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant&) {

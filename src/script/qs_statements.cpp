@@ -390,6 +390,10 @@ void TqsInPlaceTest::Prepare(TqsExpressionNode& root) {
   FLeft = left;
   FRight = right;
   FOutcomes = outcomes;
+  if (left.Variable && right.Constant && right.Constant->Type() == varInteger) {
+    FCounter = left.Variable;
+    FBound = right.Constant->AsInteger();
+  }
 }
 
 TqsStepList::TqsStepList(const TqsStatement& list) {

@@ -306,6 +306,12 @@ public:
   void Prepare(TqsExpressionNode& root);
   // 1 when the condition holds, 0 when it does not, -1 when it is not decided here.
   int Decide() const {
+    // A variable against an Integer constant, the usual loop test (j <= 2000000), reads the one.
+    if (FCounter) {
+      const Variant* counter = StoredValueInPlace(FCounter);
+      if (!counter || counter->Type() != varInteger) return -1;
+      return TqsOperatorNode::HasOutcome(FOutcomes, counter->AsInteger(), FBound);
+    }
     const Variant* left = FLeft.Value();
     if (!left) return -1;
     if (!FOutcomes) return left->Type() == varBoolean ? int(left->AsBoolean()) : -1;
@@ -326,6 +332,9 @@ private:
   TqsInPlaceOperand FRight;
   // The comparison's outcomes (TqsOperatorNode::IntegerOutcomes); 0 for a Boolean operand.
   unsigned FOutcomes = 0;
+  // The left operand when it is a variable and the right one an Integer constant, FBound.
+  TqsCustomVariable* FCounter = nullptr;
+  int32_t FBound = 0;
 };
 
 // A statement list told once as steps: what a statement that stores or combines in place, or an

@@ -27,10 +27,14 @@ TqsLoopHook& LoopHookSlot() {
 // the slot's first use and without reading the hook itself.
 constinit bool LoopHookSet = false;
 
-// After a loop's body: true when the loop must be left; a continue is used up here. Inline, as
-// every turn of every loop runs it.
-[[gnu::always_inline]] inline bool LeaveLoop(TqsScript& script) {
-  if (LoopHookSet) LoopHookSlot()(script);
+// After a loop's body: true when the loop must be left; a continue is used up here. A body that
+// ran as steps to its end (asSteps) set no flag: only the hook can. Inline, as every turn of every
+// loop runs it.
+[[gnu::always_inline]] inline bool LeaveLoop(TqsScript& script, bool asSteps) {
+  if (LoopHookSet)
+    LoopHookSlot()(script);
+  else if (asSteps)
+    return false;
   if (script.BreakRequested || script.ExitRequested) return true;
   script.ContinueRequested = false;
   return false;
@@ -466,8 +470,7 @@ void TqsRepeatStmt::Execute() {
   if (Script.StopRequested) return;
   FBody.Prepare(*this, Condition.get());
   for (;;) {
-    FBody.Run(*this);
-    if (LeaveLoop(Script)) break;
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
     if (FBody.Holds(*Condition) != Inverse) break;
   }
   Script.BreakRequested = false;
@@ -485,8 +488,7 @@ void TqsWhileStmt::Execute() {
   if (Script.StopRequested) return;
   FBody.Prepare(*this, Condition.get());
   while (FBody.Holds(*Condition)) {
-    FBody.Run(*this);
-    if (LeaveLoop(Script)) break;
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
   }
   Script.BreakRequested = false;
 }
@@ -518,8 +520,7 @@ void TqsForStmt::Execute() {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     const auto value = int64_t(Down ? uint64_t(first) - i : uint64_t(first) + i);
     Variable.StoredValue = wide ? Variant(static_cast<long long>(value)) : Variant(int(value));
-    FBody.Run(*this);
-    if (LeaveLoop(Script)) break;
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
   }
   Script.BreakRequested = false;
 }
@@ -547,8 +548,7 @@ void TqsVbForStmt::Execute() {
   while (downward ? current >= last : current <= last) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     Variable.StoredValue = current;
-    FBody.Run(*this);
-    if (LeaveLoop(Script)) break;
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
     current = current + step;
   }
   Script.BreakRequested = false;
@@ -570,8 +570,7 @@ void TqsCppForStmt::Execute() {
   if (Script.StopRequested) return;
   FBody.Prepare(*this, Condition.get());
   while (!Condition || FBody.Holds(*Condition)) {
-    FBody.Run(*this);
-    if (LeaveLoop(Script)) break;
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
     IncrementList.Execute();
   }
   Script.BreakRequested = false;

@@ -409,12 +409,13 @@ public:
   [[gnu::always_inline]] bool Holds(TqsExpression& condition) const {
     return FTest.Holds(*condition.Root());
   }
-  // One turn of the body, the loop's children.
-  [[gnu::always_inline]] void Run(TqsStatement& loop) const {
+  // One turn of the body, the loop's children; true when it ran as steps to the end, so that no
+  // statement of it asked to leave the loop.
+  [[gnu::always_inline]] bool Run(TqsStatement& loop) const {
     if (FSteps && !TqsRunLineEvent::AnySet() && !loop.Script.StopRequested)
-      FSteps->Run(loop.Script);
-    else
-      loop.ExecuteBody();
+      return !FSteps->Run(loop.Script);
+    loop.ExecuteBody();
+    return false;
   }
 
 private:

@@ -604,12 +604,9 @@ Variant TqsArrayElement::ReadComputed() const {
 }
 
 void TqsArrayElement::SetValue(const Variant& value) {
-  const Variant* stored = StoredValueInPlace(FIndex.Variable);
   if (FDimensions != 1)
     FOwner.WriteIndexed(value);
-  else if (ElementInPlace())
-    FArray.StoredValue.PutElement(stored->AsInteger() + FIndex.Offset, value);
-  else
+  else if (!WriteInPlace(value))
     WriteComputed(value);
 }
 

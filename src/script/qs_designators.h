@@ -82,6 +82,17 @@ public:
     if (index < INT32_MIN || index > INT32_MAX) return nullptr;
     return FArray.StoredValue.ElementAt(int(index));
   }
+  bool OneDimensional() const { return FDimensions == 1; }
+  // Writes value where the element lies, as SetValue would, when the element of a
+  // one-dimensional array is found in place and the array takes the value there (see
+  // Variant::PutElementInPlace); false, with nothing written, otherwise. Runs no code.
+  bool WriteInPlace(const Variant& value) {
+    const Variant* stored = StoredValueInPlace(FIndex.Variable);
+    if (FDimensions != 1 || !stored || stored->Type() != varInteger) return false;
+    const int64_t index = int64_t(stored->AsInteger()) + FIndex.Offset;
+    return index >= INT32_MIN && index <= INT32_MAX &&
+           FArray.StoredValue.PutElementInPlace(int(index), value);
+  }
 
 private:
   Variant Index() const;

@@ -139,6 +139,15 @@ public:
     return true;
   }
 
+  // For a comparison, the outcomes of comparing two Integers it is true for (1 less, 2 equal,
+  // 4 greater); 0 for any other operator.
+  static unsigned IntegerOutcomes(TqsOperatorCode code) { return IntegerWays[code].Outcomes; }
+  // Whether two Integers compared give an outcome among outcomes, found without a branch: which
+  // way a comparison goes in a recursion or a sort is no pattern a predictor learns.
+  static bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
+    return (outcomes >> (int(a >= b) + int(a > b))) & 1;
+  }
+
   TqsOperatorCode Code;
   // "STRCAT": joins texts when the left value is a string.
   bool Concatenates;
@@ -216,12 +225,6 @@ private:
     signed char Sign;
   };
   static const TIntegerWay IntegerWays[qopIs + 1];
-  // Whether two Integers compared give an outcome among outcomes (1 less, 2 equal, 4 greater),
-  // found without a branch: which way a comparison goes in a recursion or a sort is no pattern
-  // a predictor learns.
-  static bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
-    return (outcomes >> (int(a >= b) + int(a > b))) & 1;
-  }
   // "+" or "-" on two Integers, the commonest arithmetic (i + 1, n - 1, a sum of two calls).
   bool AddsIntegers(const Variant& left, const Variant& right) const {
     return IntegerWays[Code].Sign && left.Type() == varInteger && right.Type() == varInteger;

@@ -27,13 +27,24 @@ TqsLoopHook& LoopHookSlot() {
 // the slot's first use and without reading the hook itself.
 constinit bool LoopHookSet = false;
 
-// After a loop's body: true when the loop must be left; a continue is used up here. Inline, as
-// every turn of every loop runs it.
-[[gnu::always_inline]] inline bool LeaveLoop(TqsScript& script) {
-  if (LoopHookSet) LoopHookSlot()(script);
+// After a loop's body: true when the loop must be left; a continue is used up here. A body that
+// ran as steps to its end (asSteps) set no flag: only the hook can. Inline, as every turn of every
+// loop runs it.
+[[gnu::always_inline]] inline bool LeaveLoop(TqsScript& script, bool asSteps) {
+  if (LoopHookSet)
+    LoopHookSlot()(script);
+  else if (asSteps)
+    return false;
   if (script.BreakRequested || script.ExitRequested) return true;
   script.ContinueRequested = false;
   return false;
+}
+
+// After a statement of a step list ran as it is: whether the list must stop, or go on as the
+// list runs it since the host follows the lines now.
+bool LeavesInPlace(const TqsScript& script) {
+  return script.StopRequested || script.BreakRequested || script.ContinueRequested ||
+         script.ExitRequested || TqsRunLineEvent::AnySet();
 }
 
 }  // namespace
@@ -81,6 +92,9 @@ void TqsAssignmentStmt::Shortcut() {
   FStoredSource = stored && Target->Kind == TqsDesignatorKind::Variable ? sole : nullptr;
   FCopiedSource = stored && !FStoredSource ? sole : nullptr;
   FSourceElement = sole ? ExactlyA<TqsArrayElement>(sole) : nullptr;
+  FElementTarget = Target->ElementOfArray();
+  if (FElementTarget && !FElementTarget->OneDimensional()) FElementTarget = nullptr;
+  FSource = TqsInPlaceOperand::Of(sole);
 }
 
 void TqsAssignmentStmt::Execute() {
@@ -126,22 +140,16 @@ void TqsCompoundAssignmentStmt::Shortcut() {
                   ? &static_cast<TqsOperandNode*>(FExpression)->Value
                   : nullptr;
   if (FOperands.size() > 1) FStoredSource = nullptr;
+  FFloatTarget = typeid(*FTarget) == typeid(TqsVariable) && FTarget->BaseType == fvtFloat &&
+                 Operator != '/' && FOperands.size() == 1;
+  FFloatOperand = TqsFloatOperand::Of(*FExpression);
 }
 
 void TqsCompoundAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  // An Integer variable and an Integer constant or variable, as in n := n + 1 and j := j + i,
-  // are combined where they lie, without a call to read either.
-  if (FIntegerTarget && Operator != '/') {
-    const Variant* current = StoredValueInPlace(FTarget);
-    const Variant* operand = FConstant ? FConstant : StoredValueInPlace(FStoredSource);
-    if (current && operand && current->Type() == varInteger && operand->Type() == varInteger) {
-      const int64_t a = current->AsInteger(), b = operand->AsInteger();
-      Store(IntegerResult(Operator == '+' ? a + b : Operator == '-' ? a - b : a * b));
-      return;
-    }
-  }
+  if (CombinesInPlace() && CombineInPlace()) return;
+  if (CombinesFloatsInPlace() && CombineFloatInPlace()) return;
   if (Operator == '+')
     if (Variant* text = TextInPlace()) {
       Append(*text);
@@ -348,6 +356,107 @@ void TqsCaseStmt::Execute() {
   ElseList.Execute();
 }
 
+TqsInPlaceOperand TqsInPlaceOperand::Of(TqsCustomVariable* item) {
+  if (!item) return {};
+  const std::type_info& kind = typeid(*item);
+  if (kind == typeid(TqsOperandNode)) return {&static_cast<TqsOperandNode*>(item)->Value};
+  if (kind == typeid(TqsDesignatorNode))
+    return Of(static_cast<TqsDesignatorNode*>(item)->ItemToRead);
+  if (kind == typeid(TqsArrayElement))
+    return {nullptr, nullptr, static_cast<const TqsArrayElement*>(item)};
+  if (ReadsStoredValue(*item)) return {nullptr, item};
+  return {};
+}
+
+TqsFloatOperand TqsFloatOperand::Of(TqsCustomVariable& expression) {
+  auto* op = ExactlyA<TqsOperatorNode>(&expression);
+  if (!op) return {TqsInPlaceOperand::Of(&expression), {}, qopNone};
+  if ((op->Code != qopPlus && op->Code != qopMinus && op->Code != qopMul) || !op->Left ||
+      !op->Right)
+    return {};
+  TqsFloatOperand number{TqsInPlaceOperand::Of(op->Left.get()),
+                         TqsInPlaceOperand::Of(op->Right.get()), op->Code};
+  return number.Left && number.Right ? number : TqsFloatOperand{};
+}
+
+void TqsInPlaceTest::Prepare(TqsExpressionNode& root) {
+  *this = {};
+  auto* op = ExactlyA<TqsOperatorNode>(&root);
+  if (!op) {
+    FLeft = TqsInPlaceOperand::Of(&root);
+    return;
+  }
+  const unsigned outcomes = TqsOperatorNode::IntegerOutcomes(op->Code);
+  if (!outcomes || !op->Left || !op->Right) return;
+  const TqsInPlaceOperand left = TqsInPlaceOperand::Of(op->Left.get());
+  const TqsInPlaceOperand right = TqsInPlaceOperand::Of(op->Right.get());
+  if (!left || !right) return;
+  FLeft = left;
+  FRight = right;
+  FOutcomes = outcomes;
+  if (left.Variable && right.Constant && right.Constant->Type() == varInteger) {
+    FCounter = left.Variable;
+    FBound = right.Constant->AsInteger();
+  }
+}
+
+TqsStepList::TqsStepList(const TqsStatement& list) {
+  for (int i = 0; i < list.Count(); ++i) {
+    TStep step{TKind::Statement, list.Child(i), {}, nullptr};
+    const std::type_info& kind = typeid(*step.Statement);
+    if (kind == typeid(TqsAssignmentStmt)) {
+      if (static_cast<TqsAssignmentStmt*>(step.Statement)->StoresInPlace())
+        step.Kind = TKind::Store;
+    } else if (kind == typeid(TqsCompoundAssignmentStmt)) {
+      auto& compound = static_cast<TqsCompoundAssignmentStmt&>(*step.Statement);
+      if (compound.CombinesInPlace())
+        step.Kind = TKind::Combine;
+      else if (compound.CombinesFloatsInPlace())
+        step.Kind = TKind::CombineFloats;
+    } else if (kind == typeid(TqsIfStmt)) {
+      auto& branch = static_cast<TqsIfStmt&>(*step.Statement);
+      step.Test.Prepare(*branch.Condition->Root());
+      if (step.Test && branch.ElseList.Count() == 0) {
+        step.Kind = TKind::If;
+        step.Then = std::make_unique<TqsStepList>(branch);
+        if (!step.Then->AnyInPlace()) step.Then = nullptr;
+      }
+    }
+    FAnyInPlace = FAnyInPlace || step.Kind != TKind::Statement;
+    FSteps.push_back(std::move(step));
+  }
+}
+
+bool TqsStepList::RunThen(TqsScript& script, const TStep& step) {
+  if (step.Then) return step.Then->Run(script);
+  step.Statement->ExecuteBody();
+  return LeavesInPlace(script);
+}
+
+bool TqsStepList::RunStatement(TqsScript& script, TqsStatement& statement) {
+  if (script.StopRequested) return true;
+  statement.Execute();
+  return LeavesInPlace(script);
+}
+
+bool TqsStepList::RunFrom(TqsScript& script, const TStep* first) const {
+  // A list nested in this one may have stopped on a flag already.
+  for (const TStep* step = first; step != FSteps.data() + FSteps.size(); ++step) {
+    if (script.StopRequested || script.BreakRequested || script.ContinueRequested ||
+        script.ExitRequested)
+      break;
+    step->Statement->Execute();
+  }
+  return true;
+}
+
+void TqsLoopBody::Tell(const TqsStatement& loop, TqsExpression* condition) {
+  FTold = true;
+  if (condition) FTest.Prepare(*condition->Root());
+  FSteps = std::make_unique<TqsStepList>(loop);
+  if (!FSteps->AnyInPlace()) FSteps = nullptr;
+}
+
 TqsRepeatStmt::TqsRepeatStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
                              bool inverse, std::string sourcePosition, std::string unitName)
     : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
@@ -359,10 +468,10 @@ TqsRepeatStmt::~TqsRepeatStmt() = default;
 void TqsRepeatStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
+  FBody.Prepare(*this, Condition.get());
   for (;;) {
-    ExecuteBody();
-    if (LeaveLoop(Script)) break;
-    if (ConditionHolds(*Condition->Root()) != Inverse) break;
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
+    if (FBody.Holds(*Condition) != Inverse) break;
   }
   Script.BreakRequested = false;
 }
@@ -377,9 +486,9 @@ TqsWhileStmt::~TqsWhileStmt() = default;
 void TqsWhileStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  while (ConditionHolds(*Condition->Root())) {
-    ExecuteBody();
-    if (LeaveLoop(Script)) break;
+  FBody.Prepare(*this, Condition.get());
+  while (FBody.Holds(*Condition)) {
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
   }
   Script.BreakRequested = false;
 }
@@ -406,12 +515,12 @@ void TqsForStmt::Execute() {
   const bool empty = Down ? first < last : last < first;
   const uint64_t span = Down ? uint64_t(first) - uint64_t(last) : uint64_t(last) - uint64_t(first);
   const uint64_t count = empty ? 0 : span + 1;
+  FBody.Prepare(*this, nullptr);
   for (uint64_t i = 0; i < count; ++i) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     const auto value = int64_t(Down ? uint64_t(first) - i : uint64_t(first) + i);
     Variable.StoredValue = wide ? Variant(static_cast<long long>(value)) : Variant(int(value));
-    ExecuteBody();
-    if (LeaveLoop(Script)) break;
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
   }
   Script.BreakRequested = false;
 }
@@ -435,11 +544,11 @@ void TqsVbForStmt::Execute() {
   bool downward = step < Variant(0);
   NotifyRunLine();
   if (Script.StopRequested) return;
+  FBody.Prepare(*this, nullptr);
   while (downward ? current >= last : current <= last) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     Variable.StoredValue = current;
-    ExecuteBody();
-    if (LeaveLoop(Script)) break;
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
     current = current + step;
   }
   Script.BreakRequested = false;
@@ -459,9 +568,9 @@ void TqsCppForStmt::Execute() {
   if (Script.StopRequested) return;
   InitList.Execute();
   if (Script.StopRequested) return;
-  while (!Condition || ConditionHolds(*Condition->Root())) {
-    ExecuteBody();
-    if (LeaveLoop(Script)) break;
+  FBody.Prepare(*this, Condition.get());
+  while (!Condition || FBody.Holds(*Condition)) {
+    if (LeaveLoop(Script, FBody.Run(*this))) break;
     IncrementList.Execute();
   }
   Script.BreakRequested = false;

@@ -1,6 +1,7 @@
 // Statements: a compiled script is a tree of them; the base class is the statement list.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,67 @@ class TqsDesignator;
 class TqsExpression;
 class TqsSetExpression;
 
+// An operand read where it lies, without running code: a constant, a plain variable or parameter
+// (not while a read hook is set) or an array element found in place.
+struct TqsInPlaceOperand {
+  const Variant* Constant = nullptr;
+  TqsCustomVariable* Variable = nullptr;
+  const TqsArrayElement* Element = nullptr;
+
+  // item (an operand of an expression, or what it reads) as such an operand; none for another.
+  static TqsInPlaceOperand Of(TqsCustomVariable* item);
+  explicit operator bool() const { return Constant || Variable || Element; }
+  // The value where it lies; null for none, and while the operand is not in place.
+  const Variant* Value() const {
+    if (Variable) return StoredValueInPlace(Variable);
+    if (Element) return Element->ElementInPlace();
+    return Constant;
+  }
+};
+
+// A number read in place: an operand, or "+", "-" or "*" of two operands (a[i, k] * b[k, j],
+// x, 2), when the Variant rules make a Double or an Integer of it.
+struct TqsFloatOperand {
+  TqsInPlaceOperand Left;
+  TqsInPlaceOperand Right;
+  // qopNone for the left operand alone.
+  TqsOperatorCode Code = qopNone;
+
+  // The expression's tree as such a number; Left is none for another tree.
+  static TqsFloatOperand Of(TqsCustomVariable& expression);
+  // The number into value; false, with value untouched, when the operands are not in place or
+  // the rules would make no finite Double or Integer of them.
+  bool Value(double& value) const {
+    const Variant* left = Left.Value();
+    if (!left) return false;
+    const TVarType leftType = left->Type();
+    if (Code == qopNone) {
+      if (leftType != varDouble && leftType != varInteger) return false;
+      value = left->AsDouble();
+      return true;
+    }
+    const Variant* right = Right.Value();
+    if (!right) return false;
+    const TVarType rightType = right->Type();
+    if (leftType == varInteger && rightType == varInteger) {
+      const int64_t a = left->AsInteger(), b = right->AsInteger();
+      const int64_t result = Code == qopPlus ? a + b : Code == qopMinus ? a - b : a * b;
+      // Beyond Integer the rules make an Int64, which is left to them.
+      if (result < INT32_MIN || result > INT32_MAX) return false;
+      value = double(result);
+      return true;
+    }
+    if (leftType == varDouble ? rightType != varDouble && rightType != varInteger
+                              : leftType != varInteger || rightType != varDouble)
+      return false;
+    const double a = left->AsDouble(), b = right->AsDouble();
+    const double result = Code == qopPlus ? a + b : Code == qopMinus ? a - b : a * b;
+    if (!std::isfinite(result)) return false;
+    value = result;
+    return true;
+  }
+};
+
 // target := expression. Shortcut picks what runs: the variable itself for a plain variable
 // target, the sole operand for an expression without operators.
 class TqsAssignmentStmt : public TqsStatement {
@@ -55,6 +117,20 @@ public:
   void Execute() override;
   // Called once target and expression are final.
   virtual void Shortcut();
+  // Whether StoreInPlace can do the statement's work: a constant, a plain variable or an array
+  // element stored into an array element or a plain Integer variable.
+  bool StoresInPlace() const { return (FElementTarget || FIntegerTarget) && FSource; }
+  // The statement's work when the value and the target lie in place and the value needs no
+  // conversion; false, with nothing done, otherwise, when Execute decides. Runs no code and
+  // tells the host nothing.
+  bool StoreInPlace() {
+    const Variant* value = FSource.Value();
+    if (!value) return false;
+    if (FElementTarget) return FElementTarget->WriteInPlace(*value);
+    if (!FIntegerTarget || value->Type() != varInteger || FTarget->ReadOnly) return false;
+    FTarget->StoredValue = *value;
+    return true;
+  }
 
   std::unique_ptr<TqsDesignator> Target;
   std::unique_ptr<TqsExpression> Expression;
@@ -78,6 +154,10 @@ protected:
   // The target is a plain Integer variable: an Integer value is stored in it as it is, without
   // the call its SetValue would make to find that out.
   bool FIntegerTarget = false;
+  // The target when it is an element of a one-dimensional array (Flags[j]).
+  TqsArrayElement* FElementTarget = nullptr;
+  // The expression when it is an operand read in place.
+  TqsInPlaceOperand FSource;
 };
 
 // target op= expression: the target is read before the expression; "/" always divides as
@@ -91,6 +171,47 @@ public:
                             std::string sourcePosition = {}, std::string unitName = {});
   void Execute() override;
   void Shortcut() override;
+  // Whether CombineInPlace can do the statement's work: an Integer variable target and one
+  // constant or plain variable operand, with "+", "-" or "*".
+  bool CombinesInPlace() const {
+    return FIntegerTarget && Operator != '/' && (FConstant || FStoredSource);
+  }
+  // The statement's work, where CombinesInPlace holds, when the target and the operand hold
+  // Integers read in place (n := n + 1, j := j + i) and so does the result; false, with nothing
+  // done, otherwise. Runs no code and tells the host nothing.
+  bool CombineInPlace() {
+    const Variant* current = StoredValueInPlace(FTarget);
+    const Variant* operand = FConstant ? FConstant : StoredValueInPlace(FStoredSource);
+    if (!current || !operand || current->Type() != varInteger || operand->Type() != varInteger ||
+        FTarget->ReadOnly)
+      return false;
+    const int64_t a = current->AsInteger(), b = operand->AsInteger();
+    const int64_t result = Operator == '+' ? a + b : Operator == '-' ? a - b : a * b;
+    if (result < INT32_MIN || result > INT32_MAX) return false;
+    FTarget->StoredValue = Variant(int32_t(result));
+    return true;
+  }
+
+  // Whether CombineFloatInPlace can do the statement's work: a Double variable target and one
+  // operand that is a number read in place (TqsFloatOperand), with "+", "-" or "*".
+  bool CombinesFloatsInPlace() const { return FFloatTarget && bool(FFloatOperand.Left); }
+  // The statement's work, where CombinesFloatsInPlace holds, when the target holds a Double, the
+  // operand is a number in place and the result is a finite Double (s := s + a[i, k] * b[k, j]);
+  // false, with nothing done, otherwise. Runs no code and tells the host nothing.
+  bool CombineFloatInPlace() {
+    const Variant* current = StoredValueInPlace(FTarget);
+    double operand;
+    if (!current || current->Type() != varDouble || FTarget->ReadOnly || FTarget->PendingRead ||
+        !FFloatOperand.Value(operand))
+      return false;
+    const double a = current->AsDouble();
+    const double result = Operator == '+'   ? a + operand
+                          : Operator == '-' ? a - operand
+                                            : a * operand;
+    if (!std::isfinite(result)) return false;
+    FTarget->StoredValue = Variant(result);
+    return true;
+  }
 
   char Operator;
 
@@ -111,6 +232,10 @@ private:
   // The routine the target is a local of; found on the first append.
   const TqsProcVariable* FOwner = nullptr;
   bool FOwnerKnown = false;
+  // The target is a plain Double variable.
+  bool FFloatTarget = false;
+  // The one operand as a number read in place, when it is one.
+  TqsFloatOperand FFloatOperand;
 };
 
 // A call whose value is thrown away; "+" and "-" add or subtract 1 through the designator.
@@ -172,6 +297,136 @@ public:
   TqsStatement ElseList;
 };
 
+// A condition decided where its operands lie: a comparison of two Integers (j <= 2000000,
+// a[j] > a[j + 1]) or a Boolean (Flags[i]), read in place. Any other condition, and one whose
+// operands are not in place or hold other types in a run, is left to ConditionHolds.
+class TqsInPlaceTest {
+public:
+  // Told once from the condition's tree, which is final by then.
+  void Prepare(TqsExpressionNode& root);
+  // 1 when the condition holds, 0 when it does not, -1 when it is not decided here.
+  int Decide() const {
+    // A variable against an Integer constant, the usual loop test (j <= 2000000), reads the one.
+    if (FCounter) {
+      const Variant* counter = StoredValueInPlace(FCounter);
+      if (!counter || counter->Type() != varInteger) return -1;
+      return TqsOperatorNode::HasOutcome(FOutcomes, counter->AsInteger(), FBound);
+    }
+    const Variant* left = FLeft.Value();
+    if (!left) return -1;
+    if (!FOutcomes) return left->Type() == varBoolean ? int(left->AsBoolean()) : -1;
+    const Variant* right = FRight.Value();
+    if (!right || left->Type() != varInteger || right->Type() != varInteger) return -1;
+    return TqsOperatorNode::HasOutcome(FOutcomes, left->AsInteger(), right->AsInteger());
+  }
+  // Whether the condition whose tree is root holds.
+  bool Holds(TqsExpressionNode& root) const {
+    const int decided = Decide();
+    return decided >= 0 ? decided != 0 : ConditionHolds(root);
+  }
+  // Whether Prepare found such a condition.
+  explicit operator bool() const { return bool(FLeft); }
+
+private:
+  TqsInPlaceOperand FLeft;
+  TqsInPlaceOperand FRight;
+  // The comparison's outcomes (TqsOperatorNode::IntegerOutcomes); 0 for a Boolean operand.
+  unsigned FOutcomes = 0;
+  // The left operand when it is a variable and the right one an Integer constant, FBound.
+  TqsCustomVariable* FCounter = nullptr;
+  int32_t FBound = 0;
+};
+
+// A statement list told once as steps: what a statement that stores or combines in place, or an
+// if without else whose condition is decided in place, does is done by the step without a call
+// for the statement and without the checks between statements that only statements running
+// code need. Every other statement, and one whose operands are not in place in a run, runs as it
+// is, and the rest of the list after it runs as the list would.
+class TqsStepList {
+public:
+  explicit TqsStepList(const TqsStatement& list);
+  // Whether any statement of the list is a step done in place.
+  bool AnyInPlace() const { return FAnyInPlace; }
+  // Runs the list without telling the host the lines; true when it stopped before its end, on
+  // a flag a statement set or because the host follows the lines from then on (the rest then
+  // ran as the list runs it), false when it ran to its end.
+  [[gnu::always_inline]] bool Run(TqsScript& script) const {
+    const TStep* const end = FSteps.data() + FSteps.size();
+    for (const TStep* step = FSteps.data(); step != end; ++step) {
+      switch (step->Kind) {
+        case TKind::Store:
+          if (static_cast<TqsAssignmentStmt*>(step->Statement)->StoreInPlace()) continue;
+          break;
+        case TKind::Combine:
+          if (static_cast<TqsCompoundAssignmentStmt*>(step->Statement)->CombineInPlace()) continue;
+          break;
+        case TKind::CombineFloats:
+          if (static_cast<TqsCompoundAssignmentStmt*>(step->Statement)->CombineFloatInPlace())
+            continue;
+          break;
+        case TKind::If:
+          if (const int decided = step->Test.Decide(); decided >= 0) {
+            if (decided && RunThen(script, *step)) return RunFrom(script, step + 1);
+            continue;
+          }
+          break;
+        case TKind::Statement:
+          break;
+      }
+      if (RunStatement(script, *step->Statement)) return RunFrom(script, step + 1);
+    }
+    return false;
+  }
+
+private:
+  enum class TKind : unsigned char { Store, Combine, CombineFloats, If, Statement };
+  struct TStep {
+    TKind Kind;
+    TqsStatement* Statement;
+    // An if's condition and its then-list (none when no statement of it is done in place).
+    TqsInPlaceTest Test;
+    std::unique_ptr<TqsStepList> Then;
+  };
+  // The then-list of an if whose condition held; true as Run gives.
+  [[gnu::noinline]] static bool RunThen(TqsScript& script, const TStep& step);
+  // The statement as the list runs it; true when the list must not go on in place after it.
+  [[gnu::noinline]] static bool RunStatement(TqsScript& script, TqsStatement& statement);
+  // The statements from first on, as the list runs them; always true.
+  [[gnu::noinline]] bool RunFrom(TqsScript& script, const TStep* first) const;
+
+  std::vector<TStep> FSteps;
+  bool FAnyInPlace = false;
+};
+
+// A loop's condition and body, told on the loop's first run: a turn runs the body as steps while
+// the host does not follow the run line by line.
+class TqsLoopBody {
+public:
+  // Before each run of the loop; condition is null for a loop without one.
+  void Prepare(const TqsStatement& loop, TqsExpression* condition) {
+    if (!FTold) Tell(loop, condition);
+  }
+  [[gnu::always_inline]] bool Holds(TqsExpression& condition) const {
+    return FTest.Holds(*condition.Root());
+  }
+  // One turn of the body, the loop's children; true when it ran as steps to the end, so that no
+  // statement of it asked to leave the loop.
+  [[gnu::always_inline]] bool Run(TqsStatement& loop) const {
+    if (FSteps && !TqsRunLineEvent::AnySet() && !loop.Script.StopRequested)
+      return !FSteps->Run(loop.Script);
+    loop.ExecuteBody();
+    return false;
+  }
+
+private:
+  [[gnu::noinline]] void Tell(const TqsStatement& loop, TqsExpression* condition);
+
+  bool FTold = false;
+  // None when no statement of the body is done in place: the body runs as its list.
+  std::unique_ptr<TqsStepList> FSteps;
+  TqsInPlaceTest FTest;
+};
+
 // repeat ... until condition; with Inverse, do ... while condition. Children: the body.
 class TqsRepeatStmt : public TqsStatement {
 public:
@@ -182,6 +437,9 @@ public:
 
   std::unique_ptr<TqsExpression> Condition;
   bool Inverse;
+
+private:
+  TqsLoopBody FBody;
 };
 
 class TqsWhileStmt : public TqsStatement {
@@ -192,6 +450,9 @@ public:
   void Execute() override;
 
   std::unique_ptr<TqsExpression> Condition;
+
+private:
+  TqsLoopBody FBody;
 };
 
 // for v := begin to (downto) end. The bounds are 32-bit integers evaluated once; the count
@@ -209,6 +470,9 @@ public:
   std::unique_ptr<TqsExpression> First;
   std::unique_ptr<TqsExpression> Last;
   bool Down;
+
+private:
+  TqsLoopBody FBody;
 };
 
 // For v = begin To end [Step step]: Variant stepping (1 without a step); a step of 0 loops
@@ -225,6 +489,9 @@ public:
   std::unique_ptr<TqsExpression> First;
   std::unique_ptr<TqsExpression> Last;
   std::unique_ptr<TqsExpression> Step;
+
+private:
+  TqsLoopBody FBody;
 };
 
 // for (init; condition; increment) body: a continue still runs the increment.
@@ -238,6 +505,9 @@ public:
   TqsStatement InitList;
   std::unique_ptr<TqsExpression> Condition;
   TqsStatement IncrementList;
+
+private:
+  TqsLoopBody FBody;
 };
 
 // Children: the protected part. try/except catches the system's exceptions, stores

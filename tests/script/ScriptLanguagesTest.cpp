@@ -491,6 +491,102 @@ TEST_F(ScriptLanguageRun, ElementsOfTwoDimensionsReadInPlaceAsInGeneral) {
             "10/10|15/15|" + outside + "/" + outside + "|" + outside + "/" + outside + "|27/27");
 }
 
+// A loop body whose statements store into array elements and Integer variables, combine Integers
+// and test in place runs them without the statements' calls; each program prints the same with a
+// line hook set, under which every statement runs as it is. A step whose operands are not in
+// place in a turn (a value to convert, a result beyond Integer, an index outside or not an
+// Integer, a variable the host's read hook answers for) does what the statement does, and break,
+// continue and exit leave from inside a step's then-list. A Double variable combined with a number
+// read in place (s := s + a[i] * m[i]) is done in place the same way, and an Integer product
+// beyond Integer, a text or an overflow goes by the rules.
+TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "var f: array[0..100] of Boolean; i, j, n: Integer;\n"
+       "begin for i := 2 to 100 do f[i] := True; n := 0;\n"
+       "  for i := 2 to 100 do if f[i] then begin\n"
+       "    n := n + 1; j := i * i; while j <= 100 do begin f[j] := False; j := j + i end end;\n"
+       "  repeat n := n - 7 until n < 0; Print(n) end.",
+       "-3"},
+      {"C++Script",
+       "int f[101], i, j, n;\n"
+       "{ for (i = 2; i <= 100; i++) f[i] = 1; n = 0;\n"
+       "  for (i = 2; i <= 100; i++) if (f[i] == 1) {\n"
+       "    n = n + 1; j = i * i; while (j <= 100) { f[j] = 0; j = j + i; } }\n"
+       "  do n = n - 7; while (n >= 0); Print(n); }",
+       "-3"},
+      {"BasicScript",
+       "Dim f[101], i, j, n\nFor i = 2 To 100\n  f[i] = True\nNext\nn = 0\n"
+       "For i = 2 To 100\n  If f[i] Then\n    n = n + 1\n    j = i * i\n"
+       "    While j <= 100\n      f[j] = False\n      j = j + i\n    Wend\n  End If\nNext\n"
+       "Print(n)\n",
+       "25"},
+      {"JScript",
+       "var f[101], i, j, n = 0;\n"
+       "for (i = 2; i <= 100; i++) f[i] = true;\n"
+       "for (i = 2; i <= 100; i++) if (f[i]) {\n"
+       "  n = n + 1; j = i * i; while (j <= 100) { f[j] = false; j = j + i; } }\n"
+       "Print(n);",
+       "25"},
+      {"PascalScript",
+       "var i, n: Integer;\n"
+       "begin n := 2147483645;\n"
+       "  try for i := 1 to 3 do n := n + 1 except Print(ExceptionMessage) end;\n"
+       "  Print(n) end.",
+       "Could not convert variant of type (Int64) into type (Integer)|2147483647"},
+      {"PascalScript",
+       "var a: array[0..3] of Integer; d, v, k: Variant; i: Integer;\n"
+       "begin d := 2.5; v := '7';\n"
+       "  for i := 0 to 3 do begin a[i] := d; if i > 1 then a[i] := v end;\n"
+       "  k := 1.0; i := 0; while i < 2 do begin a[k] := i; i := i + 1 end;\n"
+       "  Print(a[0]); Print(a[1]); Print(a[3]);\n"
+       "  i := 0; try while i < 10 do begin a[i] := i; i := i + 1 end\n"
+       "  except Print(ExceptionMessage) end; Print(i) end.",
+       "2,5|1|7|Variant or safe array index out of bounds|4"},
+      {"PascalScript",
+       "var a: array[0..9] of Integer; i, n: Integer;\n"
+       "procedure Find; var k: Integer;\n"
+       "begin k := 0;\n"
+       "  while True do begin k := k + 1; if k >= 3 then begin n := n + k; Exit end end end;\n"
+       "begin n := 0;\n"
+       "  for i := 0 to 9 do begin a[i] := i; if i > 6 then begin n := n + 100; Break end;\n"
+       "    if a[i] < 3 then begin n := n + 1; Continue end; n := n + 10 end;\n"
+       "  Find; Print(n); Print(i) end.",
+       "146|7"},
+      {"PascalScript",
+       "var i, n: Integer;\n"
+       "begin i := 0; n := 0; while i < Limit do begin i := i + 1; n := n + Limit end;\n"
+       "  Print(n) end.",
+       "25"},
+      {"PascalScript",
+       "var a: array[0..2] of Double; m: array[0..2] of Integer; s: Double; i: Integer;\n"
+       "  v: Variant;\n"
+       "begin a[0] := 1.5; a[1] := 2; a[2] := 0.25; m[0] := 65536; m[1] := 3; m[2] := -7;\n"
+       "  s := 0; for i := 0 to 2 do s := s + a[i] * m[i]; Print(s);\n"
+       "  s := 0; for i := 0 to 2 do s := s - m[i] * m[i]; Print(s);\n"
+       "  s := 1; for i := 0 to 2 do s := s * a[i]; Print(s);\n"
+       "  s := 0.5; for i := 0 to 2 do s := s + m[i]; Print(s);\n"
+       "  v := '2'; for i := 0 to 1 do s := s + v; Print(s);\n"
+       "  s := 1E300; try for i := 0 to 2 do s := s * 1E300 except Print(ExceptionMessage) end;\n"
+       "  Print(s) end.",
+       "98308,25|-4294967354|0,75|65532,5|65536,5|Floating point overflow|1E300"},
+  };
+  AddHostMethods = [this] {
+    Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant&) {
+      return name == "Limit" ? Variant(5) : Null();
+    };
+    Script.AddVariable("Limit", "Integer", Variant(100));
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+    int lines = 0;
+    Script.OnRunLine = [&lines](TqsScript&, const std::string&, const std::string&) { ++lines; };
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << "with a line hook: " << c.source;
+    EXPECT_GT(lines, 0) << c.source;
+    Script.OnRunLine = nullptr;
+  }
+}
+
 // Programs people write in each language over the class library's objects held in Variants,
 // arrays of strings and characters, BasicScript's Set and C++Script's void functions.
 TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {

@@ -200,6 +200,10 @@ public:
   // The element of a one-dimensional array at index where it lies; null for anything else,
   // and for an index outside, which GetElement tells.
   const Variant* ElementAt(int index) const;
+  // PutElement's write where the element lies: an index inside, a value of the element type (or
+  // any value in a Variant array) and an array no other variant shares. False, with nothing
+  // written, otherwise, when only PutElement decides.
+  bool PutElementInPlace(int index, const Variant& value);
   // The same with one index per dimension; another number of indices is out of bounds.
   Variant GetElement(std::span<const int> indices) const;
   const Variant* ElementAt(std::span<const int> indices) const;
@@ -275,14 +279,17 @@ inline const Variant* Variant::ElementAt(int index) const {
 
 // Inline as well: an element of the element type, in an array no other variant shares, is
 // written where it lies.
+inline bool Variant::PutElementInPlace(int index, const Variant& value) {
+  const Variant* element = ElementAt(index);
+  if (!element || &value == this || FArray.use_count() != 1 ||
+      (value.FType != FArray->ElementType && FArray->ElementType != varVariant))
+    return false;
+  *const_cast<Variant*>(element) = value;
+  return true;
+}
+
 inline void Variant::PutElement(int index, const Variant& value) {
-  if (const Variant* element = ElementAt(index);
-      element && &value != this && FArray.use_count() == 1 &&
-      (value.FType == FArray->ElementType || FArray->ElementType == varVariant)) {
-    *const_cast<Variant*>(element) = value;
-    return;
-  }
-  PutElementShared(index, value);
+  if (!PutElementInPlace(index, value)) PutElementShared(index, value);
 }
 
 inline const Variant* Variant::ElementAt(std::span<const int> indices) const {

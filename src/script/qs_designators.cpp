@@ -440,13 +440,11 @@ void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* pare
   member.OwningScript = &Script;
 }
 
-// The walk of a lone routine call, without the steps a member chain needs.
-Variant TqsDesignator::CallRoutine() {
-  auto& proc = static_cast<TqsProcVariable&>(*Variable);
-  TqsSavedLocals saved(proc);
+inline void TqsDesignator::PassCallArguments(TqsProcVariable& proc) {
   if (FPassed < 0) PrepareCall(*Element(0), proc);
-  const int passed = FPassed;
-  if (FSoleArgument) {
+  if (!FSoleArgument) {
+    PassArguments(*Element(0), proc, FPassed);
+  } else {
     TqsParamItem& param = *proc.Param(0);
     const Variant* from = StoredValueInPlace(FSoleStep.Variable);
     // Out of the Integer range the expression's own way makes the wider value.
@@ -459,12 +457,21 @@ Variant TqsDesignator::CallRoutine() {
       Variant argument = FSoleArgument->GetValue();
       if (!param.ReadOnly) param.StoredValue = std::move(argument);
     }
-  } else {
-    PassArguments(*Element(0), proc, passed);
   }
+  // Once the arguments ran: one of them may call the routine too.
   proc.WantsResult = WantsResult;
-  Variant value = proc.Run();
-  if (proc.HasVarParams) ReturnArguments(*Element(0), proc, passed, saved);
+}
+
+// The walk of a lone routine call, without the steps a member chain needs. A call made inside
+// a running call of the routine, a recursion, goes its own way: it keeps the running call's
+// locals and leaves the routine in progress, without asking on the way in and out.
+Variant TqsDesignator::CallRoutine() {
+  auto& proc = static_cast<TqsProcVariable&>(*Variable);
+  const bool again = proc.InProgress;
+  TqsSavedLocals saved(proc);
+  PassCallArguments(proc);
+  Variant value = again ? proc.RunAgain() : proc.Run();
+  if (proc.HasVarParams) ReturnArguments(*Element(0), proc, FPassed, saved);
   return value;
 }
 

@@ -175,6 +175,9 @@ private:
   void ResolveLate();
   // Works out FPassed and the sole argument's way for a routine's call.
   void PrepareCall(const TqsDesignatorItem& item, TqsProcVariable& proc);
+  // Reads a routine call's arguments into its parameters and tells it whether its value is
+  // wanted.
+  void PassCallArguments(TqsProcVariable& proc);
   // GetValue of every kind but a routine's call; kept out of GetValue so that a call does not
   // pay for the frame the other kinds need.
   [[gnu::noinline]] Variant Read();

@@ -145,6 +145,22 @@ inline bool LiveObject(const Variant& value) {
   CheckObjectForMember(instance, member.EntryName);
 }
 
+// node without the Integer constant added to or subtracted from it last (n - 1 gives n), the
+// constant as what is added in offset; node itself for anything else. None for a constant of
+// another type, or the lowest Integer subtracted, whose negation is no Integer.
+TqsExpressionNode* WithoutConstant(TqsExpressionNode& node, int& offset) {
+  offset = 0;
+  auto* op = ExactlyA<TqsOperatorNode>(&node);
+  if (!op || (op->Code != qopPlus && op->Code != qopMinus) || !op->Left || !op->Right ||
+      typeid(*op->Right) != typeid(TqsOperandNode))
+    return &node;
+  const Variant& constant = static_cast<TqsOperandNode&>(*op->Right).Value;
+  if (constant.Type() != varInteger) return nullptr;
+  if (constant.AsInteger() == INT32_MIN && op->Code == qopMinus) return nullptr;
+  offset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
+  return op->Left.get();
+}
+
 }  // namespace
 
 TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition)
@@ -526,18 +542,8 @@ Variant TqsDesignator::CallMember() {
 }
 
 TqsVariableStep VariableStepOf(TqsExpressionNode& node) {
-  TqsExpressionNode* named = &node;
   int offset = 0;
-  auto* op = ExactlyA<TqsOperatorNode>(&node);
-  if (op && (op->Code == qopPlus || op->Code == qopMinus) && op->Left && op->Right &&
-      typeid(*op->Right) == typeid(TqsOperandNode)) {
-    const Variant& constant = static_cast<TqsOperandNode&>(*op->Right).Value;
-    if (constant.Type() != varInteger) return {};
-    // Without the lowest Integer, whose negation is no Integer.
-    if (constant.AsInteger() == INT32_MIN && op->Code == qopMinus) return {};
-    offset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
-    named = op->Left.get();
-  }
+  TqsExpressionNode* named = WithoutConstant(node, offset);
   if (auto* operand = ExactlyA<TqsDesignatorNode>(named);
       operand && ReadsStoredValue(*operand->ItemToRead))
     return {operand->ItemToRead, offset};
@@ -559,7 +565,8 @@ TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
       FOwner(owner),
       FArray(array),
       FIndexRoot(index),
-      FIndex(VariableStepOf(index)) {}
+      FIndex(VariableStepOf(index)),
+      FSum(FIndex.Variable ? TSum{} : SumOf(index)) {}
 
 TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
                                  TqsExpressionNode& index,
@@ -600,6 +607,7 @@ Variant TqsArrayElement::GetValue() {
 
 Variant TqsArrayElement::ReadComputed() const {
   if (FDimensions != 1) return FOwner.ReadIndexed();
+  if (const Variant* element = SumElementInPlace()) return *element;
   return FOwner.ReadElement(Index());
 }
 
@@ -614,7 +622,41 @@ void TqsArrayElement::SetValue(const Variant& value) {
 }
 
 void TqsArrayElement::WriteComputed(const Variant& value) const {
-  FOwner.WriteElement(Index(), value);
+  int index;
+  if (SumInPlace(index) && FArray.StoredValue.ElementAt(index))
+    FArray.StoredValue.PutElement(index, value);
+  else
+    FOwner.WriteElement(Index(), value);
+}
+
+TqsArrayElement::TSum TqsArrayElement::SumOf(TqsExpressionNode& index) {
+  int offset = 0;
+  auto* pair = ExactlyA<TqsOperatorNode>(WithoutConstant(index, offset));
+  if (!pair || (pair->Code != qopPlus && pair->Code != qopMinus) || !pair->Left || !pair->Right)
+    return {};
+  auto* first = ExactlyA<TqsDesignatorNode>(pair->Left.get());
+  auto* second = ExactlyA<TqsDesignatorNode>(pair->Right.get());
+  if (!first || !second || !ReadsStoredValue(*first->ItemToRead) ||
+      !ReadsStoredValue(*second->ItemToRead))
+    return {};
+  return {first->ItemToRead, second->ItemToRead, pair->Code == qopPlus ? 1 : -1, offset};
+}
+
+const Variant* TqsArrayElement::SumElementInPlace() const {
+  int index;
+  return SumInPlace(index) ? FArray.StoredValue.ElementAt(index) : nullptr;
+}
+
+bool TqsArrayElement::SumInPlace(int& index) const {
+  const Variant* first = StoredValueInPlace(FSum.First);
+  const Variant* second = StoredValueInPlace(FSum.Second);
+  if (!first || !second || first->Type() != varInteger || second->Type() != varInteger)
+    return false;
+  const int64_t sum =
+      int64_t(first->AsInteger()) + FSum.Sign * int64_t(second->AsInteger()) + FSum.Offset;
+  if (sum < INT32_MIN || sum > INT32_MAX) return false;
+  index = int(sum);
+  return true;
 }
 
 TqsSetExpression::TqsSetExpression() : TqsCustomVariable("", "", fvtVariant) {}

@@ -72,6 +72,12 @@ public:
                   std::span<TqsCustomVariable* const> moreIndices);
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+  // ElementInPlace below, or else the element at an index of two variables summed where they
+  // lie (Rising[row + column]), which a condition reads without a copy.
+  const Variant* AnyElementInPlace() const {
+    if (const Variant* element = ElementInPlace()) return element;
+    return FSum.First ? SumElementInPlace() : nullptr;
+  }
   // The element where it lies when the indices are read in place, hold Integers and fall
   // inside an array of as many dimensions; none otherwise. Running no code, it may be read
   // beside other operands read in place; it stays valid until the array changes.

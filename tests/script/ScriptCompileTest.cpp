@@ -203,6 +203,13 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "var a: array[1..4] of Integer; i, j: Integer; r: Integer;\n"
        "begin i := 2147483647; j := 1; r := a[i + j] end.",
        "raised: Could not convert variant of type (Int64) into type (Integer)"},
+      {"a condition's not of a Boolean variable or element is its opposite, of an Integer its "
+       "complement",
+       "var b: Boolean; i: Integer; a: array[0..1] of Boolean; r: String;\n"
+       "begin b := False; i := 1; a[1] := True; r := '';\n"
+       "if not b then r := r + 'b'; if not a[i] then r := r + 'x' else r := r + 'a';\n"
+       "if not i then r := r + 'i'; i := -1; if not i then r := r + '?' end.",
+       "bai"},
       {"a recursive search marks and tests the diagonals at sums of two variables",
        "var Columns: array[0..5] of Boolean; Rising, Falling: array[0..10] of Boolean;\n"
        "  r: Integer;\n"

@@ -150,6 +150,22 @@ inline bool SameLiveObject(const Variant& a, const Variant& b) {
   CheckObjectForMember(instance, member.EntryName);
 }
 
+// node without the Integer constant added to or subtracted from it last (n - 1 gives n), the
+// constant as what is added in offset; node itself for anything else. None for a constant of
+// another type, or the lowest Integer subtracted, whose negation is no Integer.
+TqsExpressionNode* WithoutConstant(TqsExpressionNode& node, int& offset) {
+  offset = 0;
+  auto* op = ExactlyA<TqsOperatorNode>(&node);
+  if (!op || (op->Code != qopPlus && op->Code != qopMinus) || !op->Left || !op->Right ||
+      typeid(*op->Right) != typeid(TqsOperandNode))
+    return &node;
+  const Variant& constant = static_cast<TqsOperandNode&>(*op->Right).Value;
+  if (constant.Type() != varInteger) return nullptr;
+  if (constant.AsInteger() == INT32_MIN && op->Code == qopMinus) return nullptr;
+  offset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
+  return op->Left.get();
+}
+
 }  // namespace
 
 TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition)
@@ -447,13 +463,11 @@ void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* pare
   member.OwningScript = &Script;
 }
 
-// The walk of a lone routine call, without the steps a member chain needs.
-Variant TqsDesignator::CallRoutine() {
-  auto& proc = static_cast<TqsProcVariable&>(*Variable);
-  TqsSavedLocals saved(proc);
+inline void TqsDesignator::PassCallArguments(TqsProcVariable& proc) {
   if (FPassed < 0) PrepareCall(*Element(0), proc);
-  const int passed = FPassed;
-  if (FSoleArgument) {
+  if (!FSoleArgument) {
+    PassArguments(*Element(0), proc, FPassed);
+  } else {
     TqsParamItem& param = *proc.Param(0);
     const Variant* from = StoredValueInPlace(FSoleStep.Variable);
     // Out of the Integer range the expression's own way makes the wider value.
@@ -466,12 +480,21 @@ Variant TqsDesignator::CallRoutine() {
       Variant argument = FSoleArgument->GetValue();
       if (!param.ReadOnly) param.StoredValue = std::move(argument);
     }
-  } else {
-    PassArguments(*Element(0), proc, passed);
   }
+  // Once the arguments ran: one of them may call the routine too.
   proc.WantsResult = WantsResult;
-  Variant value = proc.Run();
-  if (proc.HasVarParams) ReturnArguments(*Element(0), proc, passed, saved);
+}
+
+// The walk of a lone routine call, without the steps a member chain needs. A call made inside
+// a running call of the routine, a recursion, goes its own way: it keeps the running call's
+// locals and leaves the routine in progress, without asking on the way in and out.
+Variant TqsDesignator::CallRoutine() {
+  auto& proc = static_cast<TqsProcVariable&>(*Variable);
+  const bool again = proc.InProgress;
+  TqsSavedLocals saved(proc);
+  PassCallArguments(proc);
+  Variant value = again ? proc.RunAgain() : proc.Run();
+  if (proc.HasVarParams) ReturnArguments(*Element(0), proc, FPassed, saved);
   return value;
 }
 
@@ -526,18 +549,8 @@ Variant TqsDesignator::CallMember() {
 }
 
 TqsVariableStep VariableStepOf(TqsExpressionNode& node) {
-  TqsExpressionNode* named = &node;
   int offset = 0;
-  auto* op = ExactlyA<TqsOperatorNode>(&node);
-  if (op && (op->Code == qopPlus || op->Code == qopMinus) && op->Left && op->Right &&
-      typeid(*op->Right) == typeid(TqsOperandNode)) {
-    const Variant& constant = static_cast<TqsOperandNode&>(*op->Right).Value;
-    if (constant.Type() != varInteger) return {};
-    // Without the lowest Integer, whose negation is no Integer.
-    if (constant.AsInteger() == INT32_MIN && op->Code == qopMinus) return {};
-    offset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
-    named = op->Left.get();
-  }
+  TqsExpressionNode* named = WithoutConstant(node, offset);
   if (auto* operand = ExactlyA<TqsDesignatorNode>(named);
       operand && ReadsStoredValue(*operand->ItemToRead))
     return {operand->ItemToRead, offset};
@@ -559,7 +572,8 @@ TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
       FOwner(owner),
       FArray(array),
       FIndexRoot(index),
-      FIndex(VariableStepOf(index)) {}
+      FIndex(VariableStepOf(index)),
+      FSum(FIndex.Variable ? TSum{} : SumOf(index)) {}
 
 TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
                                  TqsExpressionNode& index,
@@ -600,6 +614,7 @@ Variant TqsArrayElement::GetValue() {
 
 Variant TqsArrayElement::ReadComputed() const {
   if (FDimensions != 1) return FOwner.ReadIndexed();
+  if (const Variant* element = SumElementInPlace()) return *element;
   return FOwner.ReadElement(Index());
 }
 
@@ -611,7 +626,41 @@ void TqsArrayElement::SetValue(const Variant& value) {
 }
 
 void TqsArrayElement::WriteComputed(const Variant& value) const {
-  FOwner.WriteElement(Index(), value);
+  int index;
+  if (SumInPlace(index) && FArray.StoredValue.ElementAt(index))
+    FArray.StoredValue.PutElement(index, value);
+  else
+    FOwner.WriteElement(Index(), value);
+}
+
+TqsArrayElement::TSum TqsArrayElement::SumOf(TqsExpressionNode& index) {
+  int offset = 0;
+  auto* pair = ExactlyA<TqsOperatorNode>(WithoutConstant(index, offset));
+  if (!pair || (pair->Code != qopPlus && pair->Code != qopMinus) || !pair->Left || !pair->Right)
+    return {};
+  auto* first = ExactlyA<TqsDesignatorNode>(pair->Left.get());
+  auto* second = ExactlyA<TqsDesignatorNode>(pair->Right.get());
+  if (!first || !second || !ReadsStoredValue(*first->ItemToRead) ||
+      !ReadsStoredValue(*second->ItemToRead))
+    return {};
+  return {first->ItemToRead, second->ItemToRead, pair->Code == qopPlus ? 1 : -1, offset};
+}
+
+const Variant* TqsArrayElement::SumElementInPlace() const {
+  int index;
+  return SumInPlace(index) ? FArray.StoredValue.ElementAt(index) : nullptr;
+}
+
+bool TqsArrayElement::SumInPlace(int& index) const {
+  const Variant* first = StoredValueInPlace(FSum.First);
+  const Variant* second = StoredValueInPlace(FSum.Second);
+  if (!first || !second || first->Type() != varInteger || second->Type() != varInteger)
+    return false;
+  const int64_t sum =
+      int64_t(first->AsInteger()) + FSum.Sign * int64_t(second->AsInteger()) + FSum.Offset;
+  if (sum < INT32_MIN || sum > INT32_MAX) return false;
+  index = int(sum);
+  return true;
 }
 
 TqsSetExpression::TqsSetExpression() : TqsCustomVariable("", "", fvtVariant) {}

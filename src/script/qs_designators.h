@@ -58,7 +58,8 @@ TqsVariableStep VariableStepOf(TqsExpressionNode& node);
 
 // The element a[i] of an array variable named with one index, read and written where the array
 // lies. The index is read where it lies when it is a variable or parameter alone or that plus
-// or minus an Integer constant (a[j + 1]), and computed otherwise. An element that is not an
+// or minus an Integer constant (a[j + 1]), or two of them added or subtracted, with such a
+// constant or without (a[row - column + 8]), and computed otherwise. An element that is not an
 // Integer index inside a one-dimensional array goes to the designator's general way, given the
 // index already computed, so that an index with a call in it runs once. An element of an array
 // of two or three dimensions whose indices are all variables or parameters alone (a[i, k]) is
@@ -71,6 +72,12 @@ public:
                   std::span<TqsCustomVariable* const> moreIndices);
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+  // ElementInPlace below, or else the element at an index of two variables summed where they
+  // lie (Rising[row + column]), which a condition reads without a copy.
+  const Variant* AnyElementInPlace() const {
+    if (const Variant* element = ElementInPlace()) return element;
+    return FSum.First ? SumElementInPlace() : nullptr;
+  }
   // The element where it lies when the indices are read in place, hold Integers and fall
   // inside an array of as many dimensions; none otherwise. Running no code, it may be read
   // beside other operands read in place; it stays valid until the array changes.
@@ -97,14 +104,32 @@ public:
 private:
   Variant Index() const;
   const Variant* SeveralInPlace(int first) const;
-  // The element's read and write by the designator's general way, the index computed once.
+  // The element's read and write by the designator's general way, the index computed once,
+  // but for an index summed in place, whose element is read and written where it lies.
   [[gnu::noinline]] Variant ReadComputed() const;
   [[gnu::noinline]] void WriteComputed(const Variant& value) const;
+  // An index of two variables or parameters added or subtracted, plus or minus an Integer
+  // constant (row + column, row - column + 8), the test and the marks of a search over
+  // diagonals. No variables for any other index.
+  struct TSum {
+    TqsCustomVariable* First = nullptr;
+    TqsCustomVariable* Second = nullptr;
+    int Sign = 1;
+    int Offset = 0;
+  };
+  static TSum SumOf(TqsExpressionNode& index);
+  // That index when both variables hold Integers read in place and it is one; false
+  // otherwise, when the expression computes it.
+  bool SumInPlace(int& index) const;
+  // The element at that index where it lies; none when the index is not read in place or
+  // falls outside.
+  const Variant* SumElementInPlace() const;
 
   TqsDesignator& FOwner;
   TqsCustomVariable& FArray;
   TqsExpressionNode& FIndexRoot;
   TqsVariableStep FIndex;
+  TSum FSum;
   // How many indices the element has; the ones after the first are these variables.
   int FDimensions = 1;
   std::array<TqsCustomVariable*, 2> FMoreIndices{};
@@ -186,6 +211,9 @@ private:
   void ResolveLate();
   // Works out FPassed and the sole argument's way for a routine's call.
   void PrepareCall(const TqsDesignatorItem& item, TqsProcVariable& proc);
+  // Reads a routine call's arguments into its parameters and tells it whether its value is
+  // wanted.
+  void PassCallArguments(TqsProcVariable& proc);
   // GetValue of every kind but a routine's call; kept out of GetValue so that a call does not
   // pay for the frame the other kinds need.
   [[gnu::noinline]] Variant Read();

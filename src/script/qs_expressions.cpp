@@ -130,12 +130,14 @@ TqsDesignatorNode::TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator)
                                                                                  : nullptr;
 }
 
-bool TqsDesignatorNode::IsTrue() {
-  const Variant* value = nullptr;
+const Variant* TqsDesignatorNode::ValueInPlace() const {
   if (ExactlyA<TqsArrayElement>(ItemToRead))
-    value = static_cast<const TqsArrayElement*>(ItemToRead)->ElementInPlace();
-  else if (ReadsStoredValue(*ItemToRead))
-    value = StoredValueInPlace(ItemToRead);
+    return static_cast<const TqsArrayElement*>(ItemToRead)->AnyElementInPlace();
+  return ReadsStoredValue(*ItemToRead) ? StoredValueInPlace(ItemToRead) : nullptr;
+}
+
+bool TqsDesignatorNode::IsTrue() {
+  const Variant* value = ValueInPlace();
   return value ? value->AsBoolean() : GetValue().AsBoolean();
 }
 
@@ -303,6 +305,9 @@ bool TqsOperatorNode::IsTrue() {
 }
 
 bool TqsOperatorNode::NotIsTrue() {
+  if (auto* named = ExactlyA<TqsDesignatorNode>(Left.get()))
+    if (const Variant* value = named->ValueInPlace(); value && value->Type() == varBoolean)
+      return !value->AsBoolean();
   const Variant operand = Left->GetValue();
   if (operand.Type() == varBoolean) return !operand.AsBoolean();
   return VarNot(operand).AsBoolean();

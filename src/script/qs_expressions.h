@@ -93,6 +93,9 @@ public:
   // A condition that is a plain variable or an array element read in place (if Flags[i] then)
   // is told from where its value lies, without a Variant made for it.
   bool IsTrue() override;
+  // The value of such a variable or element where it lies; none for anything else, or when it
+  // cannot be read in place.
+  const Variant* ValueInPlace() const;
 
   std::unique_ptr<TqsDesignator> Designator;
   TqsCustomVariable* ItemToRead;

@@ -25,6 +25,9 @@ public:
   Variant GetValue() override;
   // GetValue's work, inline for the designator that calls the routine.
   Variant Run();
+  // Run for a call made inside a running call of the routine, whose locals are kept: the
+  // routine stays in progress, and the inner call's exit ends only that call.
+  Variant RunAgain();
   // Adds a parameter to the routine and to its local script, where the body finds it.
   TqsParamItem* AddParam(std::unique_ptr<TqsParamItem> param);
 
@@ -83,6 +86,13 @@ private:
       MakeResultStart();
   }
   void MakeResultStart();
+  // A function's Result, Null for a procedure, once the body ran. Result is a plain variable:
+  // without a read hook it gives what it stores.
+  Variant ResultValue() {
+    if (!IsFunction) return Null();
+    TqsCustomVariable& result = *LinkedEntry;
+    return result.ReadHandler ? result.GetValue() : result.StoredValue;
+  }
 
   std::vector<Variant*> FValueSlots;
   // FValueSlots.size(), read by every keeping without the vector.
@@ -184,8 +194,25 @@ inline Variant TqsProcVariable::Run() {
     local.Running = true;
   }
   local.MainStatement().ExecuteBody();
-  if (!IsFunction) return Null();
-  // Result is a plain variable: without a read hook it gives what it stores.
-  TqsCustomVariable& result = *LinkedEntry;
-  return result.ReadHandler ? result.GetValue() : result.StoredValue;
+  return ResultValue();
+}
+
+inline Variant TqsProcVariable::RunAgain() {
+  if (StackExhausted()) RaiseStackOverflow();
+  struct Restore {
+    TqsScript& local;
+    TqsScript*& running;
+    TqsScript* wasRunning = running;
+    ~Restore() {
+      // As in Run: a stop goes on to the running call, the inner call's own exit does not.
+      local.ExitRequested = local.StopRequested;
+      running = wasRunning;
+    }
+  };
+  TqsScript& local = *LocalScript;
+  Restore restore{local, RunningSlot()};
+  if (IsFunction) ResetResult();
+  restore.running = &local;
+  local.MainStatement().ExecuteBody();
+  return ResultValue();
 }

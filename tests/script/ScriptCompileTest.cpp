@@ -192,6 +192,45 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "var a: array[1..4] of Integer; i: Integer; r: Integer;\n"
        "begin i := 2147483647; r := a[i + 1] end.",
        "raised: Could not convert variant of type (Int64) into type (Integer)"},
+      {"array index of two variables and a constant reaches both bounds, and one past each fails",
+       "var a: array[0..4] of Integer; i, j: Integer; v: Variant; r: String;\n"
+       "begin i := 3; j := 1; a[i + j] := 4; a[i - j - 2] := 7; v := '5'; a[i - j + 1] := v;\n"
+       "v := 2.0; r := IntToStr(a[i + j]) + IntToStr(a[j - i + 2]) + IntToStr(a[v + j]);\n"
+       "try r := r + IntToStr(a[i + j + 1]) except r := r + '>' end;\n"
+       "try a[j - i - 1] := 0 except r := r + '<' end end.",
+       "475><"},
+      {"array index of two variables beyond the largest Integer",
+       "var a: array[1..4] of Integer; i, j: Integer; r: Integer;\n"
+       "begin i := 2147483647; j := 1; r := a[i + j] end.",
+       "raised: Could not convert variant of type (Int64) into type (Integer)"},
+      {"a condition's not of a Boolean variable or element is its opposite, of an Integer its "
+       "complement",
+       "var b: Boolean; i: Integer; a: array[0..1] of Boolean; r: String;\n"
+       "begin b := False; i := 1; a[1] := True; r := '';\n"
+       "if not b then r := r + 'b'; if not a[i] then r := r + 'x' else r := r + 'a';\n"
+       "if not i then r := r + 'i'; i := -1; if not i then r := r + '?' end.",
+       "bai"},
+      {"a recursive search marks and tests the diagonals at sums of two variables",
+       "var Columns: array[0..5] of Boolean; Rising, Falling: array[0..10] of Boolean;\n"
+       "  r: Integer;\n"
+       "function Place(row: Integer): Integer;\n"
+       "var column, n: Integer;\n"
+       "begin\n"
+       "  if row = 6 then begin Result := 1; Exit end;\n"
+       "  n := 0;\n"
+       "  for column := 0 to 5 do\n"
+       "    if not Columns[column] and not Rising[row + column] and\n"
+       "       not Falling[row - column + 5] then begin\n"
+       "      Columns[column] := True; Rising[row + column] := True;\n"
+       "      Falling[row - column + 5] := True;\n"
+       "      n := n + Place(row + 1);\n"
+       "      Columns[column] := False; Rising[row + column] := False;\n"
+       "      Falling[row - column + 5] := False\n"
+       "    end;\n"
+       "  Result := n\n"
+       "end;\n"
+       "begin r := Place(0) end.",
+       "4"},
       {"an index with a call runs once, also where the element is outside",
        "var a: array[1..4] of Integer; n: Integer; r: String;\n"
        "function Next: Integer; begin n := n + 1; Result := n end;\n"

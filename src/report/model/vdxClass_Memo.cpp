@@ -310,7 +310,8 @@ void TvdxCustomMemoView::UseLayoutFont(bool forDrawing) {
 }
 
 void TvdxCustomMemoView::PrepareLayout(TCanvas* canvas, double scaleX, double scaleY,
-                                       double offsetX, double offsetY, bool records) {
+                                       double offsetX, double offsetY, bool records,
+                                       const TvdxLineBand& band) {
   TvdxDrawText& text = SharedDrawText();
   UseLayoutFont(true);
   if (AutoWidth && !IsDesigning) {
@@ -330,7 +331,7 @@ void TvdxCustomMemoView::PrepareLayout(TCanvas* canvas, double scaleX, double sc
   if (records)
     text.LayoutText(*FMemo);
   else
-    text.LayoutLinesOnly(*FMemo);
+    text.LayoutLinesOnly(*FMemo, VAlign, band);
   text.ClearParagraphMarks(FirstParaBreak, LastParaBreak);
 }
 

@@ -82,9 +82,10 @@ public:
   double ExtraHeight() const;
   double ExtraWidth() const;
   // Sets the layout object up for drawing on canvas (null: layout only) and lays the text out;
-  // without records, only the wrapped lines and their marks (TvdxDrawText::LayoutLinesOnly).
+  // without records, only the wrapped lines and their marks that reach into band, in the text
+  // rectangle's coordinates (TvdxDrawText::LayoutLinesOnly).
   void PrepareLayout(TCanvas* canvas, double scaleX, double scaleY, double offsetX, double offsetY,
-                     bool records = true);
+                     bool records = true, const TvdxLineBand& band = {});
   // The display text of one bracketed expression, with an optional " #" format code.
   std::u16string CalcExpression(std::u16string_view expression);
   std::u16string FormatValue(const Variant& value, const TvdxFormat* format = nullptr) const;

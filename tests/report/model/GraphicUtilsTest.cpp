@@ -311,8 +311,12 @@ TEST(LayoutTest, LinesWithinABandAreTheWholeLayoutsLinesThatReachIntoIt) {
       if (c.Rotation != 0) {
         EXPECT_TRUE(kept) << i;
       } else {
-        if (reaches) EXPECT_TRUE(kept) << i;
-        if (!near) EXPECT_FALSE(kept) << i;
+        if (reaches) {
+          EXPECT_TRUE(kept) << i;
+        }
+        if (!near) {
+          EXPECT_FALSE(kept) << i;
+        }
       }
     }
   }

@@ -253,6 +253,20 @@ std::string TvdxCustomMemoView::TextUtf8() const {
   }
   return text;
 }
+
+// A line at a time, into room for the text as it mostly is (ASCII, its breaks escaped), so that a
+// long text is not held again as UTF-8 and escaped beside the attribute it goes into.
+void TvdxCustomMemoView::AppendEscapedText(std::string& out) const {
+  constexpr size_t EscapedBreak = 10;
+  size_t room = out.size() + 64;
+  for (int i = 0; i < FMemo->Count(); ++i) room += FMemo->Line(i).size() + EscapedBreak;
+  out.reserve(room);
+  for (int i = 0; i < FMemo->Count(); ++i) {
+    if (i > 0) AppendEscapedXMLTextUtf8(out, "\r\n");
+    AppendEscapedXMLTextUtf8(out, WideToUtf8(FMemo->Line(i)));
+  }
+}
+
 void TvdxCustomMemoView::SetText(std::u16string_view text) { FMemo->SetText(text); }
 void TvdxCustomMemoView::SetMemo(const TWideStrings* value) { FMemo->Assign(value); }
 
@@ -623,7 +637,7 @@ std::string TvdxCustomMemoView::DiffAttributes(const TvdxComponent* reference) c
       out += Attr("UseDefaultCharset", Bool(UseDefaultCharset));
   }
   out += " u=\"";
-  out += EscapeXMLTextUtf8(TextUtf8());
+  AppendEscapedText(out);
   out += '"';
   if (r) {
     if (Differs(ParagraphGap, r->ParagraphGap))

@@ -136,6 +136,8 @@ private:
   bool ConvertCharset() const;
   // The text without its final break, in UTF-8.
   std::string TextUtf8() const;
+  // TextUtf8 escaped (EscapeXMLTextUtf8) and appended to out.
+  void AppendEscapedText(std::string& out) const;
   void ExpandExpressions();
   void DrawUnderlines(TCanvas& canvas);
   void UseLayoutFont(bool forDrawing);

@@ -241,6 +241,16 @@ void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
   if (!text.empty() && endsLine(text.back()) && text.find(u'\0') == std::u16string::npos)
     FMemo->Add(u"");
 }
+
+// The same rule about a last line break, on the UTF-8 bytes: a line separator is E2 80 A8 there,
+// and a NUL is a zero byte in both forms.
+void TvdxCustomMemoView::SetMemoTextUtf8(std::string_view text) {
+  FMemo->SetTextUtf8(text);
+  const bool endsLine = !text.empty() && (text.back() == '\r' || text.back() == '\n' ||
+                                          text.ends_with("\xE2\x80\xA8"));
+  if (endsLine && text.find('\0') == std::string_view::npos) FMemo->Add(u"");
+}
+
 std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
 
 // The lines joined by CR LF, as the text without its final break reads, converted a line at a

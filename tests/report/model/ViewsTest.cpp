@@ -541,10 +541,14 @@ TEST_F(MemoTest, MemoTextEndsItsLastLine) {
       {u"", u""},
       {u"x\r\ny", u"x\r\ny\r\n"},
   };
+  // The same from UTF-8, into a second memo.
   TvdxMemoView* memo = NewMemo(u"");
+  TvdxMemoView* fromUtf8 = NewMemo(u"");
   for (const auto& c : cases) {
     memo->SetMemoText(c.Text);
     EXPECT_EQ(memo->MemoText(), c.MemoText);
+    fromUtf8->SetMemoTextUtf8(WideToUtf8(c.Text));
+    EXPECT_EQ(fromUtf8->MemoText(), c.MemoText);
   }
 }
 

@@ -239,6 +239,9 @@ private:
   void RecordMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh,
                        TvdxPDFMemoDraft& draft);
   bool MemoMaySpill(const TvdxCustomMemoView& memo, std::array<double, 4>& clip);
+  // The band of the memo's layout whose lines its clip may show.
+  TvdxLineBand ShownBand(const TvdxCustomMemoView& memo, const TFont& font,
+                         const std::array<double, 4>& clip) const;
   void DrawMemoShadow(const TvdxCustomMemoView& memo);
   void DrawMemoRotation(const TvdxCustomMemoView& memo);
   // The ruled lines of Underlines, one per line pitch lh.

@@ -134,8 +134,8 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   TPdfMemoLocks locks;
   // The memo lays itself out as for the preview; an active highlight's colour stays in it. Each
   // line is drawn in the memo's font, so the formatting records are not kept.
-  memo.PrepareLayout(nullptr, 1, 1, 0, 0, false);
   const TFont& font = memo.Highlight()->Active ? *memo.Highlight()->Font() : *memo.Font();
+  memo.PrepareLayout(nullptr, 1, 1, 0, 0, false, ShownBand(memo, font, draft.Clip));
   const double lh = SharedDrawText().GetLineHeight();
   RecordMemoLines(memo, font, lh, draft);
   FDraft.Steps.push_back({TvdxPDFPageDraft::TStepKind::MemoBegin, FDraft.Ops.size(), index, 0});
@@ -156,11 +156,10 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
 void TvdxPDFExport::RecordMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh,
                                     TvdxPDFMemoDraft& draft) {
   const TvdxDrawText& text = SharedDrawText();
-  const int n = text.WrappedLineCount();
-  draft.LineCount = n;
+  draft.LineCount = int(text.LineCount());
   draft.LineHeight = lh;
   draft.FirstLine = draft.EndLine = FDraft.Lines.size();
-  if (n == 0) return;
+  if (draft.LineCount == 0) return;
   draft.Font = FFonts[FindFont(font)].get();
   draft.Size = font.Size();
   draft.Color = ColorText(font.Color() == clTransparent ? clBlack : font.Color());
@@ -179,13 +178,29 @@ void TvdxPDFExport::RecordMemoLines(const TvdxCustomMemoView& memo, const TFont&
   draft.VAlign = memo.VAlign;
   draft.Rotation = memo.Rotation();
   draft.RTLReading = memo.RTLReading;
-  for (int i = 0; i < n; ++i) {
-    const std::u16string& line = text.WrappedLine(i);
+  const int first = int(text.FirstKeptLine());
+  for (int k = 0; k < text.WrappedLineCount(); ++k) {
+    const std::u16string& line = text.WrappedLine(k);
     if (line.empty()) continue;
-    FDraft.Lines.push_back({i, (text.LineMarks(i) & 2) != 0, FDraft.Text.size(), line.size()});
+    FDraft.Lines.push_back(
+        {first + k, (text.LineMarks(k) & 2) != 0, FDraft.Text.size(), line.size()});
     FDraft.Text += line;
   }
   draft.EndLine = FDraft.Lines.size();
+}
+
+// A line wholly outside the memo's clip shows nothing, and a long text in a small box would
+// otherwise be laid out, recorded and written whole. The band is the clip in layout pixels grown
+// by a margin that covers a line's ink beyond its pitch, the baseline's offset in its pitch, and
+// the frame and shadow the layout's rectangle leaves out: the lines the clip cuts stay. Turned
+// text is kept whole, its lines not running down the page.
+TvdxLineBand TvdxPDFExport::ShownBand(const TvdxCustomMemoView& memo, const TFont& font,
+                                      const std::array<double, 4>& clip) const {
+  if (memo.Rotation() > 0) return {};
+  const double top = ((FPageHeight - FMarginTop) - (clip[1] + clip[3])) / PdfPointsPerPixel;
+  const double em = font.Size() / PdfPointsPerPixel;
+  const double margin = 3 * em + memo.Frame()->Width() + memo.Frame()->ShadowWidth;
+  return {top - margin, top + clip[3] / PdfPointsPerPixel + margin};
 }
 
 // Sets the memo's clip and tells whether its ops may reach beyond it whatever its lines: turned

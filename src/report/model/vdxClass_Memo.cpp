@@ -241,6 +241,16 @@ void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
   if (!text.empty() && endsLine(text.back()) && text.find(u'\0') == std::u16string::npos)
     FMemo->Add(u"");
 }
+
+// The same rule about a last line break, on the UTF-8 bytes: a line separator is E2 80 A8 there,
+// and a NUL is a zero byte in both forms.
+void TvdxCustomMemoView::SetMemoTextUtf8(std::string_view text) {
+  FMemo->SetTextUtf8(text);
+  const bool endsLine = !text.empty() && (text.back() == '\r' || text.back() == '\n' ||
+                                          text.ends_with("\xE2\x80\xA8"));
+  if (endsLine && text.find('\0') == std::string_view::npos) FMemo->Add(u"");
+}
+
 std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
 
 // The lines joined by CR LF, as the text without its final break reads, converted a line at a
@@ -253,6 +263,20 @@ std::string TvdxCustomMemoView::TextUtf8() const {
   }
   return text;
 }
+
+// A line at a time, into room for the text as it mostly is (ASCII, its breaks escaped), so that a
+// long text is not held again as UTF-8 and escaped beside the attribute it goes into.
+void TvdxCustomMemoView::AppendEscapedText(std::string& out) const {
+  constexpr size_t EscapedBreak = 10;
+  size_t room = out.size() + 64;
+  for (int i = 0; i < FMemo->Count(); ++i) room += FMemo->Line(i).size() + EscapedBreak;
+  out.reserve(room);
+  for (int i = 0; i < FMemo->Count(); ++i) {
+    if (i > 0) AppendEscapedXMLTextUtf8(out, "\r\n");
+    AppendEscapedXMLTextUtf8(out, WideToUtf8(FMemo->Line(i)));
+  }
+}
+
 void TvdxCustomMemoView::SetText(std::u16string_view text) { FMemo->SetText(text); }
 void TvdxCustomMemoView::SetMemo(const TWideStrings* value) { FMemo->Assign(value); }
 
@@ -310,7 +334,8 @@ void TvdxCustomMemoView::UseLayoutFont(bool forDrawing) {
 }
 
 void TvdxCustomMemoView::PrepareLayout(TCanvas* canvas, double scaleX, double scaleY,
-                                       double offsetX, double offsetY, bool records) {
+                                       double offsetX, double offsetY, bool records,
+                                       const TvdxLineBand& band) {
   TvdxDrawText& text = SharedDrawText();
   UseLayoutFont(true);
   if (AutoWidth && !IsDesigning) {
@@ -330,7 +355,7 @@ void TvdxCustomMemoView::PrepareLayout(TCanvas* canvas, double scaleX, double sc
   if (records)
     text.LayoutText(*FMemo);
   else
-    text.LayoutLinesOnly(*FMemo);
+    text.LayoutLinesOnly(*FMemo, VAlign, band);
   text.ClearParagraphMarks(FirstParaBreak, LastParaBreak);
 }
 
@@ -622,7 +647,7 @@ std::string TvdxCustomMemoView::DiffAttributes(const TvdxComponent* reference) c
       out += Attr("UseDefaultCharset", Bool(UseDefaultCharset));
   }
   out += " u=\"";
-  out += EscapeXMLTextUtf8(TextUtf8());
+  AppendEscapedText(out);
   out += '"';
   if (r) {
     if (Differs(ParagraphGap, r->ParagraphGap))

@@ -30,6 +30,7 @@ public:
   // Templates leave out the break after the last line, which is put back here, so that empty
   // lines at the end survive a save and a load.
   void SetMemoText(const std::u16string& text) override;
+  void SetMemoTextUtf8(std::string_view text) override;
   // All lines, each followed by CR LF.
   std::u16string GetText() const;
   // Replaces all lines.
@@ -82,9 +83,10 @@ public:
   double ExtraHeight() const;
   double ExtraWidth() const;
   // Sets the layout object up for drawing on canvas (null: layout only) and lays the text out;
-  // without records, only the wrapped lines and their marks (TvdxDrawText::LayoutLinesOnly).
+  // without records, only the wrapped lines and their marks that reach into band, in the text
+  // rectangle's coordinates (TvdxDrawText::LayoutLinesOnly).
   void PrepareLayout(TCanvas* canvas, double scaleX, double scaleY, double offsetX, double offsetY,
-                     bool records = true);
+                     bool records = true, const TvdxLineBand& band = {});
   // The display text of one bracketed expression, with an optional " #" format code.
   std::u16string CalcExpression(std::u16string_view expression);
   std::u16string FormatValue(const Variant& value, const TvdxFormat* format = nullptr) const;
@@ -135,6 +137,8 @@ private:
   bool ConvertCharset() const;
   // The text without its final break, in UTF-8.
   std::string TextUtf8() const;
+  // TextUtf8 escaped (EscapeXMLTextUtf8) and appended to out.
+  void AppendEscapedText(std::string& out) const;
   void ExpandExpressions();
   void DrawUnderlines(TCanvas& canvas);
   void UseLayoutFont(bool forDrawing);

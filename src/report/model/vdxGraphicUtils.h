@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -134,6 +135,12 @@ PUBLISHED_ENUM(TvdxVAlign, vaTop, vaBottom, vaCenter);
 // Lays out and draws memo text. Call order for one memo: Acquire, UseFont, SetLayoutOptions,
 // SetScaleAndRects, SetSpacings, LayoutText, then any of the queries, Render, CutOverflow ...,
 // Release. Drawing and GetTextWidth consume the run starts: a layout is drawn or measured once.
+// A band across a layout, pixels in its rectangle's coordinates, from top to bottom.
+struct TvdxLineBand {
+  double Top = -std::numeric_limits<double>::infinity();
+  double Bottom = std::numeric_limits<double>::infinity();
+};
+
 class TvdxDrawText {
 public:
   TvdxDrawText();
@@ -159,8 +166,12 @@ public:
   void LayoutText(const TWideStrings& lines);
   // LayoutText keeping only the wrapped lines and their marks, without the formatting records
   // and the plain text, which cost several times a long text: for a writer that draws each line
-  // in the memo's font. Render, the cuts and the width are not to be asked of it.
-  void LayoutLinesOnly(const TWideStrings& lines);
+  // in the memo's font. Render, the cuts and the width are not to be asked of it. With a band,
+  // an unrotated layout keeps only the lines that reach into it, each line a pitch high from
+  // LayoutRect's top, bottom or centre as align says; the others are counted (LineCount), so
+  // that a long text clipped to a small box costs no more than the lines that show.
+  void LayoutLinesOnly(const TWideStrings& lines, TvdxVAlign align = vaTop,
+                       const TvdxLineBand& band = {});
   // GetTextHeight of the layout LayoutText would make, each source line's wrapped lines counted
   // and dropped, so that a long text costs no more memory than its longest line; leaves no
   // layout behind.
@@ -190,8 +201,13 @@ public:
   // The text with its tags parsed and removed.
   std::u16string StripTags(std::u16string_view text);
 
+  // The wrapped lines kept, and the index among all the text's wrapped lines of the first of
+  // them, which only a layout within a band leaves above 0.
   int WrappedLineCount() const { return int(FLines.size()); }
   const std::u16string& WrappedLine(int index) const { return FLines[size_t(index)]; }
+  size_t FirstKeptLine() const { return FKeepFrom; }
+  // The text's wrapped lines, kept or not.
+  size_t LineCount() const { return FLineCount; }
   // Bit 0: a paragraph's first line; bit 1: its last.
   int LineMarks(int index) const { return FMarks[size_t(index)]; }
   TvdxHTMLTagsList& Tags() { return FTags; }
@@ -201,8 +217,11 @@ public:
 private:
   struct TDevice;
   enum class TKeep { Everything, Lines, Count };
-  // LayoutText, keeping what keep says; with Count, the lines' count in FDroppedLines.
-  void LayoutLines(const TWideStrings& lines, TKeep keep);
+  // LayoutText, keeping what keep says; with Lines, only the wrapped lines from keepFrom to
+  // keepEnd; with Count, none.
+  void LayoutLines(const TWideStrings& lines, TKeep keep, size_t keepFrom = 0,
+                   size_t keepEnd = SIZE_MAX);
+  void MarkLine(size_t index, int mark);
   void RecycleLines();
   double HeightOfLines(size_t count);
   // The lines that fit and the tags reopening the rest's formatting; npos when nothing is left
@@ -221,7 +240,10 @@ private:
   std::u16string FPlainText;
   // Where FPlainText holds a blank for an empty source line, ascending.
   std::vector<size_t> FBlankLines;
-  size_t FDroppedLines = 0;
+  // The wrapped lines laid out, and those of them kept in FLines.
+  size_t FLineCount = 0;
+  size_t FKeepFrom = 0;
+  size_t FKeepEnd = SIZE_MAX;
   std::vector<std::u16string> FLines;
   // Strings of earlier layouts' lines, reused for new ones.
   std::vector<std::u16string> FSpareLines;

@@ -189,6 +189,8 @@ void TvdxDrawText::SetSpacings(double paragraphGap, double charSpacing, double l
 int TvdxDrawText::LayoutFontHeight() { return FCanvas->TextMetrics().Height; }
 
 void TvdxDrawText::AddLine(std::u16string_view text) {
+  const size_t index = FLineCount++;
+  if (index < FKeepFrom || index >= FKeepEnd) return;
   if (FSpareLines.empty()) {
     FLines.emplace_back(text);
   } else {
@@ -210,22 +212,53 @@ void TvdxDrawText::RecycleLines() {
 
 void TvdxDrawText::LayoutText(const TWideStrings& lines) { LayoutLines(lines, TKeep::Everything); }
 
-void TvdxDrawText::LayoutLinesOnly(const TWideStrings& lines) { LayoutLines(lines, TKeep::Lines); }
+// Lines laid out from the bottom or the centre need their count before the band can tell which
+// of them reach into it: the text is then wrapped twice.
+void TvdxDrawText::LayoutLinesOnly(const TWideStrings& lines, TvdxVAlign align,
+                                   const TvdxLineBand& band) {
+  const double pitch = GetLineHeight();
+  const bool everywhere = std::isinf(band.Top) && std::isinf(band.Bottom);
+  if (everywhere || FRotation != 0 || pitch <= 0) return LayoutLines(lines, TKeep::Lines);
+  double offset = FLayoutRect.Top;
+  if (align != vaTop) {
+    LayoutLines(lines, TKeep::Count);
+    const double spare = FLayoutRect.Bottom - FLayoutRect.Top - double(FLineCount) * pitch;
+    offset += align == vaBottom ? spare : spare / 2;
+  }
+  // Line i spans [i, i + 1) pitches from the offset; a line only touching the band is kept.
+  const auto lineAt = [&](double y) {
+    const double at = std::floor((y - offset) / pitch);
+    return at <= 0 ? size_t(0) : at >= double(SIZE_MAX / 2) ? SIZE_MAX / 2 : size_t(at);
+  };
+  const size_t from = lineAt(band.Top - pitch);
+  const size_t end = band.Bottom < offset ? 0 : lineAt(band.Bottom) + 1;
+  LayoutLines(lines, TKeep::Lines, from, std::max(from, end));
+}
 
 double TvdxDrawText::MeasureTextHeight(const TWideStrings& lines) {
   LayoutLines(lines, TKeep::Count);
-  return HeightOfLines(FDroppedLines);
+  return HeightOfLines(FLineCount);
+}
+
+void TvdxDrawText::MarkLine(size_t index, int mark) {
+  if (index >= FKeepFrom && index < FKeepEnd) FMarks[index - FKeepFrom] |= mark;
 }
 
 // A line's records serve its wrapping only, which carries over to the next line the formatting in
 // force and the measuring font's style, not the records: dropping them keeps the breaks.
-void TvdxDrawText::LayoutLines(const TWideStrings& lines, TKeep keep) {
+void TvdxDrawText::LayoutLines(const TWideStrings& lines, TKeep keep, size_t keepFrom,
+                               size_t keepEnd) {
   TCanvasLock lock(*FCanvas);
   FPlainText.clear();
   FBlankLines.clear();
-  FDroppedLines = 0;
+  FLineCount = 0;
+  FKeepFrom = keep == TKeep::Count ? 0 : keepFrom;
+  FKeepEnd = keep == TKeep::Count ? 0 : keepEnd;
   RecycleLines();
-  if (lines.Count() == 0) return;
+  if (lines.Count() == 0) {
+    FKeepFrom = 0;
+    return;
+  }
   TFont& font = FCanvas->Font();
   const TFontStyles style = font.Style();
   FTags.TagsAllowed = FHTMLTags;
@@ -244,18 +277,15 @@ void TvdxDrawText::LayoutLines(const TWideStrings& lines, TKeep keep) {
       FPlainText += line;
       FPlainText += u"\r\n";
     }
-    const size_t first = FLines.size();
+    const size_t first = FLineCount;
     WrapLine(std::move(line), Rnd(w * UnitsPerPixel), Rnd((w - FParagraphGap) * UnitsPerPixel),
              Rnd(FCharSpacing * UnitsPerPixel));
-    FMarks[first] |= 1;
-    FMarks.back() |= 2;
-    if (keep == TKeep::Count) {
-      FDroppedLines += FLines.size();
-      RecycleLines();
-    }
+    MarkLine(first, 1);
+    MarkLine(FLineCount - 1, 2);
     if (!everything) FTags.DropLines();
   }
   font.SetStyle(style);
+  FKeepFrom = std::min(FKeepFrom, FLineCount);
 }
 
 void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int spacing) {
@@ -462,8 +492,8 @@ std::u16string TvdxDrawText::GetWrappedText() const {
 
 void TvdxDrawText::ClearParagraphMarks(bool firstLine, bool lastLine) {
   if (FMarks.empty()) return;
-  if (firstLine) FMarks.front() &= ~1;
-  if (lastLine) FMarks.back() &= ~2;
+  if (firstLine && FKeepFrom == 0) FMarks.front() &= ~1;
+  if (lastLine && FKeepFrom + FLines.size() == FLineCount) FMarks.back() &= ~2;
 }
 
 std::u16string TvdxDrawText::StripTags(std::u16string_view text) {

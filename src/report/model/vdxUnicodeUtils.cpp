@@ -110,8 +110,31 @@ bool TWideStrings::TextEquals(std::u16string_view text) const {
 // The lines there are take the new ones in place: a memo's text is set again for each page an
 // export reads, and its lines keep their storage.
 void TWideStrings::SetText(std::u16string_view text) {
-  using unicode_detail::IsLineEnd;
+  bool ended = false;
+  FLines.resize(SetLines(text, 0, ended));
+}
+
+// A block ends after a line feed that no line separator follows, where a break ends whatever
+// came before it; UTF-8 never continues a character with an ASCII byte, so the blocks convert as
+// the whole text would.
+void TWideStrings::SetTextUtf8(std::string_view text) {
+  constexpr size_t Block = 64 * 1024;
   size_t lines = 0;
+  bool ended = false;
+  for (size_t at = 0; at < text.size() && !ended;) {
+    size_t end = text.size() - at > Block ? text.find('\n', at + Block) : std::string_view::npos;
+    while (end != std::string_view::npos && text.substr(end + 1, 3) == "\xE2\x80\xA8")
+      end = text.find('\n', end + 1);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    lines = SetLines(Utf8ToWide(text.substr(at, end - at)), lines, ended);
+    at = end;
+  }
+  FLines.resize(lines);
+}
+
+size_t TWideStrings::SetLines(std::u16string_view text, size_t first, bool& ended) {
+  using unicode_detail::IsLineEnd;
+  size_t lines = first;
   size_t i = 0;
   while (i < text.size() && text[i] != 0) {
     const size_t start = i;
@@ -128,7 +151,8 @@ void TWideStrings::SetText(std::u16string_view text) {
     if (i < text.size() && text[i] == u'\n') ++i;
     if (i < text.size() && text[i] == unicode_detail::LineSeparator) ++i;
   }
-  FLines.resize(lines);
+  ended = i < text.size();
+  return lines;
 }
 
 void TWideStrings::LoadFromStream(TStream& stream) {

@@ -64,6 +64,9 @@ public:
   // Splits at NUL, CR, LF and U+2028: CR LF, CR, LF and LF U+2028 are one break each; a final
   // break adds no empty line.
   void SetText(std::u16string_view text);
+  // SetText of the text in UTF-8 made UTF-16, converted a block of lines at a time: a long text
+  // is not held whole in UTF-16 beside its lines.
+  void SetTextUtf8(std::string_view text);
 
   // A stream that begins with FF FE is read as UTF-16LE (an odd last byte is dropped); any other
   // as ANSI text.
@@ -83,6 +86,9 @@ public:
   void DefineProperties(TFiler& filer) override;
 
 private:
+  // SetText's lines of text from line first on; the line after them. ended tells whether a NUL
+  // stopped the reading.
+  size_t SetLines(std::u16string_view text, size_t first, bool& ended);
   void ReadUtf8(TReader& reader);
   void WriteUtf8(TWriter& writer) const;
   void ReadStrings(TReader& reader);

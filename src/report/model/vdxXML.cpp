@@ -49,9 +49,7 @@ bool NeedsEscape(unsigned char c, bool ansi) {
   return c < 32 || c == '"' || c == '&' || c == '<' || c == '>' || (ansi && c > 127);
 }
 
-std::string Escape(std::string_view text, bool ansi) {
-  std::string out;
-  out.reserve(text.size() + 16);
+void EscapeTo(std::string& out, std::string_view text, bool ansi) {
   size_t i = 0;
   while (i < text.size()) {
     // The run of characters that stand as they are goes in at once.
@@ -72,6 +70,12 @@ std::string Escape(std::string_view text, bool ansi) {
       ++i;
     }
   }
+}
+
+std::string Escape(std::string_view text, bool ansi) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  EscapeTo(out, text, ansi);
   return out;
 }
 
@@ -767,6 +771,10 @@ void TvdxXMLDocument::StopReadAhead() { FReadAhead.reset(); }
 std::string EscapeXMLText(std::string_view text) { return xml_detail::Escape(text, true); }
 
 std::string EscapeXMLTextUtf8(std::string_view text) { return xml_detail::Escape(text, false); }
+
+void AppendEscapedXMLTextUtf8(std::string& out, std::string_view text) {
+  xml_detail::EscapeTo(out, text, false);
+}
 
 // The text between entities is copied a run at a time: most texts hold none.
 std::string UnescapeXMLText(std::string_view text) {

@@ -225,6 +225,9 @@ private:
 std::string EscapeXMLText(std::string_view text);
 // The same for UTF-8 text (memos, string tables), whose bytes above 127 stay as they are.
 std::string EscapeXMLTextUtf8(std::string_view text);
+// EscapeXMLTextUtf8 appended to out. No escape spans a line break, so a text escaped a line at a
+// time, the breaks too, reads as the text escaped whole.
+void AppendEscapedXMLTextUtf8(std::string& out, std::string_view text);
 // Decimal references ("&#231;": the byte; above 255 the UTF-8 bytes of the character),
 // "&quot;", "&amp;", "&lt;" and "&gt;"; anything else, "&#" without ";" included, stays as text.
 // A reference that is no integer raises EConvertError.

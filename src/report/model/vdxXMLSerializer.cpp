@@ -505,11 +505,8 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
     }
     if (key == 'u' || key == 'x')
       if (auto* text = memo()) {
-        // The unescaped bytes go before the lines are made, so that a long text is held twice at
-        // most.
-        const std::u16string wide =
-            key == 'u' ? Utf8ToWide(MemoTextValue(value)) : AnsiToWide(MemoTextValue(value));
-        return text->SetMemoText(wide);
+        if (key == 'u') return text->SetMemoTextUtf8(MemoTextValue(value));
+        return text->SetMemoText(AnsiToWide(MemoTextValue(value)));
       }
   }
   if (name == "Text") {
@@ -528,12 +525,9 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
             AsAttributeReadsBack(WithoutTrailingBreak(MemoTextFrom->MemoText())));
       if (std::string kept; KeptTexts && KeptTexts->TakeNext(kept)) {
         CheckTemplateText(kept);
-        // The kept bytes go before the lines are made, as the attribute's do.
-        const std::u16string wide = Utf8ToWide(std::exchange(kept, {}));
-        return text->SetMemoText(wide);
+        return text->SetMemoTextUtf8(kept);
       }
-      const std::u16string wide = Utf8ToWide(MemoTextValue(value));
-      return text->SetMemoText(wide);
+      return text->SetMemoTextUtf8(MemoTextValue(value));
     }
   }
   if (name == "PropData") {

@@ -40,6 +40,8 @@ public:
   virtual ~TvdxMemoText() = default;
   virtual std::u16string MemoText() const = 0;
   virtual void SetMemoText(const std::u16string& text) = 0;
+  // SetMemoText of the text in UTF-8 made UTF-16, without the whole text in UTF-16.
+  virtual void SetMemoTextUtf8(std::string_view text) = 0;
 };
 
 // The longest memo text a template may hold, in bytes of UTF-8: the engine lays out, keeps and

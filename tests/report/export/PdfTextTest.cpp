@@ -343,28 +343,30 @@ TEST_F(PdfTextTest, OnlyMemosWhoseInkMayReachOutAreClipped) {
     EXPECT_EQ(clipped[i], cases[i].Clipped) << cases[i].Name;
 }
 
-// A text running far out of its box of one line is shown whole inside the memo's clip: every
-// line once, one pitch below the one before, whether the clip came from the memo's settings or
-// from its first line that reached out, and an underline under each.
-TEST_F(PdfTextTest, ATextOverflowingItsBoxShowsEveryLineInsideTheClip) {
+// A text running far out of its box of one line is shown inside the memo's clip: the lines the
+// clip may show, the same for each memo, in order from the first, one pitch below the one before,
+// whether the clip came from the memo's settings or from its first line that reached out, and an
+// underline under each.
+TEST_F(PdfTextTest, ATextOverflowingItsBoxShowsItsLinesInsideTheClip) {
   struct TCase {
     const char* Name;
     std::function<void(TvdxMemoView&)> Set;
-    size_t Underlines;
+    bool Underlined;
   };
   const std::vector<TCase> cases{
-      {"plain", [](TvdxMemoView&) {}, 0},
-      {"underlined", [](TvdxMemoView& m) { m.Font()->SetStyle({fsUnderline}); }, 12},
-      {"ruled, clipped before its lines", [](TvdxMemoView& m) { m.Underlines = true; }, 0},
+      {"plain", [](TvdxMemoView&) {}, false},
+      {"underlined", [](TvdxMemoView& m) { m.Font()->SetStyle({fsUnderline}); }, true},
+      {"ruled, clipped before its lines", [](TvdxMemoView& m) { m.Underlines = true; }, false},
   };
   std::u16string text;
   for (int i = 1; i <= 12; ++i) text += u"Line " + AnsiToWide(std::to_string(i)) + u"\r\n";
   double top = 10;
   for (const TCase& c : cases) {
     c.Set(Memo(10, top, 300, 16, text));
-    top += 200;
+    top += 120;
   }
-  const std::vector<std::string> lines = PdfLines(QdfPageContent(Export(), 1));
+  const std::string file = Export();
+  const std::vector<std::string> lines = PdfLines(QdfPageContent(file, 1));
   // The lines each clip shows ("Tj") and strokes ("l").
   std::vector<size_t> shown;
   std::vector<size_t> strokes;
@@ -380,17 +382,23 @@ TEST_F(PdfTextTest, ATextOverflowingItsBoxShowsEveryLineInsideTheClip) {
     if (inClip && EndsWith(lines[i], " l")) ++strokes.back();
   }
   ASSERT_EQ(shown.size(), cases.size()) << ::testing::PrintToString(lines);
+  const size_t n = shown[0];
+  EXPECT_GE(n, 3u);
+  EXPECT_LT(n, 12u);
   const std::vector<std::string> all = TextStarts(lines);
-  ASSERT_EQ(all.size(), 3 * 12u);
+  ASSERT_EQ(all.size(), 3 * n);
+  const std::string read = RunTool("pdftotext -layout '" + file + "' -");
+  for (size_t k = 1; k <= 12; ++k)
+    EXPECT_EQ(read.find("Line " + std::to_string(k) + "\n") != std::string::npos, k <= n) << k;
   for (size_t m = 0; m < cases.size(); ++m) {
     SCOPED_TRACE(cases[m].Name);
-    EXPECT_EQ(shown[m], 12u);
-    if (cases[m].Underlines > 0) {
-      EXPECT_EQ(strokes[m], cases[m].Underlines);
+    EXPECT_EQ(shown[m], n);
+    if (cases[m].Underlined) {
+      EXPECT_EQ(strokes[m], n);
     }
     std::vector<double> ys;
-    for (size_t k = 0; k < 12; ++k) {
-      std::istringstream at(all[m * 12 + k]);
+    for (size_t k = 0; k < n; ++k) {
+      std::istringstream at(all[m * n + k]);
       double x = 0, y = 0;
       at >> x >> y;
       ys.push_back(y);
@@ -398,6 +406,59 @@ TEST_F(PdfTextTest, ATextOverflowingItsBoxShowsEveryLineInsideTheClip) {
     for (size_t k = 2; k < ys.size(); ++k) EXPECT_NEAR(ys[k - 1] - ys[k], ys[0] - ys[1], 0.011);
     EXPECT_GT(ys[0] - ys[1], 8);
   }
+}
+
+// A long text in a box of two lines is written only near the box, yet the page shows what the
+// whole text showed: the same image as the lines about the box alone, placed where the whole
+// text places them (the first, the last or the middle ones as the memo is aligned), each line
+// different so that a line shown in another's place would be seen.
+TEST_F(PdfTextTest, ALongTextInASmallBoxShowsWhatItsClipLetsThrough) {
+  const int count = 400;
+  const auto lineText = [](int i) {
+    return u"Row " + AnsiToWide(std::to_string(i)) + u" of the long text " +
+           std::u16string(size_t(i % 7 + 1), u'W');
+  };
+  const auto text = [&](int from, int end) {
+    std::u16string out;
+    for (int i = from; i < end; ++i) out += lineText(i) + u"\r\n";
+    return out;
+  };
+  // The lines about the box, which reach a little beyond it whatever the alignment.
+  const struct {
+    TvdxVAlign Align;
+    int From;
+    int End;
+  } cases[] = {{vaTop, 0, 4}, {vaBottom, count - 4, count}, {vaCenter, 198, 202}};
+  std::vector<TvdxMemoView*> memos;
+  double top = 20;
+  for (const auto& c : cases) {
+    TvdxMemoView& memo = Memo(10, top, 300, 30, text(0, count));
+    memo.VAlign = c.Align;
+    memos.push_back(&memo);
+    top += 120;
+  }
+  const std::string whole = Export();
+  const std::vector<std::string> lines = PdfLines(QdfPageContent(whole, 1));
+  EXPECT_LT(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return EndsWith(line, " Tj"); }),
+            3 * 12);
+  // A second run adds a page showing the lines about the box alone after the first.
+  for (size_t m = 0; m < memos.size(); ++m) memos[m]->SetText(text(cases[m].From, cases[m].End));
+  Prepare();
+  const std::string about = ExportToFile("about.pdf");
+  const auto image = [&](const std::string& pdf, int page) {
+    const std::string name = pdf + std::to_string(page);
+    const std::string at = " -f " + std::to_string(page) + " -l " + std::to_string(page);
+    RunTool("pdftoppm -r 150 -gray -singlefile" + at + " '" + pdf + "' '" + name + "'");
+    return ReadFileBytes(name + ".pgm");
+  };
+  const std::string shown = image(whole, 1);
+  ASSERT_GT(shown.size(), 1000u);
+  EXPECT_TRUE(shown == image(about, 1));
+  EXPECT_TRUE(shown == image(about, 2));
+  // The lines about the box do show, inside it.
+  const std::string read = RunTool("pdftotext '" + whole + "' -");
+  EXPECT_NE(read.find("Row 1 "), std::string::npos) << read;
 }
 
 // A line met again is drawn from the run kept for it, but only in the same reading direction:

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -258,6 +259,67 @@ TEST(LayoutTest, LinesWithoutRecordsAndTheMeasuredHeightAreThoseOfTheWholeLayout
       EXPECT_EQ(l.text.MeasureTextHeight(*lines), height) << tags << " " << text.size();
       EXPECT_EQ(l.text.WrappedLineCount(), 0);
     }
+}
+
+// Laid out within a band, a text keeps the lines of its whole layout that reach into the band,
+// each at its index with its marks, and no line more than a pitch away from it; lines laid out
+// from the bottom or the centre are placed by the whole text's count, and turned text is kept
+// whole.
+TEST(LayoutTest, LinesWithinABandAreTheWholeLayoutsLinesThatReachIntoIt) {
+  auto lines = std::make_unique<TWideStrings>();
+  for (char digit = 'a'; digit < 'm'; ++digit)
+    lines->Add(u"paragraph " + std::u16string(1, char16_t(digit)) + u" of words that wrap in turn");
+  const double inf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    TvdxVAlign Align;
+    TvdxLineBand Band;
+    int Rotation;
+  };
+  const std::vector<TCase> cases{
+      {vaTop, {100, 140}, 0},    {vaTop, {300, 320}, 0},    {vaTop, {-inf, 90}, 0},
+      {vaTop, {5000, inf}, 0},   {vaBottom, {100, 140}, 0}, {vaBottom, {-inf, 0}, 0},
+      {vaCenter, {100, 140}, 0}, {vaCenter, {110, 111}, 0}, {vaTop, {-inf, inf}, 0},
+      {vaTop, {100, 140}, 90},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << int(c.Align) << " " << c.Band.Top << " " << c.Band.Bottom << " " << c.Rotation);
+    TLayout l(150, 1000, false, false, 2, c.Rotation);
+    l.text.SetScaleAndRects(1, 1, 1, TRect{0, 100, 150, 140}, TRect{0, 100, 150, 140});
+    l.text.LayoutText(*lines);
+    std::vector<std::pair<std::u16string, int>> whole;
+    for (int i = 0; i < l.text.WrappedLineCount(); ++i)
+      whole.emplace_back(l.text.WrappedLine(i), l.text.LineMarks(i));
+    const double pitch = l.text.GetLineHeight();
+    const double room = 40;
+    const double spare = room - double(whole.size()) * pitch;
+    const double offset = 100 + (c.Align == vaBottom ? spare : c.Align == vaCenter ? spare / 2 : 0);
+    l.text.LayoutLinesOnly(*lines, c.Align, c.Band);
+    EXPECT_EQ(l.text.LineCount(), whole.size());
+    const size_t first = l.text.FirstKeptLine();
+    const size_t end = first + size_t(l.text.WrappedLineCount());
+    ASSERT_LE(end, whole.size());
+    for (size_t i = first; i < end; ++i) {
+      EXPECT_EQ(l.text.WrappedLine(int(i - first)), whole[i].first) << i;
+      EXPECT_EQ(l.text.LineMarks(int(i - first)), whole[i].second) << i;
+    }
+    for (size_t i = 0; i < whole.size(); ++i) {
+      const double top = offset + double(i) * pitch;
+      const bool reaches = top <= c.Band.Bottom && top + pitch >= c.Band.Top;
+      const bool near = top <= c.Band.Bottom + pitch && top + 2 * pitch >= c.Band.Top;
+      const bool kept = i >= first && i < end;
+      if (c.Rotation != 0) {
+        EXPECT_TRUE(kept) << i;
+      } else {
+        if (reaches) {
+          EXPECT_TRUE(kept) << i;
+        }
+        if (!near) {
+          EXPECT_FALSE(kept) << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(LayoutTest, CutOverflowReopensFormattingAndKeepsTheFittingText) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/ClassInfo.h"
@@ -58,6 +59,7 @@ public:
   TClass ClassType() const override { return StaticClass(); }
   std::u16string MemoText() const override { return Memo; }
   void SetMemoText(const std::u16string& text) override { Memo = text; }
+  void SetMemoTextUtf8(std::string_view text) override { Memo = Utf8ToWide(text); }
   void Loaded() override;
   void DefineProperties(TFiler& filer) override;
 

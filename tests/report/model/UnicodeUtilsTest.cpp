@@ -83,6 +83,36 @@ TEST(WideStrings, TextSplitsAtEveryKindOfBreak) {
   EXPECT_EQ(list.Objects(1), 0);
 }
 
+// Set from UTF-8, a text long enough to be converted in blocks gives the lines its UTF-16 gives,
+// whatever falls about a block's edge: a break of two or three characters, a character of several
+// bytes, one cut short, a NUL, empty lines.
+TEST(WideStrings, TextFromUtf8IsItsUtf16sTextAtEveryBlockEdge) {
+  const std::string tails[] = {
+      "\r\nx",
+      "\n\xE2\x80\xA8x",
+      "\r\n\xE2\x80\xA8x",
+      "\n\r\nx",
+      "\xC3\xA9\n\xC3\xA9",
+      "\xE2\x80\nx",
+      std::string("\n\0x\n", 4),
+      "\n\n\n",
+      "\n",
+  };
+  const size_t block = 64 * 1024;
+  for (const std::string& tail : tails)
+    for (size_t pad = block - 6; pad <= block + 6; ++pad) {
+      SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(tail) << " " << pad);
+      const std::string text = std::string(pad, 'a') + tail + "\n" + std::string(block, 'b') +
+                               tail + std::string(pad % 5, '\n');
+      TWideStrings whole;
+      whole.SetText(Utf8ToWide(text));
+      TWideStrings blocks;
+      Fill(blocks, {u"old", u"lines"});
+      blocks.SetTextUtf8(text);
+      EXPECT_TRUE(Lines(blocks) == Lines(whole)) << blocks.Count() << " " << whole.Count();
+    }
+}
+
 TEST(WideStrings, StreamsWithAndWithoutTheMark) {
   const struct {
     std::string Bytes;

@@ -21,6 +21,7 @@
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxVariables.h"
+#include "report/model/vdxXML.h"
 #include "report/model/vdxXMLSerializer.h"
 
 using namespace report;
@@ -540,10 +541,42 @@ TEST_F(MemoTest, MemoTextEndsItsLastLine) {
       {u"", u""},
       {u"x\r\ny", u"x\r\ny\r\n"},
   };
+  // The same from UTF-8, into a second memo.
   TvdxMemoView* memo = NewMemo(u"");
+  TvdxMemoView* fromUtf8 = NewMemo(u"");
   for (const auto& c : cases) {
     memo->SetMemoText(c.Text);
     EXPECT_EQ(memo->MemoText(), c.MemoText);
+    fromUtf8->SetMemoTextUtf8(WideToUtf8(c.Text));
+    EXPECT_EQ(fromUtf8->MemoText(), c.MemoText);
+  }
+}
+
+// A memo's attributes carry its text escaped as the text joined by CR LF would be, though it goes
+// in a line at a time: entities, an "&quot;" that stays one reference, characters of several
+// bytes, a lone surrogate, control characters, empty lines.
+TEST_F(MemoTest, AttributesCarryTheTextEscapedAsAWhole) {
+  const std::vector<std::vector<std::u16string>> texts = {
+      {u"Tom &quot;T&quot; & <Co>", u"", u"a\u00e7\u00e3o \U0001F600"},
+      {std::u16string(1, char16_t(0xD800)) + u"x", u"tab\there", u"&quot"},
+      {u"one line"},
+      {},
+  };
+  const TvdxMemoView* reference = NewMemo(u"");
+  for (const auto& lines : texts) {
+    std::u16string text;
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) {
+        text += u"\r\n";
+        joined += "\r\n";
+      }
+      text += lines[i];
+      joined += WideToUtf8(lines[i]);
+    }
+    TvdxMemoView* memo = NewMemo(text);
+    const std::string expected = " u=\"" + EscapeXMLTextUtf8(joined) + "\"";
+    EXPECT_NE(memo->DiffAttributes(reference).find(expected), std::string::npos) << joined;
   }
 }
 

@@ -1,25 +1,19 @@
-// The service's program body: the start-up list, the options, the application object and the UI
-// service, the main form, then the data module, and the message loop; the start-up's teardown
-// once the application is gone. "--headless" (or no display at all) runs the service without
-// the form, on a loop of its own (service/jobs/Servico.h), makes the application object only when
-// something first paints, and the headless UI service answers and logs to stderr what would be
-// asked; "--once" runs one polling pass and ends with status 1 when a job failed or a folder
-// cannot serve. SIGTERM, SIGINT and SIGHUP end the running job cleanly before the process ends;
-// its temporary folder goes with it.
+// The service's program body: the start-up list, the options, then the service with its window
+// (service/ServicoComJanela.h) or without it; the start-up's teardown once it has ended.
+// "--headless" (or no display at all) runs the service without the form, on a loop of its own
+// (service/jobs/Servico.h), makes the application object only when something first paints, and
+// the headless UI service answers and logs to stderr what would be asked; "--once" runs one
+// polling pass and ends with status 1 when a job failed or a folder cannot serve. SIGTERM, SIGINT
+// and SIGHUP end the running job cleanly before the process ends; its temporary folder goes with
+// it.
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <functional>
-#include <optional>
 
 #include "platform/graphics/CanvasDevices.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/QtUiService.h"
-#include "platform/rtl/Threads.h"
+#include "platform/rtl/Files.h"
 #include "platform/ui/UiService.h"
-#include "service/Principal.h"
-#include "service/gui/ToolEdit.h"
+#include "service/ServicoComJanela.h"
 #include "service/jobs/BuildInfo.h"
 #include "service/jobs/DModule.h"
 #include "service/jobs/Fila.h"
@@ -29,8 +23,6 @@
 #include "startup/Startup.h"
 
 namespace {
-
-constexpr const char* Titulo = "Zovidov i Vazuvirede V.4";
 
 constexpr const char* Uso =
     "Uso: quelvimo [--headless] [--once] [--help] [--version]\n"
@@ -42,16 +34,8 @@ constexpr const char* Uso =
     "es\n"
     "  --version   mostra a vers\xC3\xA3o\n";
 
-struct TOpcoes {
-  bool Headless = false;
-  bool Once = false;
-  bool Ajuda = false;
-  bool Versao = false;
-  const char* Desconhecida = nullptr;
-};
-
-TOpcoes LeOpcoes(int argc, char** argv) {
-  TOpcoes opcoes;
+TOpcoesServico LeOpcoes(int argc, char** argv) {
+  TOpcoesServico opcoes;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--headless") == 0)
       opcoes.Headless = true;
@@ -64,52 +48,8 @@ TOpcoes LeOpcoes(int argc, char** argv) {
     else if (!opcoes.Desconhecida)
       opcoes.Desconhecida = argv[i];
   }
-  opcoes.Headless = opcoes.Headless || !TApplication::DisplayAvailable();
+  opcoes.Headless = opcoes.Headless || !DisplayAvailable();
   return opcoes;
-}
-
-// Ends the message loop once a signal asked for the end; a running job has already stopped
-// at its next record and given its input back.
-void VigiaTermino(TApplication& application) {
-  auto* vigia = new TTimer(&application);
-  vigia->SetInterval(200);
-  vigia->OnTimer = [&application](TObject*) {
-    if (TerminoPedido()) application.Terminate();
-  };
-}
-
-// What both drivers do once started: the folder taken, then one pass for "--once" or the
-// driver's loop, and the printing programs' files settled before the end.
-int Serve(TPesquisa& trabalhos, const TOpcoes& opcoes, const std::function<int()>& umaPassagem,
-          const std::function<void()>& laco) {
-  trabalhos.RegistraInicio();
-  if (!trabalhos.AssumePasta() && trabalhos.Tranca().Ocupada()) {
-    if (!opcoes.Headless)
-      Application->MessageBox(trabalhos.Tranca().Erro(), Application->Title(), MB_ICONERROR);
-    return 1;
-  }
-  if (opcoes.Once) {
-    const int falhas = umaPassagem();
-    trabalhos.Encerra();
-    return falhas == 0 ? 0 : 1;
-  }
-  laco();
-  trabalhos.Encerra();
-  // A service that lost its folder's lock ended on its own, and says so to its manager.
-  return trabalhos.Tranca().Perdida() ? 1 : 0;
-}
-
-int ServicoComJanela(const TOpcoes& opcoes, TApplication& application) {
-  auto* principal = new TFPrincipal(&application);
-  principal->LigaDados(*new TDM(&application));
-  // An update at start has handed over to the new program: no pass runs here.
-  if (application.Terminated()) return 0;
-  return Serve(
-      principal->Trabalhos(), opcoes, [principal] { return principal->RunOnce(); },
-      [&application] {
-        VigiaTermino(application);
-        application.Run();
-      });
 }
 
 // Headless, the GUI application object that painting needs is made only when something first
@@ -124,7 +64,7 @@ public:
   }
   ~TPinturaAdiada() {
     SetCanvasDevicesLoader(nullptr);
-    FAplicacao.reset();
+    if (FCarregada) EncerraPintura();
     SetCanvasDevices(FDispositivos);
   }
   TPinturaAdiada(const TPinturaAdiada&) = delete;
@@ -132,20 +72,18 @@ public:
 
 private:
   void Carrega() {
-    FAplicacao.emplace(FArgc, FArgv, true);
-    FAplicacao->SetTitle(Titulo);
-    // The headless loop runs the main thread's queue itself; Qt's loop never runs here.
-    SetMainThreadWake(nullptr);
+    IniciaPintura(FArgc, FArgv);
+    FCarregada = true;
     SetCanvasDevices(FDispositivos);
   }
 
   int& FArgc;
   char** FArgv;
   TCanvasDevices* FDispositivos;
-  std::optional<TApplication> FAplicacao;
+  bool FCarregada = false;
 };
 
-int ServicoSemJanela(const TOpcoes& opcoes, int& argc, char** argv) {
+int ServicoSemJanela(const TOpcoesServico& opcoes, int& argc, char** argv) {
   const TPinturaAdiada pintura(argc, argv);
   try {
     const TPastaTemporaria temporaria;
@@ -154,17 +92,17 @@ int ServicoSemJanela(const TOpcoes& opcoes, int& argc, char** argv) {
     servico.Trabalhos().Relatorio().LigaDados(dm);
     if (!servico.Inicia()) return 0;
     TPesquisa& trabalhos = servico.Trabalhos();
-    return Serve(
+    return Atende(
         trabalhos, opcoes, [&trabalhos] { return trabalhos.RunOnce(); },
         [&servico] { servico.Executa(); });
   } catch (const std::exception& e) {
-    MessageBoxFlags(e.what(), Titulo, MB_OK | MB_ICONSTOP);
+    MessageBoxFlags(e.what(), TituloServico, MB_OK | MB_ICONSTOP);
     return 1;
   }
 }
 
 int RunService(int argc, char** argv) {
-  const TOpcoes opcoes = LeOpcoes(argc, argv);
+  const TOpcoesServico opcoes = LeOpcoes(argc, argv);
   if (opcoes.Desconhecida) {
     std::fprintf(stderr, "quelvimo: op\xC3\xA7\xC3\xA3o desconhecida: %s\n%s", opcoes.Desconhecida,
                  Uso);
@@ -176,20 +114,13 @@ int RunService(int argc, char** argv) {
     return 0;
   }
   InstalaSinaisDeTermino();
-  // Made before the application object, so that they outlive whatever its components ask.
+  if (!opcoes.Headless) return ServicoComJanela(argc, argv, opcoes);
+  // Made before anything paints, so that it outlives whatever painting's components ask.
   THeadlessUiService headlessUi;
-  TQtUiService desktopUi;
-  SetUiService(opcoes.Headless ? static_cast<TUiService*>(&headlessUi) : &desktopUi);
-  if (opcoes.Headless) return ServicoSemJanela(opcoes, argc, argv);
-  TApplication application(argc, argv, false);
-  application.SetTitle(Titulo);
-  try {
-    const TPastaTemporaria temporaria;
-    return ServicoComJanela(opcoes, application);
-  } catch (...) {
-    application.HandleException(nullptr);
-    return 1;
-  }
+  SetUiService(&headlessUi);
+  const int status = ServicoSemJanela(opcoes, argc, argv);
+  SetUiService(nullptr);
+  return status;
 }
 
 }  // namespace
@@ -197,7 +128,6 @@ int RunService(int argc, char** argv) {
 int main(int argc, char** argv) {
   StartUp();
   const int status = RunService(argc, argv);
-  DestroyToolEditGlobals();
   ShutDown();
   return status;
 }

@@ -29,6 +29,7 @@
 #include "report/export/vdxExportBIFF.h"
 #include "report/export/vdxExportPDF.h"
 #include "report/export/vdxExportRTF.h"
+#include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
@@ -103,12 +104,23 @@ void EscreveTabelas(const std::string& pasta, const std::string& cabecalho, cons
 // A template over the form's links: the header's title, each detail row, and what the service's
 // script function answers for a file (consulta, by default the template itself), a folder and an
 // empty text.
+// With dialogo, a dialog page with a text on it comes before the report's page.
 void GravaModelo(TFPrincipal& form, const std::string& arquivo, const std::string& script = "",
-                 const std::string& linguagem = "PascalScript", std::string consulta = "") {
+                 const std::string& linguagem = "PascalScript", std::string consulta = "",
+                 bool dialogo = false) {
   if (consulta.empty()) consulta = arquivo;
   TvdxReport modelo(nullptr);
   modelo.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset);
   modelo.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset2);
+  if (dialogo) {
+    auto* pedido = new TvdxDialogPage(&modelo);
+    pedido->CreateUniqueName();
+    pedido->SetCaption("Pedido");
+    // A page with nothing on it is not shown.
+    auto* aviso = new TvdxMemoView(pedido);
+    aviso->CreateUniqueName();
+    aviso->SetText(u"Confirme o pedido");
+  }
   auto* page = new TvdxReportPage(&modelo);
   page->CreateUniqueName();
   const auto memo = [](TvdxBand* band, double left, const std::u16string& text) {
@@ -784,6 +796,28 @@ TEST_F(RelatorioConfinado, ADetailTableWrittenSlowlyOrCutShortIsNeverReportedDon
   EXPECT_EQ(service.Stop(SIGTERM), 0);
   EXPECT_EQ(Occurrences(Texto("pdftotext '" + Saida + "lenta.pdf' -"), "L0"), 400);
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "lenta.dbf"));
+}
+
+// Headless, a template's dialog page answers OK with its stored values, and the report's script
+// may make a form of its own: the template is read, run and exported as on a desktop.
+TEST_F(RelatorioJob, AHeadlessServiceRunsATemplateWithADialogPageAndAScriptForm) {
+  Box.PlaceExecutable();
+  {
+    auto form = Form();
+    GravaModelo(*form, Modelo,
+                "var f: TForm;\r\nbegin\r\n  f := TForm.Create(nil); f.Caption := 'Pedido'; "
+                "f.Free;\r\nend.",
+                "PascalScript", "", true);
+  }
+  Deposita("_rel1.dbf", {"P", Saida + "dialogo.pdf"});
+  std::string log;
+  EXPECT_EQ(Box.RunService("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                           "--headless --once", log),
+            0)
+      << log;
+  EXPECT_TRUE(Contains(log, " Form: DialogPage1 -> OK\n")) << log;
+  EXPECT_TRUE(Contains(log, " _rel1.dbf: relat\xC3\xB3rio conclu")) << log;
+  EXPECT_TRUE(Contains(Texto("pdftotext '" + Saida + "dialogo.pdf' -"), Valores[1])) << log;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,7 +21,6 @@
 #include <QTranslator>
 #include <QWidget>
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
@@ -42,11 +41,6 @@ namespace guiforms_detail {
 constexpr const char* HeadlessWindowText = "A window cannot be shown without a display";
 constexpr const char* UnknownExceptionText = "Unknown exception";
 constexpr const char* VisibleModalText = "Cannot make a visible window modal";
-
-bool EnvironmentNames(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
 
 // The window of a form: a form without a system menu has no close button, and closing it by
 // other means (a window manager key) is refused; otherwise the form decides (TCustomForm::Close).
@@ -219,12 +213,6 @@ TApplication::~TApplication() {
   FQtTranslator.reset();
   FQtApplication.reset();
   Application = nullptr;
-}
-
-bool TApplication::DisplayAvailable() {
-  using guiforms_detail::EnvironmentNames;
-  return EnvironmentNames("DISPLAY") || EnvironmentNames("WAYLAND_DISPLAY") ||
-         EnvironmentNames("QT_QPA_PLATFORM");
 }
 
 void TApplication::Run() {

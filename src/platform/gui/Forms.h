@@ -44,10 +44,6 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
-  // True when the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a Qt platform
-  // plugin (QT_QPA_PLATFORM, which may be one that draws off screen).
-  static bool DisplayAvailable();
-
   bool Headless() const { return FHeadless; }
   // The title of message boxes (ANSI).
   const std::string& Title() const { return FTitle; }

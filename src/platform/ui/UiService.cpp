@@ -4,6 +4,7 @@
 #include "platform/ui/UiService.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 
@@ -161,6 +162,14 @@ TModalResult HeadlessAnswer(TMsgDlgButtons buttons, TQuestionRisk risk) {
   for (size_t i = 0; i < std::size(Proceeding); ++i)
     if (buttons.Contains(order[i])) return ButtonResult(order[i]);
   return mrOk;
+}
+
+bool DisplayAvailable() {
+  auto named = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("QT_QPA_PLATFORM");
 }
 
 int MessageBoxFlags(std::string_view text, std::string_view caption, int flags) {

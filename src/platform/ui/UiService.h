@@ -253,6 +253,10 @@ inline constexpr int IDNO = 7;
 // the cancelling button (IDCANCEL, else IDNO, else IDOK), since it cannot know what the others do.
 int MessageBoxFlags(std::string_view text, std::string_view caption, int flags);
 
+// True when the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a Qt platform plugin
+// (QT_QPA_PLATFORM, which may be one that draws off screen): then a window can be shown.
+bool DisplayAvailable();
+
 // Writes one line to stderr: local time, subject when not empty, and message (ANSI, line breaks
 // in the message made blanks, every other control character, and any in the subject, written
 // "\xNN"). The program's log.

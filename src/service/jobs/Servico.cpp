@@ -87,3 +87,21 @@ void TServico::Passagem() {
     WriteLogLine({}, e.what());
   }
 }
+
+int Atende(TPesquisa& trabalhos, const TOpcoesServico& opcoes,
+           const std::function<int()>& umaPassagem, const std::function<void()>& laco) {
+  trabalhos.RegistraInicio();
+  if (!trabalhos.AssumePasta() && trabalhos.Tranca().Ocupada()) {
+    if (!opcoes.Headless) MessageBoxFlags(trabalhos.Tranca().Erro(), TituloServico, MB_ICONERROR);
+    return 1;
+  }
+  if (opcoes.Once) {
+    const int falhas = umaPassagem();
+    trabalhos.Encerra();
+    return falhas == 0 ? 0 : 1;
+  }
+  laco();
+  trabalhos.Encerra();
+  // A service that lost its folder's lock ended on its own, and says so to its manager.
+  return trabalhos.Tranca().Perdida() ? 1 : 0;
+}

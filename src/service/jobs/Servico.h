@@ -3,6 +3,7 @@
 // headless run needs no application object. It shows nothing: every outcome goes to the log.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,28 @@
 #include "service/jobs/Pesquisa.h"
 
 class TUiService;
+
+// The program's title: its application's and its message boxes' caption.
+inline constexpr const char* TituloServico = "Zovidov i Vazuvirede V.4";
+
+// What the command line asks of the service, with or without a window.
+struct TOpcoesServico {
+  // No window: asked for, or no display to show one on.
+  bool Headless = false;
+  // One polling pass, then the end.
+  bool Once = false;
+  bool Ajuda = false;
+  bool Versao = false;
+  // The first argument the program does not know, if any.
+  const char* Desconhecida = nullptr;
+};
+
+// What both drivers do once started: the folder taken, then one pass for "--once" (umaPassagem
+// answers the jobs that failed) or the driver's loop, and the printing programs' files settled
+// before the end. Answers the program's exit status; a folder another service holds is shown in
+// an error box when there is a window.
+int Atende(TPesquisa& trabalhos, const TOpcoesServico& opcoes,
+           const std::function<int()>& umaPassagem, const std::function<void()>& laco);
 
 class TServico {
 public:

@@ -138,7 +138,9 @@ TvdxCustomMemoView::TvdxCustomMemoView(TComponent* owner)
       FMemo(std::make_unique<TWideStrings>()),
       FDisplayFormat(std::make_unique<TvdxFormat>()),
       FHighlight(std::make_unique<TvdxHighlight>()),
-      FLastValue(Null()) {
+      FLastValue(Null()),
+      FPartOwn(std::make_unique<TWideStrings>()),
+      FSavedLines(std::make_unique<TWideStrings>()) {
   StoredWhole = false;
   SetParentFont(true);
 }
@@ -415,35 +417,36 @@ double TvdxCustomMemoView::CalcWidth() {
   return Rnd(ExtraWidth() + text.GetTextWidth());
 }
 
-// A text as BeforePrint kept it is split from that copy rather than from another.
+// Lines as BeforePrint kept them are split from there rather than from a copy.
 void TvdxCustomMemoView::StartSplit() {
-  FPartShared = !IsDataField() && FMemo->TextEquals(FSavedText);
-  if (FPartShared)
-    FPartToPrint = std::u16string();
-  else
-    FPartToPrint = GetText();
-  FPartFrom = 0;
+  EndParts();
+  if (!IsDataField() && FMemo->SameLines(*FSavedLines)) {
+    FPartLines = FSavedLines.get();
+  } else {
+    FPartOwn->Assign(FMemo.get());
+    FPartLines = FPartOwn.get();
+  }
   FirstParaBreak = false;
   LastParaBreak = false;
+}
+
+bool TvdxCustomMemoView::HasMoreParts() {
+  return !FPartHead.empty() || (FPartLines && FPartLine < FPartLines->Count());
 }
 
 double TvdxCustomMemoView::SplitPart() {
   TColorKeeper keep(Color);
   TLayoutUse use;
   TvdxDrawText& text = use.Text();
-  const size_t windowEnd = PartWindowEnd(text);
-  SetText(std::u16string_view(PartText()).substr(FPartFrom, windowEnd - FPartFrom));
+  SetText(PartWindow(text));
   PrepareLayout(nullptr, 1, 1, 0, 0);
   bool paraBreak = false;
   size_t restAt = 0;
   std::u16string reopen;
-  if (text.CutOverflowAt(paraBreak, restAt, reopen)) {
-    FollowPart(FPartFrom + restAt, paraBreak, reopen);
-  } else {
-    FPartToPrint = std::u16string();
-    FPartShared = false;
-    FPartFrom = 0;
-  }
+  if (text.CutOverflowAt(paraBreak, restAt, reopen))
+    FollowPart(restAt, paraBreak, reopen);
+  else
+    EndParts();
   SetText(text.GetFittingText());
   LastParaBreak = paraBreak;
   const double spare = text.GetSpareHeight();
@@ -453,36 +456,81 @@ double TvdxCustomMemoView::SplitPart() {
 // A source line gives one wrapped line at least, so the part is cut within as many lines as fit
 // and one more; laying out only those keeps a text of many pages linear in its length. A memo whose
 // width follows its text takes it all, as that width depends on every line.
-size_t TvdxCustomMemoView::PartWindowEnd(TvdxDrawText& text) {
-  const std::u16string& part = PartText();
-  if (AutoWidth) return part.size();
+std::u16string TvdxCustomMemoView::PartWindow(TvdxDrawText& text) {
+  if (AutoWidth) return PartRest();
   UseLayoutFont(false);
   BeginDraw(nullptr, 1, 1, 0, 0);
   text.SetScaleAndRects(1, 1, 1, TextRect, TextRect);
   const int fitting = text.FittingLineCount();
-  if (fitting < 0) return part.size();
-  size_t end = FPartFrom;
-  for (int line = 0; line <= fitting && end < part.size(); ++line) {
-    const size_t lineEnd = part.find(u"\r\n", end);
-    end = lineEnd == std::u16string::npos ? part.size() : lineEnd + 2;
-  }
-  return end;
+  return fitting < 0 ? PartRest() : PartRest(size_t(fitting) + 1);
 }
 
-// What went before from is no longer needed, so reopen goes there when it has room in a text of
-// the memo's own; the saved text is copied, from there on, to take it.
-void TvdxCustomMemoView::FollowPart(size_t from, bool paraBreak, const std::u16string& reopen) {
-  const std::u16string& part = PartText();
-  if (paraBreak && from < part.size() && part[from] == u' ') ++from;
-  if (!reopen.empty() && !FPartShared && from - FPartFrom >= reopen.size()) {
-    from -= reopen.size();
-    FPartToPrint.replace(from, reopen.size(), reopen);
-  } else if (!reopen.empty()) {
-    FPartToPrint = reopen + part.substr(from);
-    FPartShared = false;
-    from = 0;
+// The text is made a line at a time and searched for breaks where it grew, one that a line's
+// content holds, or that a line's end and the next line make, counting as the joined text's.
+std::u16string TvdxCustomMemoView::PartRest(size_t lines) const {
+  constexpr std::u16string_view Break = u"\r\n";
+  std::u16string rest = FPartHead;
+  size_t searched = 0;
+  const auto cut = [&] {
+    for (size_t at; lines > 0 && (at = rest.find(Break, searched)) != std::u16string::npos;) {
+      searched = at + Break.size();
+      if (--lines == 0) rest.resize(searched);
+    }
+    if (lines > 0 && !rest.empty()) searched = rest.size() - 1;
+    return lines == 0;
+  };
+  if (cut() || !FPartLines) return rest;
+  if (lines == std::u16string::npos) {
+    size_t size = rest.size();
+    for (int i = FPartLine; i < FPartLines->Count(); ++i) size += FPartLines->Line(i).size() + 2;
+    rest.reserve(size);
   }
-  FPartFrom = from;
+  for (int i = FPartLine; i < FPartLines->Count(); ++i) {
+    const std::u16string& line = FPartLines->Line(i);
+    const size_t from = i == FPartLine ? FPartColumn : 0;
+    if (from < line.size()) rest.append(line, from);
+    rest.append(Break.substr(from > line.size() ? from - line.size() : 0));
+    if (cut()) break;
+  }
+  return rest;
+}
+
+void TvdxCustomMemoView::FollowPart(size_t count, bool paraBreak, const std::u16string& reopen) {
+  SkipPart(count);
+  if (paraBreak && NextPartChar() == u' ') SkipPart(1);
+  FPartHead.insert(0, reopen);
+}
+
+void TvdxCustomMemoView::SkipPart(size_t count) {
+  const size_t fromHead = std::min(count, FPartHead.size());
+  FPartHead.erase(0, fromHead);
+  count -= fromHead;
+  while (count > 0 && FPartLines && FPartLine < FPartLines->Count()) {
+    const size_t left = FPartLines->Line(FPartLine).size() + 2 - FPartColumn;
+    if (count < left) {
+      FPartColumn += count;
+      return;
+    }
+    count -= left;
+    ++FPartLine;
+    FPartColumn = 0;
+  }
+}
+
+char16_t TvdxCustomMemoView::NextPartChar() const {
+  if (!FPartHead.empty()) return FPartHead[0];
+  if (!FPartLines || FPartLine >= FPartLines->Count()) return 0;
+  const std::u16string& line = FPartLines->Line(FPartLine);
+  if (FPartColumn < line.size()) return line[FPartColumn];
+  return FPartColumn == line.size() ? u'\r' : u'\n';
+}
+
+void TvdxCustomMemoView::EndParts() {
+  FPartLines = nullptr;
+  FPartLine = 0;
+  FPartColumn = 0;
+  FPartHead.clear();
+  FPartOwn->Clear();
 }
 
 std::u16string TvdxCustomMemoView::FormatValue(const Variant& value,
@@ -582,7 +630,7 @@ void TvdxCustomMemoView::EvaluateData() {
   if (FFlowTo) {
     StartSplit();
     SplitPart();
-    FFlowTo->SetText(std::u16string_view(PartText()).substr(FPartFrom));
+    FFlowTo->SetText(PartRest());
     FFlowTo->AllowExpressions = false;
   }
 }
@@ -610,11 +658,13 @@ std::u16string TvdxCustomMemoView::ExportText() {
 
 void TvdxCustomMemoView::BeforePrint() {
   TvdxStretcheable::BeforePrint();
-  if (!IsDataField()) FMemo->TextTo(FSavedText);
+  if (!IsDataField()) FSavedLines->Assign(FMemo.get());
 }
 
 void TvdxCustomMemoView::AfterPrint() {
-  if (!IsDataField()) SetText(FSavedText);
+  // A split ends with the band's printing; its lines may be the saved ones, given back here.
+  EndParts();
+  if (!IsDataField()) FMemo->TakeTextOf(*FSavedLines);
   TvdxStretcheable::AfterPrint();
 }
 

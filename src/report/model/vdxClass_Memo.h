@@ -76,7 +76,7 @@ public:
   double SplitPart() override;
   void StartSplit() override;
   // Text is left over for the next part.
-  bool HasMoreParts() override { return FPartFrom < PartText().size(); }
+  bool HasMoreParts() override;
   virtual double CalcWidth();
 
   // Pixels at 96 dpi: the gaps, the frame's inner halves and the shadow.
@@ -142,10 +142,15 @@ private:
   void ExpandExpressions();
   void DrawUnderlines(TCanvas& canvas);
   void UseLayoutFont(bool forDrawing);
-  // Where the lines of the text left over end that the next part may take.
-  size_t PartWindowEnd(TvdxDrawText& text);
-  // The text left over starts at from, behind reopen.
-  void FollowPart(size_t from, bool paraBreak, const std::u16string& reopen);
+  // The lines of the text left over that the next part may take.
+  std::u16string PartWindow(TvdxDrawText& text);
+  // The text left over, up to and with its lines-th CR LF.
+  std::u16string PartRest(size_t lines = std::u16string::npos) const;
+  // The text left over starts count code units on, behind reopen.
+  void FollowPart(size_t count, bool paraBreak, const std::u16string& reopen);
+  void SkipPart(size_t count);
+  char16_t NextPartChar() const;
+  void EndParts();
 
   std::unique_ptr<TWideStrings> FMemo;
   std::unique_ptr<TvdxFormat> FDisplayFormat;
@@ -154,14 +159,17 @@ private:
   int32_t FRotation = 0;
   std::string FStyle;
   Variant FLastValue;
-  // The text being split, its lines each followed by CR LF: FSavedText when that is the text
-  // (FPartShared), else FPartToPrint; FPartFrom on is left over. A part cut off moves FPartFrom,
-  // so that a text of many pages is not copied again for each.
-  const std::u16string& PartText() const { return FPartShared ? FSavedText : FPartToPrint; }
-  std::u16string FPartToPrint;
-  bool FPartShared = false;
-  size_t FPartFrom = 0;
-  std::u16string FSavedText;
+  // The text being split: FPartHead, then FPartLines' lines from FPartLine on, each followed by
+  // CR LF, the first from its code unit FPartColumn (which may lie in that CR LF). The lines are
+  // FSavedLines when they are the memo's text, else FPartOwn; a part cut off moves the place, so
+  // that a text of many pages is not joined nor copied for each.
+  const TWideStrings* FPartLines = nullptr;
+  int FPartLine = 0;
+  size_t FPartColumn = 0;
+  std::u16string FPartHead;
+  std::unique_ptr<TWideStrings> FPartOwn;
+  // The lines as BeforePrint found them, given back by AfterPrint.
+  std::unique_ptr<TWideStrings> FSavedLines;
 };
 
 // The memo of templates: every property published.

@@ -79,32 +79,35 @@ void TWideStrings::SetObjects(int index, intptr_t value) {
 }
 
 std::u16string TWideStrings::Text() const {
-  std::u16string text;
-  TextTo(text);
-  return text;
-}
-
-void TWideStrings::TextTo(std::u16string& text) const {
   size_t size = 0;
   for (const TWString& line : FLines) size += line.LineText.size() + 2;
-  text.clear();
+  std::u16string text;
   text.reserve(size);
   for (const TWString& line : FLines) {
     text += line.LineText;
     text += u"\r\n";
   }
+  return text;
 }
 
-bool TWideStrings::TextEquals(std::u16string_view text) const {
-  size_t at = 0;
-  for (const TWString& line : FLines) {
-    const size_t size = line.LineText.size();
-    if (text.size() - at < size + 2 || text.compare(at, size, line.LineText) != 0 ||
-        text.compare(at + size, 2, u"\r\n") != 0)
-      return false;
-    at += size + 2;
+bool TWideStrings::SameLines(const TWideStrings& other) const {
+  return std::equal(FLines.begin(), FLines.end(), other.FLines.begin(), other.FLines.end(),
+                    [](const TWString& a, const TWString& b) { return a.LineText == b.LineText; });
+}
+
+void TWideStrings::TakeTextOf(TWideStrings& other) {
+  const bool splitAgain =
+      std::any_of(other.FLines.begin(), other.FLines.end(), [](const TWString& line) {
+        constexpr std::u16string_view Breaks(u"\0\r\n\u2028", 4);
+        return line.LineText.find_first_of(Breaks) != std::u16string::npos;
+      });
+  if (splitAgain) {
+    SetText(other.Text());
+  } else {
+    FLines.swap(other.FLines);
+    for (TWString& line : FLines) line.LineObject = 0;
   }
-  return at == text.size();
+  other.Clear();
 }
 
 // The lines there are take the new ones in place: a memo's text is set again for each page an

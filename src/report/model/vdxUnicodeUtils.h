@@ -55,10 +55,12 @@ public:
 
   // Every line followed by CR LF.
   std::u16string Text() const;
-  // The same into text, whose room is kept for the next time.
-  void TextTo(std::u16string& text) const;
-  // Whether Text would be text, without making it.
-  bool TextEquals(std::u16string_view text) const;
+  // Whether other's lines have the same texts as these, values aside.
+  bool SameLines(const TWideStrings& other) const;
+  // Makes these lines what SetText(other.Text()) would, taking other's lines where that gives the
+  // same ones (none holds a break or a NUL) instead of joining and splitting them; other is left
+  // empty.
+  void TakeTextOf(TWideStrings& other);
   // Line index where it lies; index must be in 0..Count-1.
   const std::u16string& Line(int index) const { return FLines[size_t(index)].LineText; }
   // Splits at NUL, CR, LF and U+2028: CR LF, CR, LF and LF U+2028 are one break each; a final

@@ -450,13 +450,20 @@ TEST_F(MemoTest, SplitPartsAreThoseOfTheWholeTextLeftOver) {
     memo->SetWidth(120);
     memo->AllowHTMLTags = c.Tags;
     const double height = memo->ExtraHeight() + c.Lines * lineHeight;
-    std::vector<std::u16string> parts;
-    memo->StartSplit();
-    do {
-      memo->SetHeight(height);
-      memo->SplitPart();
-      parts.push_back(memo->GetText());
-    } while (memo->HasMoreParts() && parts.size() < 100);
+    // Printed, the split reads the lines BeforePrint kept; alone, a copy of the memo's.
+    std::vector<std::u16string> parts[2];
+    for (const bool printed : {false, true}) {
+      if (printed) memo->BeforePrint();
+      memo->StartSplit();
+      do {
+        memo->SetHeight(height);
+        memo->SplitPart();
+        parts[printed].push_back(memo->GetText());
+      } while (memo->HasMoreParts() && parts[printed].size() < 100);
+      if (printed) memo->AfterPrint();
+      memo->SetText(c.Text);
+    }
+    EXPECT_EQ(parts[0], parts[1]) << WideToUtf8(c.Text);
     std::vector<std::u16string> whole;
     std::u16string rest = normalized(c.Text);
     do {
@@ -469,8 +476,56 @@ TEST_F(MemoTest, SplitPartsAreThoseOfTheWholeTextLeftOver) {
       whole.push_back(normalized(SharedDrawText().GetFittingText()));
       TvdxDrawText::Release();
     } while (!rest.empty() && whole.size() < 100);
-    EXPECT_GT(parts.size(), 2u) << WideToUtf8(c.Text);
-    EXPECT_EQ(parts, whole) << WideToUtf8(c.Text);
+    EXPECT_GT(parts[0].size(), 2u) << WideToUtf8(c.Text);
+    EXPECT_EQ(parts[0], whole) << WideToUtf8(c.Text);
+  }
+}
+
+// AfterPrint gives the memo back the text BeforePrint found, as that text's lines read: lines that
+// hold a break come back split there, values dropped. A text that changed between the two (as a
+// script's OnBeforePrint does) is what the split cuts, and is then given up.
+TEST_F(MemoTest, APrintedSplitMemoGetsBackTheTextItHadBeforePrinting) {
+  std::u16string longText;
+  for (int i = 1; i <= 40; ++i)
+    longText += u"line " + AnsiToWide(std::to_string(i)) + u" of words\r\n";
+  struct TCase {
+    const char* Name;
+    std::u16string Text;
+    bool OneLine;
+    std::u16string Changed;
+    std::u16string Restored;
+  };
+  const TCase cases[] = {
+      {"lines kept", longText, false, u"", longText},
+      {"a line holding breaks", u"a\r\nb\r\nc", true, u"", u"a\r\nb\r\nc\r\n"},
+      {"changed while printing", longText, false, u"new first\r\n" + longText, longText},
+      {"empty", u"", false, u"", u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TvdxMemoView* memo = NewMemo(c.OneLine ? u"" : c.Text);
+    memo->SetWidth(400);
+    if (c.OneLine) memo->Memo()->Add(c.Text);
+    for (int i = 0; i < memo->Memo()->Count(); ++i) memo->Memo()->SetObjects(i, 7);
+    memo->BeforePrint();
+    if (!c.Changed.empty()) memo->SetText(c.Changed);
+    const std::u16string split = c.Changed.empty() ? memo->Memo()->Text() : memo->GetText();
+    memo->StartSplit();
+    std::u16string printed;
+    do {
+      memo->SetHeight(memo->ExtraHeight() + 30);
+      memo->SplitPart();
+      printed += memo->GetText();
+    } while (memo->HasMoreParts() && printed.size() < 10 * split.size() + 10);
+    TWideStrings reread;
+    reread.SetText(split);
+    if (!c.Text.empty()) EXPECT_EQ(printed, reread.Text());
+    memo->AfterPrint();
+    TWideStrings restored;
+    restored.SetText(c.Restored);
+    EXPECT_TRUE(memo->Memo()->SameLines(restored)) << WideToUtf8(memo->GetText());
+    for (int i = 0; i < memo->Memo()->Count(); ++i) EXPECT_EQ(memo->Memo()->Objects(i), 0) << i;
+    delete memo;
   }
 }
 

@@ -271,20 +271,27 @@ struct TVarArrayData {
 
 // Inline: scripts read array elements in their innermost loops.
 inline const Variant* Variant::ElementAt(int index) const {
-  if (!(FType & varArray) || FArray->Bounds.size() != 1) return nullptr;
-  const int64_t offset = int64_t(index) - FArray->Bounds[0].Low;
-  if (offset < 0 || offset >= FArray->Bounds[0].Count) return nullptr;
-  return &FArray->Items[size_t(offset)];
+  if (!(FType & varArray)) return nullptr;
+  const TVarArrayData& data = *FArray;
+  if (data.Bounds.size() != 1) return nullptr;
+  // Below the low bound the offset wraps past any count: one compare tells both sides.
+  const uint64_t offset = uint64_t(int64_t(index) - data.Bounds[0].Low);
+  if (offset >= uint64_t(data.Bounds[0].Count)) return nullptr;
+  return &data.Items[offset];
 }
 
 // Inline as well: an element of the element type, in an array no other variant shares, is
-// written where it lies.
+// written where it lies. An element type is never an array type, so a value of it is never
+// this array; only a Variant array must be told that it is not given itself.
 inline bool Variant::PutElementInPlace(int index, const Variant& value) {
-  const Variant* element = ElementAt(index);
-  if (!element || &value == this || FArray.use_count() != 1 ||
-      (value.FType != FArray->ElementType && FArray->ElementType != varVariant))
+  if (!(FType & varArray)) return false;
+  TVarArrayData& data = *FArray;
+  if (value.FType != data.ElementType && (data.ElementType != varVariant || &value == this))
     return false;
-  *const_cast<Variant*>(element) = value;
+  if (data.Bounds.size() != 1 || FArray.use_count() != 1) return false;
+  const uint64_t offset = uint64_t(int64_t(index) - data.Bounds[0].Low);
+  if (offset >= uint64_t(data.Bounds[0].Count)) return false;
+  data.Items[offset] = value;
   return true;
 }
 

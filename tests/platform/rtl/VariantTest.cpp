@@ -388,6 +388,11 @@ TEST(VariantTest, ArraysAreBoundedAndCopiedOnWrite) {
   EXPECT_EQ(VarType(a.GetElement(2)), varInteger);
   EXPECT_EQ(a.GetElement(2).AsInteger(), 7);
   EXPECT_EQ(copy.GetElement(2).AsInteger(), 0);
+  // A value of the element type is written where the element lies, but never into a copy's.
+  copy = a;
+  a.PutElement(3, 9);
+  EXPECT_EQ(a.GetElement(3).AsInteger(), 9);
+  EXPECT_EQ(copy.GetElement(3).AsInteger(), 0);
 
   Variant mixed = VarArrayOf({1, "a", Null()});
   mixed.PutElement(0, mixed);  // an array may hold (a copy of) itself
@@ -404,6 +409,10 @@ TEST(VariantTest, ArraysAreBoundedAndCopiedOnWrite) {
   } cases[] = {
       {[&] { a.GetElement(0); }, "EVariantError: Variant or safe array index out of bounds"},
       {[&] { a.PutElement(4, 1); }, "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { a.PutElement(0, 1); }, "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { a.PutElement(INT_MIN, 1); },
+       "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { a.GetElement(INT_MIN); }, "EVariantError: Variant or safe array index out of bounds"},
       {[&] { VarArrayLowBound(a, 2); }, "EVariantError: Variant or safe array index out of bounds"},
       {[&] { a.PutElement(1, "x"); }, VarCastText("String", "Integer")},
       {[] { VarArrayLowBound(1); }, "EVariantError: Variant is not an array"},

@@ -526,6 +526,19 @@ TEST_F(ScriptCompile, AVariableOrElementAssignedIsStoredAsItsReadGivesIt) {
        "var a: array[0..2] of Integer; x, i: Integer; r: String;\n"
        "begin r := 'kept'; i := 3; x := 1; a[i] := x; r := 'written' end.",
        "raised: Variant or safe array index out of bounds"},
+      {"an element below the array, its index a variable less a constant, raises",
+       "var a: array[1..2] of Boolean; i: Integer; r: String;\n"
+       "begin r := 'kept'; i := 1; a[i - 1] := True; r := 'written' end.",
+       "raised: Variant or safe array index out of bounds"},
+      {"an element written at an index summed past the largest Integer raises that it is no "
+       "Integer",
+       "var a: array[-2..2] of Integer; i, x: Integer; r: String;\n"
+       "begin r := 'kept'; i := 2147483647; x := 1; a[i + 1] := x; r := 'written' end.",
+       "raised: Could not convert variant of type (Int64) into type (Integer)"},
+      {"and so does one read there",
+       "var a: array[-2..2] of Integer; i, x: Integer; r: String;\n"
+       "begin r := 'kept'; i := 2147483647; x := a[i + 1]; r := 'read' end.",
+       "raised: Could not convert variant of type (Int64) into type (Integer)"},
   };
   ExpectResults(cases);
 

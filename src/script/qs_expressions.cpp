@@ -314,15 +314,14 @@ bool TqsOperatorNode::NotIsTrue() {
 }
 
 bool TqsOperatorNode::CharacterIsTrue(unsigned outcomes, const Variant& right) {
-  // By the rules' comparison of two Strings: equality by the bytes, order by the collation.
   if (const std::string* text = right.StringText())
-    if (const char* at = static_cast<TqsDesignatorNode&>(*Left).Designator->CharInPlace()) {
-      const bool equality = outcomes == 2 || outcomes == (1 | 4);
-      const int order = equality ? int(text->size() != 1 || (*text)[0] != *at)
-                                 : AnsiCompareStr(std::string_view(at, 1), *text);
-      return (outcomes >> (order < 0 ? 0 : order == 0 ? 1 : 2)) & 1;
-    }
+    if (const char* at = static_cast<TqsDesignatorNode&>(*Left).Designator->CharInPlace())
+      return CharacterHasOutcome(outcomes, *at, *text);
   return ComputedLeftIsTrue(outcomes, right);
+}
+
+int TqsOperatorNode::CharacterOrder(char at, const std::string& text) {
+  return AnsiCompareStr(std::string_view(&at, 1), text);
 }
 
 bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {

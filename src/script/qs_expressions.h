@@ -150,6 +150,13 @@ public:
   static bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
     return (outcomes >> (int(a >= b) + int(a > b))) & 1;
   }
+  // Whether a character compared with a text gives an outcome among outcomes, by the rules'
+  // comparison of two Strings: equality by the bytes, order by the collation.
+  static bool CharacterHasOutcome(unsigned outcomes, char at, const std::string& text) {
+    if (outcomes == 2 || outcomes == (1 | 4))
+      return (outcomes == 2) == (text.size() == 1 && text[0] == at);
+    return HasOutcome(outcomes, CharacterOrder(at, text), 0);
+  }
 
   TqsOperatorCode Code;
   // "STRCAT": joins texts when the left value is a string.
@@ -187,6 +194,8 @@ private:
   // The same when the left operand is a text variable's character (text[i] = ' ', the test of a
   // scan): beside a text it is compared where both lie, without a Variant or a frame for one.
   [[gnu::noinline]] bool CharacterIsTrue(unsigned outcomes, const Variant& right);
+  // The collation's order of a character and a text: below 0, 0 or above 0.
+  static int CharacterOrder(char at, const std::string& text);
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
   // An operand read in place (element: 1 the left, 2 the right), as an array element when

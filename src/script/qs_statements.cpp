@@ -388,9 +388,19 @@ void TqsInPlaceTest::Prepare(TqsExpressionNode& root) {
   }
   const unsigned outcomes = TqsOperatorNode::IntegerOutcomes(op->Code);
   if (!outcomes || !op->Left || !op->Right) return;
-  const TqsInPlaceOperand left = TqsInPlaceOperand::Of(op->Left.get());
   const TqsInPlaceOperand right = TqsInPlaceOperand::Of(op->Right.get());
-  if (!left || !right) return;
+  if (!right) return;
+  if (auto* named = ExactlyA<TqsDesignatorNode>(op->Left.get());
+      named && named->Designator->Kind == TqsDesignatorKind::StringChar) {
+    FText = right.Constant ? right.Constant->StringText() : nullptr;
+    if (FText) {
+      FOutcomes = outcomes;
+      FCharacter = named->Designator.get();
+    }
+    return;
+  }
+  const TqsInPlaceOperand left = TqsInPlaceOperand::Of(op->Left.get());
+  if (!left) return;
   FLeft = left;
   FRight = right;
   FOutcomes = outcomes;

@@ -298,14 +298,17 @@ public:
 };
 
 // A condition decided where its operands lie: a comparison of two Integers (j <= 2000000,
-// a[j] > a[j + 1]) or a Boolean (Flags[i]), read in place. Any other condition, and one whose
-// operands are not in place or hold other types in a run, is left to ConditionHolds.
+// a[j] > a[j + 1]), of a text variable's character with a String constant (text[i] = ' ', a
+// scan's test) or a Boolean (Flags[i]), read in place. Any other condition, and one whose operands
+// are not in place or hold other types in a run, is left to ConditionHolds; so is a character whose
+// index falls outside its text, which raises there.
 class TqsInPlaceTest {
 public:
   // Told once from the condition's tree, which is final by then.
   void Prepare(TqsExpressionNode& root);
-  // 1 when the condition holds, 0 when it does not, -1 when it is not decided here.
-  int Decide() const {
+  // 1 when the condition holds, 0 when it does not, -1 when it is not decided here. Inline in
+  // every loop, where a call would cost more than most tests.
+  [[gnu::always_inline]] int Decide() const {
     // A variable against an Integer constant, the usual loop test (j <= 2000000), reads the one.
     if (FCounter) {
       const Variant* counter = StoredValueInPlace(FCounter);
@@ -313,7 +316,11 @@ public:
       return TqsOperatorNode::HasOutcome(FOutcomes, counter->AsInteger(), FBound);
     }
     const Variant* left = FLeft.Value();
-    if (!left) return -1;
+    if (!left) {
+      // Asked only here, so that the tests of other operands pay nothing for it.
+      const char* at = FCharacter ? FCharacter->CharInPlace() : nullptr;
+      return at ? int(TqsOperatorNode::CharacterHasOutcome(FOutcomes, *at, *FText)) : -1;
+    }
     if (!FOutcomes) return left->Type() == varBoolean ? int(left->AsBoolean()) : -1;
     const Variant* right = FRight.Value();
     if (!right || left->Type() != varInteger || right->Type() != varInteger) return -1;
@@ -325,7 +332,7 @@ public:
     return decided >= 0 ? decided != 0 : ConditionHolds(root);
   }
   // Whether Prepare found such a condition.
-  explicit operator bool() const { return bool(FLeft); }
+  explicit operator bool() const { return FLeft || FCharacter; }
 
 private:
   TqsInPlaceOperand FLeft;
@@ -335,6 +342,10 @@ private:
   // The left operand when it is a variable and the right one an Integer constant, FBound.
   TqsCustomVariable* FCounter = nullptr;
   int32_t FBound = 0;
+  // The left operand when it is a text variable's character and the right one a String
+  // constant, FText; FLeft is none then.
+  const TqsDesignator* FCharacter = nullptr;
+  const std::string* FText = nullptr;
 };
 
 // A statement list told once as steps: what a statement that stores or combines in place, or an

@@ -498,7 +498,9 @@ TEST_F(ScriptLanguageRun, ElementsOfTwoDimensionsReadInPlaceAsInGeneral) {
 // Integer, a variable the host's read hook answers for) does what the statement does, and break,
 // continue and exit leave from inside a step's then-list. A Double variable combined with a number
 // read in place (s := s + a[i] * m[i]) is done in place the same way, and an Integer product
-// beyond Integer, a text or an overflow goes by the rules.
+// beyond Integer, a text or an overflow goes by the rules. A text's character compared with a
+// constant (s[i] = ' ') is tested in place by the same rule, and one past the text's end fails
+// with the general way's message.
 TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
   const LanguageCase cases[] = {
       {"PascalScript",
@@ -570,6 +572,17 @@ TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
        "  s := 1E300; try for i := 0 to 2 do s := s * 1E300 except Print(ExceptionMessage) end;\n"
        "  Print(s) end.",
        "98308,25|-4294967354|0,75|65532,5|65536,5|Floating point overflow|1E300"},
+      {"PascalScript",
+       "var s: String; i, n, m, o: Integer;\n"
+       "begin s := 'ab cA  d'; n := 0; m := 0; o := 0;\n"
+       "  for i := 1 to Length(s) do begin\n"
+       "    if s[i] = ' ' then n := n + 1; if s[i] = 'ab' then n := n + 100;\n"
+       "    if s[i] <> 'a' then m := m + 1; if s[i] < 'b' then o := o + 1 end;\n"
+       "  i := 1; while s[i] <> 'd' do i := i + 1;\n"
+       "  Print(n); Print(m); Print(o); Print(i);\n"
+       "  try for i := 1 to 20 do if s[i] = 'd' then s := 'x' except Print(ExceptionMessage) end;\n"
+       "  Print(i) end.",
+       "3|7|5|8|Range check error|9"},
   };
   AddHostMethods = [this] {
     Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant&) {

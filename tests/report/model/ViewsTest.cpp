@@ -519,7 +519,9 @@ TEST_F(MemoTest, APrintedSplitMemoGetsBackTheTextItHadBeforePrinting) {
     } while (memo->HasMoreParts() && printed.size() < 10 * split.size() + 10);
     TWideStrings reread;
     reread.SetText(split);
-    if (!c.Text.empty()) EXPECT_EQ(printed, reread.Text());
+    if (!c.Text.empty()) {
+      EXPECT_EQ(printed, reread.Text());
+    }
     memo->AfterPrint();
     TWideStrings restored;
     restored.SetText(c.Restored);

@@ -40,11 +40,16 @@ constinit bool LoopHookSet = false;
   return false;
 }
 
+// Whether a flag a statement set ends the statement list it runs in.
+bool EndsList(const TqsScript& script) {
+  return script.StopRequested || script.BreakRequested || script.ContinueRequested ||
+         script.ExitRequested;
+}
+
 // After a statement of a step list ran as it is: whether the list must stop, or go on as the
 // list runs it since the host follows the lines now.
 bool LeavesInPlace(const TqsScript& script) {
-  return script.StopRequested || script.BreakRequested || script.ContinueRequested ||
-         script.ExitRequested || TqsRunLineEvent::AnySet();
+  return EndsList(script) || TqsRunLineEvent::AnySet();
 }
 
 }  // namespace
@@ -452,9 +457,7 @@ bool TqsStepList::RunStatement(TqsScript& script, TqsStatement& statement) {
 bool TqsStepList::RunFrom(TqsScript& script, const TStep* first) const {
   // A list nested in this one may have stopped on a flag already.
   for (const TStep* step = first; step != FSteps.data() + FSteps.size(); ++step) {
-    if (script.StopRequested || script.BreakRequested || script.ContinueRequested ||
-        script.ExitRequested)
-      break;
+    if (EndsList(script)) break;
     step->Statement->Execute();
   }
   return true;

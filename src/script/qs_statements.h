@@ -289,11 +289,7 @@ public:
   // every loop, where a call would cost more than most tests.
   [[gnu::always_inline]] int Decide() const {
     // A variable against an Integer constant, the usual loop test (j <= 2000000), reads the one.
-    if (FCounter) {
-      const Variant* counter = StoredValueInPlace(FCounter);
-      if (!counter || counter->Type() != varInteger) return -1;
-      return TqsOperatorNode::HasOutcome(FOutcomes, counter->AsInteger(), FBound);
-    }
+    if (FCounter) return DecideCounter();
     const Variant* left = FLeft.Value();
     if (!left) {
       // Asked only here, so that the tests of other operands pay nothing for it.
@@ -304,6 +300,14 @@ public:
     const Variant* right = FRight.Value();
     if (!right || left->Type() != varInteger || right->Type() != varInteger) return -1;
     return TqsOperatorNode::HasOutcome(FOutcomes, left->AsInteger(), right->AsInteger());
+  }
+  // Whether the condition is a variable compared with an Integer constant (n < 2), which
+  // DecideCounter decides as Decide does.
+  bool ComparesCounter() const { return FCounter; }
+  [[gnu::always_inline]] int DecideCounter() const {
+    const Variant* counter = StoredValueInPlace(FCounter);
+    if (!counter || counter->Type() != varInteger) return -1;
+    return TqsOperatorNode::HasOutcome(FOutcomes, counter->AsInteger(), FBound);
   }
   // Whether the condition whose tree is root holds.
   bool Holds(TqsExpressionNode& root) const {
@@ -353,9 +357,10 @@ private:
   // run otherwise.
   TqsIfStmt* FElseIf = nullptr;
   bool FElseIfFound = false;
-  // How the condition is tested: by its tree, or as a test decided in place (n < 2, a
-  // recursion's test) that falls back on the tree.
-  enum class TWay : unsigned char { Untold, General, InPlace };
+  // How the condition is tested: by its tree, or as a test decided in place that falls back on
+  // the tree, a variable compared with an Integer constant (n < 2, a recursion's test) without
+  // a call.
+  enum class TWay : unsigned char { Untold, General, InPlace, Counter };
   TWay FWay = TWay::Untold;
   TqsInPlaceTest FTest;
 };

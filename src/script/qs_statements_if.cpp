@@ -35,8 +35,10 @@ void TqsIfStmt::Execute() {
   // A branch and a plain else end the statement with the run of their list, a jump rather than
   // a call: a routine whose body is an if (a recursion's test) adds no frame of its own.
   TqsExpressionNode& condition = *Condition->Root();
-  const bool holds = FWay == TWay::General   ? ConditionHolds(condition)
-                     : FWay == TWay::InPlace ? HoldsInPlace(condition)
+  const int decided = FWay == TWay::Counter ? FTest.DecideCounter() : -1;
+  const bool holds = decided >= 0            ? decided != 0
+                     : FWay == TWay::General ? ConditionHolds(condition)
+                     : FWay != TWay::Untold  ? HoldsInPlace(condition)
                                              : TellAndTest();
   if (holds) return ExecuteBody();
   if (!FElseIf) {
@@ -55,7 +57,7 @@ bool TqsIfStmt::TellAndTest() {
   FElseIf = ElseIf();
   FElseIfFound = true;
   FTest.Prepare(*Condition->Root());
-  FWay = FTest ? TWay::InPlace : TWay::General;
+  FWay = FTest.ComparesCounter() ? TWay::Counter : FTest ? TWay::InPlace : TWay::General;
   return FTest.Holds(*Condition->Root());
 }
 

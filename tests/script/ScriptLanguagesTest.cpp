@@ -665,6 +665,39 @@ TEST_F(ScriptLanguageRun, IfConditionsInPlaceAsInGeneral) {
   Script.OnRunLine = nullptr;
 }
 
+// A call of a routine made while it runs leaves the running call's Result as it was where the
+// running call reads it after the inner call (F(n - 1) - Result, in a body that assigns Result
+// first or not), and else the running call gives the value it assigns last, in an else-if
+// chain too; locals in the other languages the same.
+TEST_F(ScriptLanguageRun, RecursionsKeepTheRunningCallsResult) {
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "function Down(n: Integer): Integer;\n"
+       "begin if n = 0 then Result := 1 else Result := Down(n - 1) - Result end;\n"
+       "function Sum(n: Integer): Integer;\n"
+       "begin Result := n; if n > 0 then Result := Sum(n - 1) - Result end;\n"
+       "function Fib(n: Integer): Integer;\n"
+       "begin if n = 0 then Result := 0 else if n < 3 then Result := 1\n"
+       "  else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+       "function Depth(n: Integer): String;\n"
+       "begin if n > 0 then Result := Depth(n - 1) + IntToStr(n) end;\n"
+       "begin Print(Down(5)); Print(Sum(4)); Print(Fib(10)); Print(Depth(3)) end.",
+       "1|-10|55|123"},
+      {"C++Script",
+       "int Sum(int n) { int s; s = n; if (n > 0) s = Sum(n - 1) - s; return s; }\n"
+       "{ Print(Sum(4)); }",
+       "-10"},
+      {"BasicScript",
+       "Function Sum(n)\n  Dim s\n  s = n\n  If n > 0 Then\n    s = Sum(n - 1) - s\n  End If\n"
+       "  Return s\nEnd Function\nPrint(Sum(4))\n",
+       "-10"},
+      {"JScript",
+       "function Sum(n) { var s = n; if (n > 0) s = Sum(n - 1) - s; return s; }\nPrint(Sum(4));",
+       "-10"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+}
+
 // Programs people write in each language over the class library's objects held in Variants,
 // arrays of strings and characters, BasicScript's Set and C++Script's void functions.
 TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {

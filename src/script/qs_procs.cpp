@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "script/qs_designators.h"
@@ -60,8 +61,10 @@ bool RunsNoCodeWithout(const TqsExpressionNode& node, const TqsCustomVariable& e
 // reading it: one assignment to result, or an if whose condition runs no code and whose two
 // branches are such lists (if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2)).
 // A call of the routine made while such a body runs cannot change what the running call gives
-// back through result, so result's value need not be kept around it.
-bool AssignsResultLast(const TqsStatement& list, const TqsCustomVariable& result) {
+// back through result, so result's value need not be kept around it. The assignments that end
+// the runs go into last.
+bool AssignsResultLast(const TqsStatement& list, const TqsCustomVariable& result,
+                       std::vector<const TqsAssignmentStmt*>& last) {
   // An else-if chain is followed as a loop, however long it is.
   for (const TqsStatement* part = &list;;) {
     if (part->Count() != 1) return false;
@@ -69,6 +72,7 @@ bool AssignsResultLast(const TqsStatement& list, const TqsCustomVariable& result
     if (typeid(statement) == typeid(TqsAssignmentStmt)) {
       const auto& assignment = static_cast<const TqsAssignmentStmt&>(statement);
       const TqsDesignator& target = *assignment.Target;
+      last.push_back(&assignment);
       return !target.LateBuilder && target.Kind == TqsDesignatorKind::Variable &&
              target.Variable == &result && assignment.Expression->Root() &&
              !Reads(*assignment.Expression->Root(), result);
@@ -76,10 +80,22 @@ bool AssignsResultLast(const TqsStatement& list, const TqsCustomVariable& result
     if (typeid(statement) != typeid(TqsIfStmt)) return false;
     const auto& branch = static_cast<const TqsIfStmt&>(statement);
     if (!branch.Condition->Root() || !RunsNoCodeWithout(*branch.Condition->Root(), result) ||
-        !AssignsResultLast(branch, result))
+        !AssignsResultLast(branch, result, last))
       return false;
     part = &branch.ElseList;
   }
+}
+
+// The call of routine that an assignment ending a run of its body makes last, after which the
+// run reads nothing but the value: the expression itself, or the right operand of "+", "-" or
+// "*", which go left to right (Fib(n - 2) in Fib(n - 1) + Fib(n - 2)). None for another one.
+TqsDesignator* LastCallOf(const TqsAssignmentStmt& assignment, const TqsProcVariable& routine) {
+  TqsExpressionNode* last = assignment.Expression->Root();
+  if (auto* op = ExactlyA<TqsOperatorNode>(last);
+      op && (op->Code == qopPlus || op->Code == qopMinus || op->Code == qopMul) && op->Left)
+    last = op->Right.get();
+  auto* named = ExactlyA<TqsDesignatorNode>(last);
+  return named && named->Call && named->Call->Variable == &routine ? named->Call : nullptr;
 }
 
 }  // namespace
@@ -112,8 +128,13 @@ TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
 void TqsProcVariable::ListLocals() {
   TqsScript& local = *LocalScript;
   FValueSlots.clear();
+  std::vector<const TqsAssignmentStmt*> last;
   const TqsCustomVariable* unkept =
-      IsFunction && AssignsResultLast(local.MainStatement(), *LinkedEntry) ? LinkedEntry : nullptr;
+      IsFunction && AssignsResultLast(local.MainStatement(), *LinkedEntry, last) ? LinkedEntry
+                                                                                 : nullptr;
+  if (unkept)
+    for (const TqsAssignmentStmt* assignment : last)
+      if (TqsDesignator* call = LastCallOf(*assignment, *this)) call->EndsRunningCall = true;
   for (int i = 0; i < local.Count(); ++i) {
     TqsCustomVariable* entry = local.Items(i);
     if (entry != unkept && (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry)))

@@ -698,6 +698,37 @@ TEST_F(ScriptLanguageRun, RecursionsKeepTheRunningCallsResult) {
   for (const auto& c : cases) EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
 }
 
+// The last call a recursion makes in a run (Fib(n - 2) in Fib(n - 1) + Fib(n - 2)) gives what
+// the general way gives, also when a host function inside the recursion calls the routine again
+// and reads its parameter back, and a host calling the routine reads its parameter back as it
+// passed it.
+TEST_F(ScriptLanguageRun, LastCallsOfARecursionAsInGeneral) {
+  AddHostMethods = [this] {
+    Script.AddMethod(
+        "function Again(n: Integer): Integer",
+        [this](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
+          const int n = caller.GetParam(0).AsInteger();
+          Variant params = VarArrayOf({n});
+          const Variant value = Script.CallFunctionByRef("Mixed", params);
+          return Variant(value.AsInteger() + 1000 * (params.GetElement(0).AsInteger() - n));
+        });
+  };
+  EXPECT_EQ(Run("PascalScript",
+                "function Fib(n: Integer): Integer;\n"
+                "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+                "function Mixed(n: Integer): Integer;\n"
+                "begin if n < 2 then Result := n else Result := Again(n - 1) + Mixed(n - 2) end;\n"
+                "function Product(n: Integer): Integer;\n"
+                "begin if n < 2 then Result := 1 else Result := n * Product(n - 1) end;\n"
+                "begin Print(Fib(15)); Print(Mixed(10)); Print(Product(10)) end."),
+            "610|55|3628800");
+  for (const char* name : {"Fib", "Mixed"}) {
+    Variant params = VarArrayOf({12});
+    EXPECT_EQ(Script.CallFunctionByRef(name, params).AsInteger(), 144) << name;
+    EXPECT_EQ(params.GetElement(0).AsInteger(), 12) << name;
+  }
+}
+
 // Programs people write in each language over the class library's objects held in Variants,
 // arrays of strings and characters, BasicScript's Set and C++Script's void functions.
 TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {

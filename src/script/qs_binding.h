@@ -100,6 +100,17 @@ TqsCallMethodHelperEvent Indexed(Get get, Set set) {
 }
 constexpr auto NoSet = [](auto&, const Variant&, const Variant&) {};
 
+// The in-place read of an indexed property of one index whose get gives a text the instance
+// keeps, as a reference valid until the instance changes (see TqsMethodHelper::TextInPlace).
+template <typename T, typename Get>
+TqsTextInPlaceEvent TextInPlace(Get get) {
+  return [get, cast = TInstanceCast<T>()](TObject* instance,
+                                          const Variant& index) mutable -> const std::string* {
+    T* self = cast(instance);
+    return self ? &get(*self, index) : nullptr;
+  };
+}
+
 template <typename T, typename Get>
 TqsGetPropertyEvent Getter(Get get) {
   return [get, cast = TInstanceCast<T>()](TObject* instance, TClass,

@@ -37,6 +37,12 @@ using TqsGetPropertyEvent =
     std::function<Variant(TObject* instance, TClass classType, const std::string& propName)>;
 using TqsSetPropertyEvent = std::function<void(TObject* instance, TClass classType,
                                                const std::string& propName, const Variant& value)>;
+// The value of an indexed property of one index read where the instance keeps it, a text that
+// stays valid until the instance changes (a string list's line); none when the instance is gone
+// or of no class the member serves, and the handler answers then. It runs no script code and
+// changes nothing; an index outside raises what the handler raises.
+using TqsTextInPlaceEvent =
+    std::function<const std::string*(TObject* instance, const Variant& index)>;
 
 // The character at a 1-based index of text, as a one-character string; text with that
 // character replaced by the first of value. ERangeError "Range check error" for an index outside
@@ -144,6 +150,9 @@ public:
   std::string DescriptionText;
   TqsCallMethodArrayEvent OnCallArray;
   TqsCallMethodHelperEvent OnCallHelper;
+  // Set beside the handler of an indexed property whose value is a text the instance keeps: a
+  // comparison reads it there instead of through a call and a copy.
+  TqsTextInPlaceEvent TextInPlace;
   bool IsIndexProperty = false;
   // Some parameter of the declaration is a var parameter, whose value goes back after a call.
   bool HasVarParams = false;

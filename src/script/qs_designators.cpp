@@ -548,6 +548,22 @@ Variant TqsDesignator::CallMember() {
   return property.GetValue();
 }
 
+bool TqsDesignator::MayReadTextInPlace() const {
+  if (Kind != TqsDesignatorKind::Member || LateBuilder) return false;
+  const TqsDesignatorItem& item = *Element(1);
+  return item.Method && item.Method->TextInPlace && item.Count() == 1 && item.Method->Count() == 1;
+}
+
+const std::string* TqsDesignator::TextInPlace() {
+  if (!MayReadTextInPlace() || Variable->ReadHandler) return nullptr;
+  const TqsDesignatorItem& item = *Element(1);
+  if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
+  // A dead or missing object goes the general way, which raises for it.
+  if (!FArgumentsInPlace || !LiveObject(Variable->StoredValue)) return nullptr;
+  return item.Method->TextInPlace(Variable->StoredValue.AsObject(),
+                                  ValueOf(*item.Argument(0)->Root()));
+}
+
 TqsVariableStep VariableStepOf(TqsExpressionNode& node) {
   int offset = 0;
   TqsExpressionNode* named = WithoutConstant(node, offset);

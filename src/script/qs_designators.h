@@ -174,6 +174,17 @@ public:
     return at >= 0 && uint64_t(at) < text.size() ? text.data() + at : nullptr;
   }
 
+  // Whether this designator is a member read whose text TextInPlace may give, told without
+  // reading anything.
+  bool MayReadTextInPlace() const;
+  // The text this designator reads, where the host keeps it, when it is an indexed property of
+  // the object in a plain variable read with one argument that runs no code (list[i],
+  // list[i - 1]) and the member reads its text in place (TqsMethodHelper::TextInPlace); none
+  // otherwise, with nothing read, when the general read decides. It runs no script code and
+  // raises what the general read raises for the index; the text stays valid until the object
+  // changes.
+  const std::string* TextInPlace();
+
   TqsScript& Script;
   TqsDesignatorKind Kind = TqsDesignatorKind::Walk;
   // The variable of the fast paths; the routine of a call.

@@ -281,6 +281,19 @@ void TqsOperatorNode::Prepare() {
   auto* named = ExactlyA<TqsDesignatorNode>(Left.get());
   FLeftCharacter = named && named->Designator->Kind == TqsDesignatorKind::StringChar;
   if (FLeftCharacter && !FElementOperands && IntegerWays[Code].Outcomes) FMode = TMode::Character;
+  // Both operands read without running code, at least one of them a host's text.
+  auto hostText = [](TqsExpressionNode& node) {
+    auto* operand = ExactlyA<TqsDesignatorNode>(&node);
+    return operand && operand->Designator->MayReadTextInPlace();
+  };
+  auto readsInPlace = [&](TqsExpressionNode& node, const TInPlace& inPlace) {
+    return hostText(node) || inPlace.Constant ||
+           (inPlace.Stored && !ExactlyA<TqsArrayElement>(inPlace.Stored));
+  };
+  if (FMode == TMode::Binary && IntegerWays[Code].Outcomes &&
+      (hostText(*Left) || hostText(*Right)) && readsInPlace(*Left, FLeftInPlace) &&
+      readsInPlace(*Right, FRightInPlace))
+    FMode = TMode::Texts;
 }
 
 bool TqsOperatorNode::IsTrue() {
@@ -320,18 +333,37 @@ bool TqsOperatorNode::CharacterIsTrue(unsigned outcomes, const Variant& right) {
   return ComputedLeftIsTrue(outcomes, right);
 }
 
-int TqsOperatorNode::CharacterOrder(char at, const std::string& text) {
-  return AnsiCompareStr(std::string_view(&at, 1), text);
+int TqsOperatorNode::TextOrder(std::string_view a, std::string_view b) {
+  return AnsiCompareStr(a, b);
+}
+
+const std::string* TqsOperatorNode::TextOf(TqsExpressionNode& node, const TInPlace& inPlace) {
+  if (const Variant* value = inPlace.Value()) return value->StringText();
+  return static_cast<TqsDesignatorNode&>(node).Designator->TextInPlace();
+}
+
+bool TqsOperatorNode::TextsHold(unsigned outcomes) {
+  const std::string* left = TextOf(*Left, FLeftInPlace);
+  if (!left) return ComputeBoth().AsBoolean();
+  if (const std::string* right = TextOf(*Right, FRightInPlace))
+    return TextsHaveOutcome(outcomes, *left, *right);
+  // The general read of the right operand may change what holds the left text.
+  const Variant kept(*left);
+  return FApply(*this, kept, ValueOf(*Right)).AsBoolean();
 }
 
 bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {
+  if (FMode == TMode::Texts) return TextsHold(outcomes);
   const Variant left = Left->GetValue();
   if (left.Type() == varInteger && right.Type() == varInteger)
     return HasOutcome(outcomes, left.AsInteger(), right.AsInteger());
   return FApply(*this, left, right).AsBoolean();
 }
 
-bool TqsOperatorNode::ValueIsTrue() { return GetValue().AsBoolean(); }
+bool TqsOperatorNode::ValueIsTrue() {
+  if (FMode == TMode::Texts) return TextsHold(IntegerWays[Code].Outcomes);
+  return GetValue().AsBoolean();
+}
 
 Variant TqsOperatorNode::GetValue() {
   // The left operand is read in place only beside a right one that runs nothing, which could
@@ -389,6 +421,7 @@ Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Binary) return ComputeInPlace<false>();
   if (FMode == TMode::Elements) return ComputeInPlace<true>();
   if (FMode == TMode::Character) return ComputeInPlace<false>();
+  if (FMode == TMode::Texts) return TextsHold(IntegerWays[Code].Outcomes);
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {
     case qopNone:

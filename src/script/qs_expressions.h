@@ -150,12 +150,18 @@ public:
   static bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
     return (outcomes >> (int(a >= b) + int(a > b))) & 1;
   }
-  // Whether a character compared with a text gives an outcome among outcomes, by the rules'
-  // comparison of two Strings: equality by the bytes, order by the collation.
+  // Whether two texts compared give an outcome among outcomes, by the rules' comparison of two
+  // Strings: equality by the bytes, order by the collation.
+  static bool TextsHaveOutcome(unsigned outcomes, std::string_view a, std::string_view b) {
+    if (outcomes == 2 || outcomes == (1 | 4)) return (outcomes == 2) == (a == b);
+    return HasOutcome(outcomes, TextOrder(a, b), 0);
+  }
+  // The same of a character and a text, equality told from the character itself: a scan tests
+  // every character, and the general comparison costs it a fifth more instructions.
   static bool CharacterHasOutcome(unsigned outcomes, char at, const std::string& text) {
     if (outcomes == 2 || outcomes == (1 | 4))
       return (outcomes == 2) == (text.size() == 1 && text[0] == at);
-    return HasOutcome(outcomes, CharacterOrder(at, text), 0);
+    return HasOutcome(outcomes, TextOrder(std::string_view(&at, 1), text), 0);
   }
 
   TqsOperatorCode Code;
@@ -180,8 +186,9 @@ private:
   // both operands are read and the operator applied, nothing else; Elements the same with an
   // array element among the operands read in place, which the plain operands' way does not
   // pay for; Character the Binary way of a comparison of a text variable's character (text[i] =
-  // ' ', a scan's test), which a condition tells first.
-  enum class TMode : unsigned char { Unknown, Binary, Elements, Character, General };
+  // ' ', a scan's test), which a condition tells first; Texts a comparison with a host's text
+  // read where it lies (list[i] <> list[i - 1]), the other operand another or read in place.
+  enum class TMode : unsigned char { Unknown, Binary, Elements, Character, Texts, General };
   void Prepare();
   // IsTrue of any other operator or operands, out of line so that a comparison's way has no
   // frame for a Variant.
@@ -194,8 +201,14 @@ private:
   // The same when the left operand is a text variable's character (text[i] = ' ', the test of a
   // scan): beside a text it is compared where both lie, without a Variant or a frame for one.
   [[gnu::noinline]] bool CharacterIsTrue(unsigned outcomes, const Variant& right);
-  // The collation's order of a character and a text: below 0, 0 or above 0.
-  static int CharacterOrder(char at, const std::string& text);
+  // The collation's order of two texts: below 0, 0 or above 0.
+  static int TextOrder(std::string_view a, std::string_view b);
+  // Whether a comparison in the Texts way holds: both texts compared where they lie when both
+  // operands give one, otherwise by the rules, each operand read once.
+  [[gnu::noinline]] bool TextsHold(unsigned outcomes);
+  // An operand's text where it lies: a host's text the designator reads in place, or a String
+  // read in place; none otherwise, with nothing read.
+  static const std::string* TextOf(TqsExpressionNode& node, const TInPlace& inPlace);
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
   // An operand read in place (element: 1 the left, 2 the right), as an array element when

@@ -353,14 +353,19 @@ void TFunctions::AddStrings(TqsClassVariable& strings) {
                    s.SetValues(name.AsString(), value.AsString());
                  }),
       false);
-  // A line is read where it lies, copied once into the value.
-  strings.AddDefaultProperty(
-      "Strings", "Integer", "string",
-      Indexed<S>([](S& s, const Variant& i) -> std::string_view { return s.Get(i.AsInteger()); },
-                 [](S& s, const Variant& i, const Variant& line) {
-                   s.Put(i.AsInteger(), line.AsString());
-                 }),
-      false);
+  // A line is read where it lies, copied once into the value; a comparison reads it in place.
+  const auto line = [](S& s, const Variant& i) -> const std::string& {
+    return s.Get(i.AsInteger());
+  };
+  strings
+      .AddDefaultProperty(
+          "Strings", "Integer", "string",
+          Indexed<S>([line](S& s, const Variant& i) -> std::string_view { return line(s, i); },
+                     [](S& s, const Variant& i, const Variant& text) {
+                       s.Put(i.AsInteger(), text.AsString());
+                     }),
+          false)
+      ->TextInPlace = TextInPlace<S>(line);
   strings.AddProperty("Text", "string", Getter<S>([](S& s) { return s.Text(); }),
                       Setter<S>([](S& s, const Variant& v) { s.SetText(v.AsString()); }));
 }

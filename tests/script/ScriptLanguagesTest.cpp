@@ -8,9 +8,11 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Published.h"
+#include "script/qs_classes.h"
 #include "script/qs_script.h"
 #include "script/qs_tools.h"
 
@@ -672,6 +674,77 @@ TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {
   // Set is a statement of its own line.
   ASSERT_EQ(Run("BasicScript", "Print(1)\nSet x = 2"), "1");
   EXPECT_TRUE(Script.IsExecutableLine(2, ""));
+}
+
+// A string list's line compared in a condition or a value (l[i] <> l[i - 1], l[i] >= 'b') is read
+// where the list keeps it and gives what the same texts in String variables give: equality by
+// the bytes, order by the collation, a line beside a number by the rules; an index outside the
+// list and a freed list raise the general read's errors. In each language, with a line hook too.
+TEST_F(ScriptLanguageRun, LinesComparedInPlaceAsInGeneral) {
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "var l: TStringList; i, n, m: Integer; s, t: String; v: Variant;\n"
+       "begin l := TStringList.Create; l.Add('b'); l.Add('b'); l.Add('a'); l.Add('B');\n"
+       "  l.Add('10'); l.Add('b'); n := 0; m := 0;\n"
+       "  for i := 1 to l.Count - 1 do begin\n"
+       "    s := l[i]; t := l[i - 1];\n"
+       "    if l[i] <> l[i - 1] then n := n + 1; if s <> t then m := m + 1;\n"
+       "    if l[i] < l[i - 1] then n := n + 10; if s < t then m := m + 10;\n"
+       "    if l[i] >= 'b' then n := n + 100; if s >= 'b' then m := m + 100;\n"
+       "    if (i = 1) or (t = l[i]) then n := n + 1000; if (i = 1) or (t = s) then m := m + 1000\n"
+       "  end;\n"
+       "  v := 10; Print(n); Print(m); Print(l[4] = v); Print('a' = l[2]); Print(l[0] > l[2]);\n"
+       "  try if l[6] = l[0] then Print('?') except Print(ExceptionMessage) end;\n"
+       "  i := 0; try if l[i] = l[i - 1] then Print('?') except Print(ExceptionMessage) end;\n"
+       "  l.Free; try if l[0] = 'b' then Print('?') except Print(ExceptionMessage) end end.",
+       "1324|1324|True|True|True|List index out of bounds (6)|List index out of bounds (-1)|"
+       "Object has been freed: 'Strings'"},
+      {"C++Script",
+       "TStringList l = new TStringList; int i, n;\n"
+       "{ l.Add(\"b\"); l.Add(\"b\"); l.Add(\"a\"); n = 0;\n"
+       "  for (i = 1; i < l.Count; i++) {\n"
+       "    if (l[i] != l[i - 1]) n = n + 1; if (l[i] < l[i - 1]) n = n + 10; }\n"
+       "  Print(n); try { if (l[3] == \"a\") Print(0); } except { Print(ExceptionMessage); }\n"
+       "  delete l; }",
+       "11|List index out of bounds (3)"},
+      {"BasicScript",
+       "Dim l As TStringList\nSet l = New TStringList\nl.Add(\"b\")\nl.Add(\"b\")\nl.Add(\"a\")\n"
+       "n = 0\nFor i = 1 To l.Count - 1\n  If l[i] <> l[i - 1] Then\n    n = n + 1\n  End If\n"
+       "  If l[i] < l[i - 1] Then\n    n = n + 10\n  End If\nNext\nPrint(n)\n"
+       "Try\n  If l[3] = \"a\" Then\n    Print(0)\n  End If\nCatch\n  Print(ExceptionMessage)\n"
+       "End Try\nl.Free",
+       "11|List index out of bounds (3)"},
+      {"JScript",
+       "var l = new TStringList; l.Add(\"b\"); l.Add(\"b\"); l.Add(\"a\"); var n = 0;\n"
+       "for (i = 1; i < l.Count; i++) {\n"
+       "  if (l[i] != l[i - 1]) n = n + 1; if (l[i] < l[i - 1]) n = n + 10; }\n"
+       "Print(n); try { if (l[3] == \"a\") Print(0); } except { Print(ExceptionMessage); }\n"
+       "l.Free;",
+       "11|List index out of bounds (3)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+    int lines = 0;
+    Script.OnRunLine = [&lines](TqsScript&, const std::string&, const std::string&) { ++lines; };
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << "with a line hook: " << c.source;
+    EXPECT_GT(lines, 0) << c.source;
+    Script.OnRunLine = nullptr;
+  }
+  // A class that declares a default property of its own is read through it, here each line in
+  // upper case.
+  auto* lists = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));
+  ASSERT_NE(lists, nullptr);
+  lists->AddDefaultProperty(
+      "Strings", "Integer", "string",
+      [](TObject* instance, TClass, const std::string&, TqsMethodHelper& a) {
+        return Variant(
+            UpperCase(static_cast<TStringList*>(instance)->Get(a.GetParam(0).AsInteger())));
+      },
+      true);
+  EXPECT_EQ(Run("PascalScript",
+                "var l: TStringList;\nbegin l := TStringList.Create; l.Add('b'); l.Add('B');\n"
+                "  Print(l[0] = l[1]); Print(l[0] = 'B') end."),
+            "True|True");
 }
 
 // Errors say what is wrong where it is: the first statement of a routine, a misspelt routine

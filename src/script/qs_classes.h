@@ -43,6 +43,11 @@ using TqsSetPropertyEvent = std::function<void(TObject* instance, TClass classTy
 // changes nothing; an index outside raises what the handler raises.
 using TqsTextInPlaceEvent =
     std::function<const std::string*(TObject* instance, const Variant& index)>;
+// The value of a function of three arguments that is a piece of the first one's text, cut where
+// the other two say (Copy), found where the text lies; the function's handler cuts it the same
+// way. It runs no script code and raises what the handler raises for the other two.
+using TqsTextPiece = std::string_view (*)(std::string_view text, const Variant& second,
+                                          const Variant& third);
 
 // The character at a 1-based index of text, as a one-character string; text with that
 // character replaced by the first of value. ERangeError "Range check error" for an index outside
@@ -153,6 +158,9 @@ public:
   // Set beside the handler of an indexed property whose value is a text the instance keeps: a
   // comparison reads it there instead of through a call and a copy.
   TqsTextInPlaceEvent TextInPlace;
+  // Set beside the handler of a function whose value is such a piece: a call whose text is a
+  // String variable and whose other arguments run no code is cut without the call.
+  TqsTextPiece TextPiece = nullptr;
   bool IsIndexProperty = false;
   // Some parameter of the declaration is a var parameter, whose value goes back after a call.
   bool HasVarParams = false;

@@ -512,6 +512,8 @@ Variant TqsDesignator::CallEntry() {
   const TqsDesignatorItem& item = *Element(0);
   TqsCustomVariable& entry = *item.Entry;
   if (TqsMethodHelper* method = item.Method; method && method->CallsDirectly()) {
+    if (std::string_view piece; method->TextPiece && PieceInPlace(item, *method, piece))
+      return Variant(piece);
     DirectArguments arguments(item, *method);
     SetInstance(*method, nullptr, NoInstance);
     method->WantsResult = WantsResult;
@@ -525,6 +527,20 @@ Variant TqsDesignator::CallEntry() {
   TqsSavedLocals noneSaved(nullptr);
   ReturnArguments(item, entry, passed, noneSaved);
   return value;
+}
+
+bool TqsDesignator::PieceInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method,
+                                 std::string_view& piece) {
+  if (item.Count() != 3 || method.Count() != 3) return false;
+  if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
+  auto* text = ExactlyA<TqsDesignatorNode>(item.Argument(0)->Root());
+  const Variant* stored = FArgumentsInPlace && text && ReadsStoredValue(*text->ItemToRead)
+                              ? StoredValueInPlace(text->ItemToRead)
+                              : nullptr;
+  if (!stored || !stored->StringText()) return false;
+  piece = method.TextPiece(*stored->StringText(), ValueOf(*item.Argument(1)->Root()),
+                           ValueOf(*item.Argument(2)->Root()));
+  return true;
 }
 
 // The walk of a member of the object a plain variable holds, without the steps other elements

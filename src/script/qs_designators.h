@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
@@ -209,8 +210,8 @@ private:
   // The array accessor is the plain array helper, given one to three indices it takes (kept
   // beside FPassed, in the room an Integer leaves).
   bool FPlainArray = false;
-  // A member's arguments are all read without running code (constants, plain variables and
-  // operators on them), worked out on the first run: -1 before it.
+  // A member's or host function's arguments are all read without running code (constants,
+  // plain variables and operators on them), worked out on the first run: -1 before it.
   signed char FArgumentsInPlace = -1;
   // The call's one argument expression when it goes to a plain parameter, told on the first
   // run so that later ones go straight from it to the parameter; none for any other call.
@@ -230,6 +231,11 @@ private:
   [[gnu::noinline]] Variant Read();
   Variant Walk(const Variant* assigned);
   Variant CallEntry();
+  // The piece a host function's call cuts from a String variable's text (TqsMethodHelper::
+  // TextPiece), where the text lies, when the call's other arguments run no code; false, with
+  // nothing read, otherwise.
+  bool PieceInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method,
+                    std::string_view& piece);
   Variant CallMember();
   Variant CallMemberKeepingInstance(const TqsDesignatorItem& item, TqsMethodHelper& method);
   // Sets what a member works on before it is used.

@@ -747,6 +747,53 @@ TEST_F(ScriptLanguageRun, LinesComparedInPlaceAsInGeneral) {
             "True|True");
 }
 
+// Copy of a String variable's text whose other arguments run no code is cut where the text lies
+// and gives what the general call gives: every start and count below, inside and past the text,
+// numbers given as texts, the conversion error of one that is none, a text that is a number. A
+// variable a host's read hook answers for, and a list in one, are read through the hook.
+TEST_F(ScriptLanguageRun, PiecesAndLinesReadInPlaceAsInGeneral) {
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "var s, t: String; v: Variant; i, j: Integer;\n"
+       "begin s := 'abcdef'; t := '';\n"
+       "  for i := -1 to 8 do for j := -1 to 8 do\n"
+       "    if Copy(s, i, j) <> Copy(s + '', i, j) then t := t + '!';\n"
+       "  Print(t = ''); Print(Copy(s, 2, 3)); v := 12345; Print(Copy(v, 2, 2));\n"
+       "  v := '3'; Print(Copy(s, v, 2)); v := 'x';\n"
+       "  try Print(Copy(s, v, 2)) except Print(ExceptionMessage) end;\n"
+       "  try Print(Copy(s + '', v, 2)) except Print(ExceptionMessage) end;\n"
+       "  Print(Copy(Shown, 2, 1)); Print(Listed[1] = 'b'); Print(Listed[0] = Listed[1]) end.",
+       "True|bcd|23|cd|Could not convert variant of type (String) into type (Integer)|"
+       "Could not convert variant of type (String) into type (Integer)|y|"
+       "True|False"},
+      {"C++Script",
+       "string s = \"abcdef\"; int i = 2;\n"
+       "{ Print(Copy(s, i, i + 1)); Print(Copy(s, i + 4, 3)); Print(Copy(Shown, i, 1)); }",
+       "bcd|f|y"},
+      {"BasicScript",
+       "Dim s As String\ns = \"abcdef\"\ni = 2\nPrint(Copy(s, i, i + 1))\n"
+       "Print(Copy(s, i + 4, 3))\nPrint(Copy(Shown, i, 1))",
+       "bcd|f|y"},
+      {"JScript",
+       "var s = \"abcdef\"; var i = 2;\n"
+       "Print(Copy(s, i, i + 1)); Print(Copy(s, i + 4, 3)); Print(Copy(Shown, i, 1));",
+       "bcd|f|y"},
+  };
+  HostList.Clear();
+  HostList.Add("a");
+  HostList.Add("b");
+  TStringList stored;
+  AddHostMethods = [this, &stored] {
+    Script.OnGetVarValue = [this](const std::string& name, TqsVarType, const Variant&) {
+      if (name == "Shown") return Variant("xyz");
+      return name == "Listed" ? Variant(static_cast<const TObject*>(&HostList)) : Null();
+    };
+    Script.AddVariable("Shown", "String", Variant(""));
+    Script.AddVariable("Listed", "TStringList", Variant(static_cast<const TObject*>(&stored)));
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+}
+
 // Errors say what is wrong where it is: the first statement of a routine, a misspelt routine
 // where names declare themselves, and members of nil or freed objects.
 TEST_F(ScriptLanguageRun, ErrorsPointAtTheMistake) {

@@ -43,6 +43,11 @@ using TqsSetPropertyEvent = std::function<void(TObject* instance, TClass classTy
 // changes nothing; an index outside raises what the handler raises.
 using TqsTextInPlaceEvent =
     std::function<const std::string*(TObject* instance, const Variant& index)>;
+// A method of one String parameter called with a text where it lies (a String variable's or
+// constant's, a piece Copy cuts), without a Variant made for it; the handler runs the same code
+// on its argument's text. It answers 0 for an instance of no class the member serves and runs no
+// script code.
+using TqsTextArgumentEvent = std::function<Variant(TObject* instance, const std::string& text)>;
 // The value of a function of three arguments that is a piece of the first one's text, cut where
 // the other two say (Copy), found where the text lies; the function's handler cuts it the same
 // way. It runs no script code and raises what the handler raises for the other two.
@@ -161,6 +166,9 @@ public:
   // Set beside the handler of a function whose value is such a piece: a call whose text is a
   // String variable and whose other arguments run no code is cut without the call.
   TqsTextPiece TextPiece = nullptr;
+  // Set beside the handler of a method of one String parameter: a call whose argument is such a
+  // text runs it without the call's arguments.
+  TqsTextArgumentEvent TextArgument;
   bool IsIndexProperty = false;
   // Some parameter of the declaration is a var parameter, whose value goes back after a call.
   bool HasVarParams = false;

@@ -166,6 +166,24 @@ TqsExpressionNode* WithoutConstant(TqsExpressionNode& node, int& offset) {
   return op->Left.get();
 }
 
+// The text an argument gives without running code, where it lies: a String constant, a String
+// variable or parameter read in place, or a piece a call cuts from one, made into held; none,
+// with nothing read, for anything else.
+const std::string* TextInPlaceOf(TqsExpressionNode& root, std::string& held) {
+  if (&typeid(root) == &typeid(TqsOperandNode))
+    return static_cast<TqsOperandNode&>(root).Value.StringText();
+  auto* named = ExactlyA<TqsDesignatorNode>(&root);
+  if (!named) return nullptr;
+  if (ReadsStoredValue(*named->ItemToRead)) {
+    const Variant* stored = StoredValueInPlace(named->ItemToRead);
+    return stored ? stored->StringText() : nullptr;
+  }
+  std::string_view piece;
+  if (!named->Designator->PieceInPlace(piece)) return nullptr;
+  held.assign(piece);
+  return &held;
+}
+
 }  // namespace
 
 TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition)
@@ -512,8 +530,7 @@ Variant TqsDesignator::CallEntry() {
   const TqsDesignatorItem& item = *Element(0);
   TqsCustomVariable& entry = *item.Entry;
   if (TqsMethodHelper* method = item.Method; method && method->CallsDirectly()) {
-    if (std::string_view piece; method->TextPiece && PieceInPlace(item, *method, piece))
-      return Variant(piece);
+    if (std::string_view piece; method->TextPiece && PieceInPlace(piece)) return Variant(piece);
     DirectArguments arguments(item, *method);
     SetInstance(*method, nullptr, NoInstance);
     method->WantsResult = WantsResult;
@@ -529,17 +546,31 @@ Variant TqsDesignator::CallEntry() {
   return value;
 }
 
-bool TqsDesignator::PieceInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method,
-                                 std::string_view& piece) {
-  if (item.Count() != 3 || method.Count() != 3) return false;
+bool TqsDesignator::PieceInPlace(std::string_view& piece) {
+  if (Kind != TqsDesignatorKind::Entry || LateBuilder) return false;
+  const TqsDesignatorItem& item = *Element(0);
+  const TqsMethodHelper* method = item.Method;
+  if (!method || !method->TextPiece || !method->CallsDirectly() || item.Count() != 3 ||
+      method->Count() != 3)
+    return false;
   if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
   auto* text = ExactlyA<TqsDesignatorNode>(item.Argument(0)->Root());
   const Variant* stored = FArgumentsInPlace && text && ReadsStoredValue(*text->ItemToRead)
                               ? StoredValueInPlace(text->ItemToRead)
                               : nullptr;
   if (!stored || !stored->StringText()) return false;
-  piece = method.TextPiece(*stored->StringText(), ValueOf(*item.Argument(1)->Root()),
-                           ValueOf(*item.Argument(2)->Root()));
+  piece = method->TextPiece(*stored->StringText(), ValueOf(*item.Argument(1)->Root()),
+                            ValueOf(*item.Argument(2)->Root()));
+  return true;
+}
+
+bool TqsDesignator::CallWithTextInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method,
+                                        Variant& value) {
+  if (item.Count() != 1 || method.Count() != 1 || !LiveObject(Variable->StoredValue)) return false;
+  std::string held;
+  const std::string* text = TextInPlaceOf(*item.Argument(0)->Root(), held);
+  if (!text) return false;
+  value = method.TextArgument(Variable->StoredValue.AsObject(), *text);
   return true;
 }
 
@@ -549,6 +580,8 @@ Variant TqsDesignator::CallMember() {
   if (Variable->ReadHandler) return Walk(nullptr);
   const TqsDesignatorItem& item = *Element(1);
   if (TqsMethodHelper* method = item.Method) {
+    if (Variant value; method->TextArgument && CallWithTextInPlace(item, *method, value))
+      return value;
     if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
     // Arguments that run no code leave the variable as it was: the instance is read after them
     // where it lies, without a copy (list[i], list.IndexOf(s)).

@@ -185,6 +185,11 @@ public:
   // raises what the general read raises for the index; the text stays valid until the object
   // changes.
   const std::string* TextInPlace();
+  // The piece this designator's call of a host function cuts from a String variable's text
+  // (TqsMethodHelper::TextPiece), where the text lies, when the call's other arguments run no
+  // code (Copy(text, start, i - start)); false, with nothing read, otherwise. It runs no script
+  // code and raises what the call raises for its other arguments.
+  bool PieceInPlace(std::string_view& piece);
 
   TqsScript& Script;
   TqsDesignatorKind Kind = TqsDesignatorKind::Walk;
@@ -231,11 +236,10 @@ private:
   [[gnu::noinline]] Variant Read();
   Variant Walk(const Variant* assigned);
   Variant CallEntry();
-  // The piece a host function's call cuts from a String variable's text (TqsMethodHelper::
-  // TextPiece), where the text lies, when the call's other arguments run no code; false, with
-  // nothing read, otherwise.
-  bool PieceInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method,
-                    std::string_view& piece);
+  // A host method of one String parameter called on the object in the variable with its
+  // argument's text where it lies (TqsMethodHelper::TextArgument), its value put in value; false,
+  // with nothing read, when the argument is no such text or the object is gone.
+  bool CallWithTextInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method, Variant& value);
   Variant CallMember();
   Variant CallMemberKeepingInstance(const TqsDesignatorItem& item, TqsMethodHelper& method);
   // Sets what a member works on before it is used.

@@ -750,11 +750,13 @@ TEST_F(ScriptLanguageRun, LinesComparedInPlaceAsInGeneral) {
 // Copy of a String variable's text whose other arguments run no code is cut where the text lies
 // and gives what the general call gives: every start and count below, inside and past the text,
 // numbers given as texts, the conversion error of one that is none, a text that is a number. A
-// variable a host's read hook answers for, and a list in one, are read through the hook.
+// string list's Add and IndexOf take such a piece, a String variable or a constant where it lies,
+// and anything else as before. A variable a host's read hook answers for, and a list in one, are
+// read through the hook; a class with an Add of its own is called through it.
 TEST_F(ScriptLanguageRun, PiecesAndLinesReadInPlaceAsInGeneral) {
   const LanguageCase cases[] = {
       {"PascalScript",
-       "var s, t: String; v: Variant; i, j: Integer;\n"
+       "var s, t: String; v: Variant; i, j: Integer; l: TStringList;\n"
        "begin s := 'abcdef'; t := '';\n"
        "  for i := -1 to 8 do for j := -1 to 8 do\n"
        "    if Copy(s, i, j) <> Copy(s + '', i, j) then t := t + '!';\n"
@@ -762,10 +764,16 @@ TEST_F(ScriptLanguageRun, PiecesAndLinesReadInPlaceAsInGeneral) {
        "  v := '3'; Print(Copy(s, v, 2)); v := 'x';\n"
        "  try Print(Copy(s, v, 2)) except Print(ExceptionMessage) end;\n"
        "  try Print(Copy(s + '', v, 2)) except Print(ExceptionMessage) end;\n"
-       "  Print(Copy(Shown, 2, 1)); Print(Listed[1] = 'b'); Print(Listed[0] = Listed[1]) end.",
+       "  Print(Copy(Shown, 2, 1)); Print(Listed[1] = 'b'); Print(Listed[0] = Listed[1]);\n"
+       "  l := TStringList.Create; l.Add(s); l.Add('lit'); l.Add(Copy(s, 2, 2)); v := 7; "
+       "l.Add(v);\n"
+       "  l.Add(Copy(s, 2, 2) + '!'); l.Add(Copy(v, 1, 1)); Print(l.CommaText);\n"
+       "  Print(l.IndexOf(Copy(s, 2, 2))); Print(l.IndexOf('LIT')); Print(l.IndexOf(s));\n"
+       "  Listed.Add(Copy(s, 1, 1)); Print(Listed.Count); l.Free;\n"
+       "  try l.Add(Copy(s, 1, 1)) except Print(ExceptionMessage) end end.",
        "True|bcd|23|cd|Could not convert variant of type (String) into type (Integer)|"
-       "Could not convert variant of type (String) into type (Integer)|y|"
-       "True|False"},
+       "Could not convert variant of type (String) into type (Integer)|y|True|False|"
+       "abcdef,lit,bc,7,bc!,7|2|1|0|3|Object has been freed: 'Add'"},
       {"C++Script",
        "string s = \"abcdef\"; int i = 2;\n"
        "{ Print(Copy(s, i, i + 1)); Print(Copy(s, i + 4, 3)); Print(Copy(Shown, i, 1)); }",
@@ -792,6 +800,19 @@ TEST_F(ScriptLanguageRun, PiecesAndLinesReadInPlaceAsInGeneral) {
     Script.AddVariable("Listed", "TStringList", Variant(static_cast<const TObject*>(&stored)));
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+  EXPECT_EQ(stored.Count(), 0);
+  auto* lists = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));
+  ASSERT_NE(lists, nullptr);
+  lists->AddMethod("function Add(const S: string): Integer", [](TObject* instance, TClass,
+                                                                const std::string&,
+                                                                TqsMethodHelper& a) {
+    return Variant(static_cast<TStringList*>(instance)->Add(UpperCase(a.GetParam(0).AsString())));
+  });
+  EXPECT_EQ(Run("PascalScript",
+                "var s: String; l: TStringList;\n"
+                "begin s := 'abc'; l := TStringList.Create; l.Add(Copy(s, 2, 2)); l.Add(s);\n"
+                "  Print(l.CommaText) end."),
+            "BC,ABC");
 }
 
 // Errors say what is wrong where it is: the first statement of a routine, a misspelt routine

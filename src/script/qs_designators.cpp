@@ -166,6 +166,16 @@ TqsExpressionNode* WithoutConstant(TqsExpressionNode& node, int& offset) {
   return op->Left.get();
 }
 
+// Whether TextInPlaceOf may give root's text: root is a constant, a variable or parameter read
+// in place, or a call of a function that cuts a piece of a text.
+bool MayGiveTextInPlace(TqsExpressionNode& root) {
+  if (&typeid(root) == &typeid(TqsOperandNode)) return true;
+  auto* named = ExactlyA<TqsDesignatorNode>(&root);
+  if (!named) return false;
+  return ReadsStoredValue(*named->ItemToRead) ||
+         named->Designator->Kind == TqsDesignatorKind::Piece;
+}
+
 // The text an argument gives without running code, where it lies: a String constant, a String
 // variable or parameter read in place, or a piece a call cuts from one, made into held; none,
 // with nothing read, for anything else.
@@ -236,13 +246,17 @@ void TqsDesignator::Finish() {
     Kind = TqsDesignatorKind::ArrayElement;
   } else if (Count() == 1 && Element(0)->Proc) {
     Kind = TqsDesignatorKind::Call;
+  } else if (Count() == 1 && Element(0)->Method && Element(0)->Method->TextPiece) {
+    Kind = TqsDesignatorKind::Piece;
   } else if (Count() == 1 && !Element(0)->Nested) {
     Kind = TqsDesignatorKind::Entry;
   } else if (Count() == 2 && ReadsStoredValue(*first) && Element(0)->Count() == 0 &&
              IsPlainMember(*Element(1))) {
     Kind = TqsDesignatorKind::Member;
   }
-  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Entry) Variable = first;
+  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Entry &&
+      Kind != TqsDesignatorKind::Piece)
+    Variable = first;
   FArrayHelper = Kind == TqsDesignatorKind::ArrayElement
                      ? dynamic_cast<TqsCustomHelper*>(first->LinkedEntry)
                      : nullptr;
@@ -280,7 +294,9 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   FPlainArray = other.FPlainArray;
   FPassed = -1;
   FArgumentsInPlace = -1;
+  FTextArgument = -1;
   FSoleArgument = nullptr;
+  FSoleStep = {};
   BaseType = other.BaseType;
   TypeText = other.TypeText;
   ReadOnly = other.ReadOnly;
@@ -371,6 +387,8 @@ Variant TqsDesignator::Read() {
       return CallRoutine();
     case TqsDesignatorKind::Entry:
       return CallEntry();
+    case TqsDesignatorKind::Piece:
+      return CallPiece();
     case TqsDesignatorKind::Member:
       return CallMember();
     default:
@@ -530,7 +548,6 @@ Variant TqsDesignator::CallEntry() {
   const TqsDesignatorItem& item = *Element(0);
   TqsCustomVariable& entry = *item.Entry;
   if (TqsMethodHelper* method = item.Method; method && method->CallsDirectly()) {
-    if (std::string_view piece; method->TextPiece && PieceInPlace(piece)) return Variant(piece);
     DirectArguments arguments(item, *method);
     SetInstance(*method, nullptr, NoInstance);
     method->WantsResult = WantsResult;
@@ -546,13 +563,16 @@ Variant TqsDesignator::CallEntry() {
   return value;
 }
 
+Variant TqsDesignator::CallPiece() {
+  if (std::string_view piece; PieceInPlace(piece)) return Variant(piece);
+  return CallEntry();
+}
+
 bool TqsDesignator::PieceInPlace(std::string_view& piece) {
-  if (Kind != TqsDesignatorKind::Entry || LateBuilder) return false;
+  if (Kind != TqsDesignatorKind::Piece || LateBuilder) return false;
   const TqsDesignatorItem& item = *Element(0);
   const TqsMethodHelper* method = item.Method;
-  if (!method || !method->TextPiece || !method->CallsDirectly() || item.Count() != 3 ||
-      method->Count() != 3)
-    return false;
+  if (!method->CallsDirectly() || item.Count() != 3 || method->Count() != 3) return false;
   if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
   auto* text = ExactlyA<TqsDesignatorNode>(item.Argument(0)->Root());
   const Variant* stored = FArgumentsInPlace && text && ReadsStoredValue(*text->ItemToRead)
@@ -566,7 +586,10 @@ bool TqsDesignator::PieceInPlace(std::string_view& piece) {
 
 bool TqsDesignator::CallWithTextInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method,
                                         Variant& value) {
-  if (item.Count() != 1 || method.Count() != 1 || !LiveObject(Variable->StoredValue)) return false;
+  if (FTextArgument < 0)
+    FTextArgument =
+        item.Count() == 1 && method.Count() == 1 && MayGiveTextInPlace(*item.Argument(0)->Root());
+  if (!FTextArgument || !LiveObject(Variable->StoredValue)) return false;
   std::string held;
   const std::string* text = TextInPlaceOf(*item.Argument(0)->Root(), held);
   if (!text) return false;
@@ -580,8 +603,10 @@ Variant TqsDesignator::CallMember() {
   if (Variable->ReadHandler) return Walk(nullptr);
   const TqsDesignatorItem& item = *Element(1);
   if (TqsMethodHelper* method = item.Method) {
-    if (Variant value; method->TextArgument && CallWithTextInPlace(item, *method, value))
-      return value;
+    if (method->TextArgument && FTextArgument) {
+      Variant value;
+      if (CallWithTextInPlace(item, *method, value)) return value;
+    }
     if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
     // Arguments that run no code leave the variable as it was: the instance is read after them
     // where it lies, without a copy (list[i], list.IndexOf(s)).
@@ -606,11 +631,21 @@ bool TqsDesignator::MayReadTextInPlace() const {
 const std::string* TqsDesignator::TextInPlace() {
   if (!MayReadTextInPlace() || Variable->ReadHandler) return nullptr;
   const TqsDesignatorItem& item = *Element(1);
-  if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
+  if (FArgumentsInPlace < 0) {
+    FArgumentsInPlace = ArgumentsReadInPlace(item);
+    FSoleStep = VariableStepOf(*item.Argument(0)->Root());
+  }
   // A dead or missing object goes the general way, which raises for it.
   if (!FArgumentsInPlace || !LiveObject(Variable->StoredValue)) return nullptr;
-  return item.Method->TextInPlace(Variable->StoredValue.AsObject(),
-                                  ValueOf(*item.Argument(0)->Root()));
+  TObject* instance = Variable->StoredValue.AsObject();
+  // An index of a variable and a constant (list[i - 1]) is summed where the variable lies.
+  if (const Variant* from = StoredValueInPlace(FSoleStep.Variable);
+      from && from->Type() == varInteger) {
+    const int64_t index = int64_t(from->AsInteger()) + FSoleStep.Offset;
+    if (index >= INT32_MIN && index <= INT32_MAX)
+      return item.Method->TextInPlace(instance, Variant(int32_t(index)));
+  }
+  return item.Method->TextInPlace(instance, ValueOf(*item.Argument(0)->Root()));
 }
 
 TqsVariableStep VariableStepOf(TqsExpressionNode& node) {

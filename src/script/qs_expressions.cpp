@@ -279,8 +279,9 @@ void TqsOperatorNode::Prepare() {
   FElementOperands = (isElement(FLeftInPlace) ? 1 : 0) | (isElement(FRightInPlace) ? 2 : 0);
   if (FElementOperands) FMode = TMode::Elements;
   auto* named = ExactlyA<TqsDesignatorNode>(Left.get());
-  FLeftCharacter = named && named->Designator->Kind == TqsDesignatorKind::StringChar;
-  if (FLeftCharacter && !FElementOperands && IntegerWays[Code].Outcomes) FMode = TMode::Character;
+  const bool character = named && named->Designator->Kind == TqsDesignatorKind::StringChar;
+  if (character) FLeftWay = TLeftWay::Character;
+  if (character && !FElementOperands && IntegerWays[Code].Outcomes) FMode = TMode::Character;
   // Both operands read without running code, at least one of them a host's text.
   auto hostText = [](TqsExpressionNode& node) {
     auto* operand = ExactlyA<TqsDesignatorNode>(&node);
@@ -292,8 +293,10 @@ void TqsOperatorNode::Prepare() {
   };
   if (FMode == TMode::Binary && IntegerWays[Code].Outcomes &&
       (hostText(*Left) || hostText(*Right)) && readsInPlace(*Left, FLeftInPlace) &&
-      readsInPlace(*Right, FRightInPlace))
+      readsInPlace(*Right, FRightInPlace)) {
     FMode = TMode::Texts;
+    FLeftWay = TLeftWay::Text;
+  }
 }
 
 bool TqsOperatorNode::IsTrue() {
@@ -305,8 +308,9 @@ bool TqsOperatorNode::IsTrue() {
       if (left && left->Type() == varInteger && right->Type() == varInteger)
         return HasOutcome(outcomes, left->AsInteger(), right->AsInteger());
       if (!left && !FElementOperands)
-        return FLeftCharacter ? CharacterIsTrue(outcomes, *right)
-                              : ComputedLeftIsTrue(outcomes, *right);
+        return FLeftWay == TLeftWay::Computed    ? ComputedLeftIsTrue(outcomes, *right)
+               : FLeftWay == TLeftWay::Character ? CharacterIsTrue(outcomes, *right)
+                                                 : TextsHold(outcomes);
     }
   }
   // A test made of "not", "and" and "or" over Booleans (not Used[i] and not Taken[j]) asks
@@ -353,7 +357,6 @@ bool TqsOperatorNode::TextsHold(unsigned outcomes) {
 }
 
 bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {
-  if (FMode == TMode::Texts) return TextsHold(outcomes);
   const Variant left = Left->GetValue();
   if (left.Type() == varInteger && right.Type() == varInteger)
     return HasOutcome(outcomes, left.AsInteger(), right.AsInteger());

@@ -238,9 +238,11 @@ private:
   TMode FMode = TMode::Unknown;
   // Which operands read in place are array elements: 1 the left, 2 the right.
   unsigned char FElementOperands = 0;
-  // The left operand is a string variable's character (text[i]), which a comparison with a
-  // text read in place reads where it lies.
-  bool FLeftCharacter = false;
+  // How a left operand that is not read in place is told beside a right one that is: by running
+  // it, as a string variable's character (text[i]) read where the text lies, or as a host's text
+  // read where the host keeps it (TMode::Texts).
+  enum class TLeftWay : unsigned char { Computed, Character, Text };
+  TLeftWay FLeftWay = TLeftWay::Computed;
   // What two Integers make of an operator without the call that applies it, by its code: for
   // a comparison the outcomes it is true for (1 less, 2 equal, 4 greater), for "+" and "-" the
   // sign the right operand is added with; zeros for any other operator. A table rather than

@@ -341,6 +341,10 @@ int TqsOperatorNode::TextOrder(std::string_view a, std::string_view b) {
   return AnsiCompareStr(a, b);
 }
 
+int TqsOperatorNode::CharacterOrder(char at, const std::string& text) {
+  return TextOrder(std::string_view(&at, 1), text);
+}
+
 const std::string* TqsOperatorNode::TextOf(TqsExpressionNode& node, const TInPlace& inPlace) {
   if (const Variant* value = inPlace.Value()) return value->StringText();
   return static_cast<TqsDesignatorNode&>(node).Designator->TextInPlace();

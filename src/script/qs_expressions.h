@@ -161,7 +161,7 @@ public:
   static bool CharacterHasOutcome(unsigned outcomes, char at, const std::string& text) {
     if (outcomes == 2 || outcomes == (1 | 4))
       return (outcomes == 2) == (text.size() == 1 && text[0] == at);
-    return HasOutcome(outcomes, TextOrder(std::string_view(&at, 1), text), 0);
+    return HasOutcome(outcomes, CharacterOrder(at, text), 0);
   }
 
   TqsOperatorCode Code;
@@ -203,6 +203,8 @@ private:
   [[gnu::noinline]] bool CharacterIsTrue(unsigned outcomes, const Variant& right);
   // The collation's order of two texts: below 0, 0 or above 0.
   static int TextOrder(std::string_view a, std::string_view b);
+  // The same of a character and a text, the character passed as it is.
+  static int CharacterOrder(char at, const std::string& text);
   // Whether a comparison in the Texts way holds: both texts compared where they lie when both
   // operands give one, otherwise by the rules, each operand read once.
   [[gnu::noinline]] bool TextsHold(unsigned outcomes);

@@ -156,8 +156,8 @@ public:
     if (outcomes == 2 || outcomes == (1 | 4)) return (outcomes == 2) == (a == b);
     return HasOutcome(outcomes, TextOrder(a, b), 0);
   }
-  // The same of a character and a text, equality told from the character itself: a scan tests
-  // every character, and the general comparison costs it a fifth more instructions.
+  // The same of a character and a text, told without making a text of the character: a scan
+  // tests every character.
   static bool CharacterHasOutcome(unsigned outcomes, char at, const std::string& text) {
     if (outcomes == 2 || outcomes == (1 | 4))
       return (outcomes == 2) == (text.size() == 1 && text[0] == at);
@@ -203,7 +203,8 @@ private:
   [[gnu::noinline]] bool CharacterIsTrue(unsigned outcomes, const Variant& right);
   // The collation's order of two texts: below 0, 0 or above 0.
   static int TextOrder(std::string_view a, std::string_view b);
-  // The same of a character and a text, the character passed as it is.
+  // The same of a character and a text; the character is passed as it is, so that a scan's test
+  // keeps it in a register.
   static int CharacterOrder(char at, const std::string& text);
   // Whether a comparison in the Texts way holds: both texts compared where they lie when both
   // operands give one, otherwise by the rules, each operand read once.

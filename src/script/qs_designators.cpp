@@ -176,22 +176,25 @@ bool MayGiveTextInPlace(TqsExpressionNode& root) {
          named->Designator->Kind == TqsDesignatorKind::Piece;
 }
 
-// The text an argument gives without running code, where it lies: a String constant, a String
-// variable or parameter read in place, or a piece a call cuts from one, made into held; none,
-// with nothing read, for anything else.
-const std::string* TextInPlaceOf(TqsExpressionNode& root, std::string& held) {
+// The text an argument gives without running code: a String constant where it lies, a String
+// variable's or parameter's read in place and kept in kept, as a call's argument would be (a
+// host's list may run script code that assigns the variable while it adds the line), or a piece
+// a call cuts from one, made into piece; none, with nothing read, for anything else.
+const std::string* TextInPlaceOf(TqsExpressionNode& root, Variant& kept, std::string& piece) {
   if (&typeid(root) == &typeid(TqsOperandNode))
     return static_cast<TqsOperandNode&>(root).Value.StringText();
   auto* named = ExactlyA<TqsDesignatorNode>(&root);
   if (!named) return nullptr;
   if (ReadsStoredValue(*named->ItemToRead)) {
     const Variant* stored = StoredValueInPlace(named->ItemToRead);
-    return stored ? stored->StringText() : nullptr;
+    if (!stored || !stored->StringText()) return nullptr;
+    kept = *stored;
+    return kept.StringText();
   }
-  std::string_view piece;
-  if (!named->Designator->PieceInPlace(piece)) return nullptr;
-  held.assign(piece);
-  return &held;
+  std::string_view cut;
+  if (!named->Designator->PieceInPlace(cut)) return nullptr;
+  piece.assign(cut);
+  return &piece;
 }
 
 }  // namespace
@@ -590,8 +593,9 @@ bool TqsDesignator::CallWithTextInPlace(const TqsDesignatorItem& item, TqsMethod
     FTextArgument =
         item.Count() == 1 && method.Count() == 1 && MayGiveTextInPlace(*item.Argument(0)->Root());
   if (!FTextArgument || !LiveObject(Variable->StoredValue)) return false;
-  std::string held;
-  const std::string* text = TextInPlaceOf(*item.Argument(0)->Root(), held);
+  Variant kept;
+  std::string piece;
+  const std::string* text = TextInPlaceOf(*item.Argument(0)->Root(), kept, piece);
   if (!text) return false;
   value = method.TextArgument(Variable->StoredValue.AsObject(), *text);
   return true;

@@ -801,6 +801,16 @@ TEST_F(ScriptLanguageRun, PiecesAndLinesReadInPlaceAsInGeneral) {
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
   EXPECT_EQ(stored.Count(), 0);
+  // A host's list that runs script code as it adds a line, here code that assigns the very
+  // variable given, adds the text the variable held.
+  HostList.Clear();
+  HostList.OnChanging = [this](TObject*) { Script.CallFunction("Change", Null()); };
+  EXPECT_EQ(Run("PascalScript",
+                "var s: String; l: TStringList;\nprocedure Change; begin s := 'changed' end;\n"
+                "begin s := 'a text longer'; s := s + ' than a short one'; l := HostList;\n"
+                "  l.Add(s); Print(l[0]); Print(s) end."),
+            "a text longer than a short one|changed");
+  HostList.OnChanging = nullptr;
   auto* lists = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));
   ASSERT_NE(lists, nullptr);
   lists->AddMethod("function Add(const S: string): Integer", [](TObject* instance, TClass,

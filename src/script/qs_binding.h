@@ -79,6 +79,24 @@ TqsCallMethodHelperEvent Method(Body body) {
   };
 }
 
+// A method of one String parameter: body gets the instance as T and the argument's text, read
+// from the call's argument by the handler and given where it lies by TextArgument below.
+template <typename T, typename Body>
+TqsCallMethodHelperEvent TextMethod(Body body) {
+  return Method<T>([body](T& self, Args& a) {
+    std::string held;
+    return body(self, TextOf(a, 0, held));
+  });
+}
+template <typename T, typename Body>
+TqsTextArgumentEvent TextArgument(Body body) {
+  return [body, cast = TInstanceCast<T>()](TObject* instance,
+                                           const std::string& text) mutable -> Variant {
+    T* self = cast(instance);
+    return self ? Variant(body(*self, text)) : Variant(0);
+  };
+}
+
 // An indexed property of one index, or of two when get takes two: get answers the ".GET" call,
 // set the ".SET" call, whose value follows the indexes.
 template <typename T, typename Get, typename Set>
@@ -99,6 +117,17 @@ TqsCallMethodHelperEvent Indexed(Get get, Set set) {
   };
 }
 constexpr auto NoSet = [](auto&, const Variant&, const Variant&) {};
+
+// The in-place read of an indexed property of one index whose get gives a text the instance
+// keeps, as a reference valid until the instance changes (see TqsMethodHelper::TextInPlace).
+template <typename T, typename Get>
+TqsTextInPlaceEvent TextInPlace(Get get) {
+  return [get, cast = TInstanceCast<T>()](TObject* instance,
+                                          const Variant& index) mutable -> const std::string* {
+    T* self = cast(instance);
+    return self ? &get(*self, index) : nullptr;
+  };
+}
 
 template <typename T, typename Get>
 TqsGetPropertyEvent Getter(Get get) {

@@ -37,6 +37,22 @@ using TqsGetPropertyEvent =
     std::function<Variant(TObject* instance, TClass classType, const std::string& propName)>;
 using TqsSetPropertyEvent = std::function<void(TObject* instance, TClass classType,
                                                const std::string& propName, const Variant& value)>;
+// The value of an indexed property of one index read where the instance keeps it, a text that
+// stays valid until the instance changes (a string list's line); none when the instance is gone
+// or of no class the member serves, and the handler answers then. It runs no script code and
+// changes nothing; an index outside raises what the handler raises.
+using TqsTextInPlaceEvent =
+    std::function<const std::string*(TObject* instance, const Variant& index)>;
+// A method of one String parameter called with a text where it lies (a String variable's or
+// constant's, a piece Copy cuts), without a Variant made for it; the handler runs the same code
+// on its argument's text. It answers 0 for an instance of no class the member serves and runs no
+// script code.
+using TqsTextArgumentEvent = std::function<Variant(TObject* instance, const std::string& text)>;
+// The value of a function of three arguments that is a piece of the first one's text, cut where
+// the other two say (Copy), found where the text lies; the function's handler cuts it the same
+// way. It runs no script code and raises what the handler raises for the other two.
+using TqsTextPiece = std::string_view (*)(std::string_view text, const Variant& second,
+                                          const Variant& third);
 
 // The character at a 1-based index of text, as a one-character string; text with that
 // character replaced by the first of value. ERangeError "Range check error" for an index outside
@@ -144,6 +160,15 @@ public:
   std::string DescriptionText;
   TqsCallMethodArrayEvent OnCallArray;
   TqsCallMethodHelperEvent OnCallHelper;
+  // Set beside the handler of an indexed property whose value is a text the instance keeps: a
+  // comparison reads it there instead of through a call and a copy.
+  TqsTextInPlaceEvent TextInPlace;
+  // Set beside the handler of a function whose value is such a piece: a call whose text is a
+  // String variable and whose other arguments run no code is cut without the call.
+  TqsTextPiece TextPiece = nullptr;
+  // Set beside the handler of a method of one String parameter: a call whose argument is such a
+  // text runs it without the call's arguments.
+  TqsTextArgumentEvent TextArgument;
   bool IsIndexProperty = false;
   // Some parameter of the declaration is a var parameter, whose value goes back after a call.
   bool HasVarParams = false;

@@ -166,6 +166,37 @@ TqsExpressionNode* WithoutConstant(TqsExpressionNode& node, int& offset) {
   return op->Left.get();
 }
 
+// Whether TextInPlaceOf may give root's text: root is a constant, a variable or parameter read
+// in place, or a call of a function that cuts a piece of a text.
+bool MayGiveTextInPlace(TqsExpressionNode& root) {
+  if (&typeid(root) == &typeid(TqsOperandNode)) return true;
+  auto* named = ExactlyA<TqsDesignatorNode>(&root);
+  if (!named) return false;
+  return ReadsStoredValue(*named->ItemToRead) ||
+         named->Designator->Kind == TqsDesignatorKind::Piece;
+}
+
+// The text an argument gives without running code: a String constant where it lies, a String
+// variable's or parameter's read in place and kept in kept, as a call's argument would be (a
+// host's list may run script code that assigns the variable while it adds the line), or a piece
+// a call cuts from one, made into piece; none, with nothing read, for anything else.
+const std::string* TextInPlaceOf(TqsExpressionNode& root, Variant& kept, std::string& piece) {
+  if (&typeid(root) == &typeid(TqsOperandNode))
+    return static_cast<TqsOperandNode&>(root).Value.StringText();
+  auto* named = ExactlyA<TqsDesignatorNode>(&root);
+  if (!named) return nullptr;
+  if (ReadsStoredValue(*named->ItemToRead)) {
+    const Variant* stored = StoredValueInPlace(named->ItemToRead);
+    if (!stored || !stored->StringText()) return nullptr;
+    kept = *stored;
+    return kept.StringText();
+  }
+  std::string_view cut;
+  if (!named->Designator->PieceInPlace(cut)) return nullptr;
+  piece.assign(cut);
+  return &piece;
+}
+
 }  // namespace
 
 TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition)
@@ -218,13 +249,17 @@ void TqsDesignator::Finish() {
     Kind = TqsDesignatorKind::ArrayElement;
   } else if (Count() == 1 && Element(0)->Proc) {
     Kind = TqsDesignatorKind::Call;
+  } else if (Count() == 1 && Element(0)->Method && Element(0)->Method->TextPiece) {
+    Kind = TqsDesignatorKind::Piece;
   } else if (Count() == 1 && !Element(0)->Nested) {
     Kind = TqsDesignatorKind::Entry;
   } else if (Count() == 2 && ReadsStoredValue(*first) && Element(0)->Count() == 0 &&
              IsPlainMember(*Element(1))) {
     Kind = TqsDesignatorKind::Member;
   }
-  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Entry) Variable = first;
+  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Entry &&
+      Kind != TqsDesignatorKind::Piece)
+    Variable = first;
   FArrayHelper = Kind == TqsDesignatorKind::ArrayElement
                      ? dynamic_cast<TqsCustomHelper*>(first->LinkedEntry)
                      : nullptr;
@@ -262,7 +297,9 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   FPlainArray = other.FPlainArray;
   FPassed = -1;
   FArgumentsInPlace = -1;
+  FTextArgument = -1;
   FSoleArgument = nullptr;
+  FSoleStep = {};
   BaseType = other.BaseType;
   TypeText = other.TypeText;
   ReadOnly = other.ReadOnly;
@@ -353,6 +390,8 @@ Variant TqsDesignator::Read() {
       return CallRoutine();
     case TqsDesignatorKind::Entry:
       return CallEntry();
+    case TqsDesignatorKind::Piece:
+      return CallPiece();
     case TqsDesignatorKind::Member:
       return CallMember();
     default:
@@ -531,12 +570,51 @@ Variant TqsDesignator::CallEntry() {
   return value;
 }
 
+Variant TqsDesignator::CallPiece() {
+  if (std::string_view piece; PieceInPlace(piece)) return Variant(piece);
+  return CallEntry();
+}
+
+bool TqsDesignator::PieceInPlace(std::string_view& piece) {
+  if (Kind != TqsDesignatorKind::Piece || LateBuilder) return false;
+  const TqsDesignatorItem& item = *Element(0);
+  const TqsMethodHelper* method = item.Method;
+  if (!method->CallsDirectly() || item.Count() != 3 || method->Count() != 3) return false;
+  if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
+  auto* text = ExactlyA<TqsDesignatorNode>(item.Argument(0)->Root());
+  const Variant* stored = FArgumentsInPlace && text && ReadsStoredValue(*text->ItemToRead)
+                              ? StoredValueInPlace(text->ItemToRead)
+                              : nullptr;
+  if (!stored || !stored->StringText()) return false;
+  piece = method->TextPiece(*stored->StringText(), ValueOf(*item.Argument(1)->Root()),
+                            ValueOf(*item.Argument(2)->Root()));
+  return true;
+}
+
+bool TqsDesignator::CallWithTextInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method,
+                                        Variant& value) {
+  if (FTextArgument < 0)
+    FTextArgument =
+        item.Count() == 1 && method.Count() == 1 && MayGiveTextInPlace(*item.Argument(0)->Root());
+  if (!FTextArgument || !LiveObject(Variable->StoredValue)) return false;
+  Variant kept;
+  std::string piece;
+  const std::string* text = TextInPlaceOf(*item.Argument(0)->Root(), kept, piece);
+  if (!text) return false;
+  value = method.TextArgument(Variable->StoredValue.AsObject(), *text);
+  return true;
+}
+
 // The walk of a member of the object a plain variable holds, without the steps other elements
 // need. As in the walk, the instance is the variable's value before the arguments run.
 Variant TqsDesignator::CallMember() {
   if (Variable->ReadHandler) return Walk(nullptr);
   const TqsDesignatorItem& item = *Element(1);
   if (TqsMethodHelper* method = item.Method) {
+    if (method->TextArgument && FTextArgument) {
+      Variant value;
+      if (CallWithTextInPlace(item, *method, value)) return value;
+    }
     if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
     // Arguments that run no code leave the variable as it was: the instance is read after them
     // where it lies, without a copy (list[i], list.IndexOf(s)).
@@ -550,6 +628,32 @@ Variant TqsDesignator::CallMember() {
   SetInstance(property, Variable, Variable->StoredValue);
   property.WantsResult = WantsResult;
   return property.GetValue();
+}
+
+bool TqsDesignator::MayReadTextInPlace() const {
+  if (Kind != TqsDesignatorKind::Member || LateBuilder) return false;
+  const TqsDesignatorItem& item = *Element(1);
+  return item.Method && item.Method->TextInPlace && item.Count() == 1 && item.Method->Count() == 1;
+}
+
+const std::string* TqsDesignator::TextInPlace() {
+  if (!MayReadTextInPlace() || Variable->ReadHandler) return nullptr;
+  const TqsDesignatorItem& item = *Element(1);
+  if (FArgumentsInPlace < 0) {
+    FArgumentsInPlace = ArgumentsReadInPlace(item);
+    FSoleStep = VariableStepOf(*item.Argument(0)->Root());
+  }
+  // A dead or missing object goes the general way, which raises for it.
+  if (!FArgumentsInPlace || !LiveObject(Variable->StoredValue)) return nullptr;
+  TObject* instance = Variable->StoredValue.AsObject();
+  // An index of a variable and a constant (list[i - 1]) is summed where the variable lies.
+  if (const Variant* from = StoredValueInPlace(FSoleStep.Variable);
+      from && from->Type() == varInteger) {
+    const int64_t index = int64_t(from->AsInteger()) + FSoleStep.Offset;
+    if (index >= INT32_MIN && index <= INT32_MAX)
+      return item.Method->TextInPlace(instance, Variant(int32_t(index)));
+  }
+  return item.Method->TextInPlace(instance, ValueOf(*item.Argument(0)->Root()));
 }
 
 TqsVariableStep VariableStepOf(TqsExpressionNode& node) {

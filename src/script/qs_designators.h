@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
@@ -41,9 +42,19 @@ public:
 // How a finished designator is run: through the walk, or directly on its variable (or on a
 // parameter named alone), on the character of a string variable, through an array variable's
 // element accessor, or, when read, as the call of a script routine named alone or of another
-// entry named alone (a host function, say), or as a host method or property of the object in
-// a plain variable or parameter (List.Add(s), List.Count).
-enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call, Entry, Member };
+// entry named alone (a host function, say), as the call of a host function that cuts a piece of
+// a text (Copy), or as a host method or property of the object in a plain variable or parameter
+// (List.Add(s), List.Count).
+enum class TqsDesignatorKind {
+  Walk,
+  Variable,
+  StringChar,
+  ArrayElement,
+  Call,
+  Entry,
+  Piece,
+  Member
+};
 
 class TqsDesignator;
 
@@ -174,6 +185,22 @@ public:
     return at >= 0 && uint64_t(at) < text.size() ? text.data() + at : nullptr;
   }
 
+  // Whether this designator is a member read whose text TextInPlace may give, told without
+  // reading anything.
+  bool MayReadTextInPlace() const;
+  // The text this designator reads, where the host keeps it, when it is an indexed property of
+  // the object in a plain variable read with one argument that runs no code (list[i],
+  // list[i - 1]) and the member reads its text in place (TqsMethodHelper::TextInPlace); none
+  // otherwise, with nothing read, when the general read decides. It runs no script code and
+  // raises what the general read raises for the index; the text stays valid until the object
+  // changes.
+  const std::string* TextInPlace();
+  // The piece this designator's call of a host function cuts from a String variable's text
+  // (TqsMethodHelper::TextPiece), where the text lies, when the call's other arguments run no
+  // code (Copy(text, start, i - start)); false, with nothing read, otherwise. It runs no script
+  // code and raises what the call raises for its other arguments.
+  bool PieceInPlace(std::string_view& piece);
+
   TqsScript& Script;
   TqsDesignatorKind Kind = TqsDesignatorKind::Walk;
   // The variable of the fast paths; the routine of a call.
@@ -202,14 +229,17 @@ private:
   // The array accessor is the plain array helper, given one to three indices it takes (kept
   // beside FPassed, in the room an Integer leaves).
   bool FPlainArray = false;
-  // A member's arguments are all read without running code (constants, plain variables and
-  // operators on them), worked out on the first run: -1 before it.
+  // A member's or host function's arguments are all read without running code (constants,
+  // plain variables and operators on them), worked out on the first run: -1 before it.
   signed char FArgumentsInPlace = -1;
+  // A member's one argument is a text read in place (a String constant or variable, or a piece
+  // cut from one), told on the first run: -1 before it.
+  signed char FTextArgument = -1;
   // The call's one argument expression when it goes to a plain parameter, told on the first
   // run so that later ones go straight from it to the parameter; none for any other call.
   TqsExpressionNode* FSoleArgument = nullptr;
   // That argument as a variable and a step (n - 1, row + 1), whose Integer sum is stored in the
-  // parameter without running the expression.
+  // parameter without running the expression; for a member's text read in place, its index.
   TqsVariableStep FSoleStep;
 
   void ResolveLate();
@@ -223,6 +253,13 @@ private:
   [[gnu::noinline]] Variant Read();
   Variant Walk(const Variant* assigned);
   Variant CallEntry();
+  // The walk of a function that cuts a piece of a text: where the text lies when it can be; out
+  // of line, so that the other kinds' reads do not pay for its frame.
+  [[gnu::noinline]] Variant CallPiece();
+  // A host method of one String parameter called on the object in the variable with its
+  // argument's text where it lies (TqsMethodHelper::TextArgument), its value put in value; false,
+  // with nothing read, when the argument is no such text or the object is gone.
+  bool CallWithTextInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method, Variant& value);
   Variant CallMember();
   Variant CallMemberKeepingInstance(const TqsDesignatorItem& item, TqsMethodHelper& method);
   // Sets what a member works on before it is used.

@@ -279,8 +279,24 @@ void TqsOperatorNode::Prepare() {
   FElementOperands = (isElement(FLeftInPlace) ? 1 : 0) | (isElement(FRightInPlace) ? 2 : 0);
   if (FElementOperands) FMode = TMode::Elements;
   auto* named = ExactlyA<TqsDesignatorNode>(Left.get());
-  FLeftCharacter = named && named->Designator->Kind == TqsDesignatorKind::StringChar;
-  if (FLeftCharacter && !FElementOperands && IntegerWays[Code].Outcomes) FMode = TMode::Character;
+  const bool character = named && named->Designator->Kind == TqsDesignatorKind::StringChar;
+  if (character) FLeftWay = TLeftWay::Character;
+  if (character && !FElementOperands && IntegerWays[Code].Outcomes) FMode = TMode::Character;
+  // Both operands read without running code, at least one of them a host's text.
+  auto hostText = [](TqsExpressionNode& node) {
+    auto* operand = ExactlyA<TqsDesignatorNode>(&node);
+    return operand && operand->Designator->MayReadTextInPlace();
+  };
+  auto readsInPlace = [&](TqsExpressionNode& node, const TInPlace& inPlace) {
+    return hostText(node) || inPlace.Constant ||
+           (inPlace.Stored && !ExactlyA<TqsArrayElement>(inPlace.Stored));
+  };
+  if (FMode == TMode::Binary && IntegerWays[Code].Outcomes &&
+      (hostText(*Left) || hostText(*Right)) && readsInPlace(*Left, FLeftInPlace) &&
+      readsInPlace(*Right, FRightInPlace)) {
+    FMode = TMode::Texts;
+    FLeftWay = TLeftWay::Text;
+  }
 }
 
 bool TqsOperatorNode::IsTrue() {
@@ -292,8 +308,9 @@ bool TqsOperatorNode::IsTrue() {
       if (left && left->Type() == varInteger && right->Type() == varInteger)
         return HasOutcome(outcomes, left->AsInteger(), right->AsInteger());
       if (!left && !FElementOperands)
-        return FLeftCharacter ? CharacterIsTrue(outcomes, *right)
-                              : ComputedLeftIsTrue(outcomes, *right);
+        return FLeftWay == TLeftWay::Computed    ? ComputedLeftIsTrue(outcomes, *right)
+               : FLeftWay == TLeftWay::Character ? CharacterIsTrue(outcomes, *right)
+                                                 : TextsHold(outcomes);
     }
   }
   // A test made of "not", "and" and "or" over Booleans (not Used[i] and not Taken[j]) asks
@@ -320,8 +337,27 @@ bool TqsOperatorNode::CharacterIsTrue(unsigned outcomes, const Variant& right) {
   return ComputedLeftIsTrue(outcomes, right);
 }
 
+int TqsOperatorNode::TextOrder(std::string_view a, std::string_view b) {
+  return AnsiCompareStr(a, b);
+}
+
 int TqsOperatorNode::CharacterOrder(char at, const std::string& text) {
-  return AnsiCompareStr(std::string_view(&at, 1), text);
+  return TextOrder(std::string_view(&at, 1), text);
+}
+
+const std::string* TqsOperatorNode::TextOf(TqsExpressionNode& node, const TInPlace& inPlace) {
+  if (const Variant* value = inPlace.Value()) return value->StringText();
+  return static_cast<TqsDesignatorNode&>(node).Designator->TextInPlace();
+}
+
+bool TqsOperatorNode::TextsHold(unsigned outcomes) {
+  const std::string* left = TextOf(*Left, FLeftInPlace);
+  if (!left) return ComputeBoth().AsBoolean();
+  if (const std::string* right = TextOf(*Right, FRightInPlace))
+    return TextsHaveOutcome(outcomes, *left, *right);
+  // The general read of the right operand may change what holds the left text.
+  const Variant kept(*left);
+  return FApply(*this, kept, ValueOf(*Right)).AsBoolean();
 }
 
 bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {
@@ -331,7 +367,10 @@ bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right
   return FApply(*this, left, right).AsBoolean();
 }
 
-bool TqsOperatorNode::ValueIsTrue() { return GetValue().AsBoolean(); }
+bool TqsOperatorNode::ValueIsTrue() {
+  if (FMode == TMode::Texts) return TextsHold(IntegerWays[Code].Outcomes);
+  return GetValue().AsBoolean();
+}
 
 Variant TqsOperatorNode::GetValue() {
   // The left operand is read in place only beside a right one that runs nothing, which could
@@ -389,6 +428,7 @@ Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Binary) return ComputeInPlace<false>();
   if (FMode == TMode::Elements) return ComputeInPlace<true>();
   if (FMode == TMode::Character) return ComputeInPlace<false>();
+  if (FMode == TMode::Texts) return TextsHold(IntegerWays[Code].Outcomes);
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {
     case qopNone:

@@ -150,8 +150,14 @@ public:
   static bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
     return (outcomes >> (int(a >= b) + int(a > b))) & 1;
   }
-  // Whether a character compared with a text gives an outcome among outcomes, by the rules'
-  // comparison of two Strings: equality by the bytes, order by the collation.
+  // Whether two texts compared give an outcome among outcomes, by the rules' comparison of two
+  // Strings: equality by the bytes, order by the collation.
+  static bool TextsHaveOutcome(unsigned outcomes, std::string_view a, std::string_view b) {
+    if (outcomes == 2 || outcomes == (1 | 4)) return (outcomes == 2) == (a == b);
+    return HasOutcome(outcomes, TextOrder(a, b), 0);
+  }
+  // The same of a character and a text, told without making a text of the character: a scan
+  // tests every character.
   static bool CharacterHasOutcome(unsigned outcomes, char at, const std::string& text) {
     if (outcomes == 2 || outcomes == (1 | 4))
       return (outcomes == 2) == (text.size() == 1 && text[0] == at);
@@ -180,8 +186,9 @@ private:
   // both operands are read and the operator applied, nothing else; Elements the same with an
   // array element among the operands read in place, which the plain operands' way does not
   // pay for; Character the Binary way of a comparison of a text variable's character (text[i] =
-  // ' ', a scan's test), which a condition tells first.
-  enum class TMode : unsigned char { Unknown, Binary, Elements, Character, General };
+  // ' ', a scan's test), which a condition tells first; Texts a comparison with a host's text
+  // read where it lies (list[i] <> list[i - 1]), the other operand another or read in place.
+  enum class TMode : unsigned char { Unknown, Binary, Elements, Character, Texts, General };
   void Prepare();
   // IsTrue of any other operator or operands, out of line so that a comparison's way has no
   // frame for a Variant.
@@ -194,8 +201,17 @@ private:
   // The same when the left operand is a text variable's character (text[i] = ' ', the test of a
   // scan): beside a text it is compared where both lie, without a Variant or a frame for one.
   [[gnu::noinline]] bool CharacterIsTrue(unsigned outcomes, const Variant& right);
-  // The collation's order of a character and a text: below 0, 0 or above 0.
+  // The collation's order of two texts: below 0, 0 or above 0.
+  static int TextOrder(std::string_view a, std::string_view b);
+  // The same of a character and a text; the character is passed as it is, so that a scan's test
+  // keeps it in a register.
   static int CharacterOrder(char at, const std::string& text);
+  // Whether a comparison in the Texts way holds: both texts compared where they lie when both
+  // operands give one, otherwise by the rules, each operand read once.
+  [[gnu::noinline]] bool TextsHold(unsigned outcomes);
+  // An operand's text where it lies: a host's text the designator reads in place, or a String
+  // read in place; none otherwise, with nothing read.
+  static const std::string* TextOf(TqsExpressionNode& node, const TInPlace& inPlace);
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
   // An operand read in place (element: 1 the left, 2 the right), as an array element when
@@ -225,9 +241,11 @@ private:
   TMode FMode = TMode::Unknown;
   // Which operands read in place are array elements: 1 the left, 2 the right.
   unsigned char FElementOperands = 0;
-  // The left operand is a string variable's character (text[i]), which a comparison with a
-  // text read in place reads where it lies.
-  bool FLeftCharacter = false;
+  // How a left operand that is not read in place is told beside a right one that is: by running
+  // it, as a string variable's character (text[i]) read where the text lies, or as a host's text
+  // read where the host keeps it (TMode::Texts).
+  enum class TLeftWay : unsigned char { Computed, Character, Text };
+  TLeftWay FLeftWay = TLeftWay::Computed;
   // What two Integers make of an operator without the call that applies it, by its code: for
   // a comparison the outcomes it is true for (1 less, 2 equal, 4 greater), for "+" and "-" the
   // sign the right operand is added with; zeros for any other operator. A table rather than

@@ -303,18 +303,20 @@ TObject* TFunctions::StoredObject(TObject* object) const {
 void TFunctions::AddStrings(TqsClassVariable& strings) {
   using S = TStrings;
   strings.AddConstructor("constructor Create", Method<S>(MadeInstance));
-  strings.AddMethod("function Add(const S: string): Integer", Method<S>([](S& s, Args& a) {
-                      std::string held;
-                      return s.Add(TextOf(a, 0, held));
-                    }));
+  // A line added or looked for is often a piece of a text or a text variable: the call takes it
+  // where it lies.
+  const auto add = [](S& s, const std::string& line) { return s.Add(line); };
+  strings.AddMethod("function Add(const S: string): Integer", TextMethod<S>(add))->TextArgument =
+      TextArgument<S>(add);
   strings.AddMethod(
       "function AddObject(const S: string; AObject: TObject): Integer",
       Method<S>([this](S& s, Args& a) { return s.AddObject(Text(a, 0), Stored(ObjectAt(a, 1))); }));
   strings.AddMethod("procedure Clear", Method<S>([](S& s, Args&) { s.Clear(); }));
   strings.AddMethod("procedure Delete(Index: Integer)",
                     Method<S>([](S& s, Args& a) { s.Delete(Int(a, 0)); }));
-  strings.AddMethod("function IndexOf(const S: string): Integer",
-                    Method<S>([](S& s, Args& a) { return s.IndexOf(Text(a, 0)); }));
+  const auto indexOf = [](S& s, const std::string& line) { return s.IndexOf(line); };
+  strings.AddMethod("function IndexOf(const S: string): Integer", TextMethod<S>(indexOf))
+      ->TextArgument = TextArgument<S>(indexOf);
   strings.AddMethod("function IndexOfName(const Name: string): Integer",
                     Method<S>([](S& s, Args& a) { return s.IndexOfName(Text(a, 0)); }));
   strings.AddMethod("function IndexOfObject(AObject: TObject): Integer",
@@ -353,14 +355,19 @@ void TFunctions::AddStrings(TqsClassVariable& strings) {
                    s.SetValues(name.AsString(), value.AsString());
                  }),
       false);
-  // A line is read where it lies, copied once into the value.
-  strings.AddDefaultProperty(
-      "Strings", "Integer", "string",
-      Indexed<S>([](S& s, const Variant& i) -> std::string_view { return s.Get(i.AsInteger()); },
-                 [](S& s, const Variant& i, const Variant& line) {
-                   s.Put(i.AsInteger(), line.AsString());
-                 }),
-      false);
+  // A line is read where it lies, copied once into the value; a comparison reads it in place.
+  const auto line = [](S& s, const Variant& i) -> const std::string& {
+    return s.Get(i.AsInteger());
+  };
+  strings
+      .AddDefaultProperty(
+          "Strings", "Integer", "string",
+          Indexed<S>([line](S& s, const Variant& i) -> std::string_view { return line(s, i); },
+                     [](S& s, const Variant& i, const Variant& text) {
+                       s.Put(i.AsInteger(), text.AsString());
+                     }),
+          false)
+      ->TextInPlace = TextInPlace<S>(line);
   strings.AddProperty("Text", "string", Getter<S>([](S& s) { return s.Text(); }),
                       Setter<S>([](S& s, const Variant& v) { s.SetText(v.AsString()); }));
 }

@@ -31,6 +31,8 @@ struct Builtin {
   const char* Category;
   const char* Declaration;
   Body Call;
+  // A function whose value is a piece of its first argument's text: how it cuts it.
+  TqsTextPiece Piece = nullptr;
 };
 
 std::function<void(const std::string&)>& ShowMessageHook() {
@@ -59,13 +61,16 @@ Variant IntegerValue(int64_t value) {
 
 double Float(Args& a, int i) { return a.GetParam(i).AsDouble(); }
 
+std::string_view CopyPiece(std::string_view s, const Variant& from, const Variant& count) {
+  const int64_t first = std::max(from.AsInteger(), 1);
+  const int64_t length = count.AsInteger();
+  if (first > int64_t(s.size()) || length <= 0) return {};
+  return s.substr(size_t(first - 1), size_t(length));
+}
+
 Variant Copy(Args& a) {
   std::string held;
-  std::string_view s = TextOf(a, 0, held);
-  int64_t from = std::max(Int(a, 1), 1);
-  int64_t count = Int(a, 2);
-  if (from > int64_t(s.size()) || count <= 0) return Variant("");
-  return Variant(s.substr(size_t(from - 1), size_t(count)));
+  return Variant(CopyPiece(TextOf(a, 0, held), a.GetParam(1), a.GetParam(2)));
 }
 
 Variant Delete(Args& a) {
@@ -239,7 +244,7 @@ const Builtin Builtins[] = {
      [](Args& a) { return Variant(IsLeapYear(Int(a, 0))); }},
     {"ctDate", "function DaysInMonth(nYear, nMonth: Integer): Integer", DaysInMonth},
     {"ctString", "function Length(s: Variant): Integer", Length},
-    {"ctString", "function Copy(s: String; from, count: Integer): String", Copy},
+    {"ctString", "function Copy(s: String; from, count: Integer): String", Copy, CopyPiece},
     {"ctString", "function Pos(substr, s: String): Integer",
      [](Args& a) {
        std::string heldSub, held;
@@ -369,12 +374,14 @@ TqsSysFunctions::TqsSysFunctions(TqsScript& script) : TqsRTTIModule(script) {
   script.AddVariable("ExceptionMessage", "String", Variant(""));
   for (const Builtin& builtin : Builtins) {
     Body call = builtin.Call;
-    script.AddMethod(
-        builtin.Declaration,
-        [call](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
-          return call(caller);
-        },
-        builtin.Category);
+    script
+        .AddMethod(
+            builtin.Declaration,
+            [call](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
+              return call(caller);
+            },
+            builtin.Category)
+        ->TextPiece = builtin.Piece;
   }
   AddVariantTypeCodes(script);
 }

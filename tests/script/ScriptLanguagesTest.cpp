@@ -8,9 +8,11 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Published.h"
+#include "script/qs_classes.h"
 #include "script/qs_script.h"
 #include "script/qs_tools.h"
 
@@ -801,6 +803,155 @@ TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {
   // Set is a statement of its own line.
   ASSERT_EQ(Run("BasicScript", "Print(1)\nSet x = 2"), "1");
   EXPECT_TRUE(Script.IsExecutableLine(2, ""));
+}
+
+// A string list's line compared in a condition or a value (l[i] <> l[i - 1], l[i] >= 'b') is read
+// where the list keeps it and gives what the same texts in String variables give: equality by
+// the bytes, order by the collation, a line beside a number by the rules; an index outside the
+// list and a freed list raise the general read's errors. In each language, with a line hook too.
+TEST_F(ScriptLanguageRun, LinesComparedInPlaceAsInGeneral) {
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "var l: TStringList; i, n, m: Integer; s, t: String; v: Variant;\n"
+       "begin l := TStringList.Create; l.Add('b'); l.Add('b'); l.Add('a'); l.Add('B');\n"
+       "  l.Add('10'); l.Add('b'); n := 0; m := 0;\n"
+       "  for i := 1 to l.Count - 1 do begin\n"
+       "    s := l[i]; t := l[i - 1];\n"
+       "    if l[i] <> l[i - 1] then n := n + 1; if s <> t then m := m + 1;\n"
+       "    if l[i] < l[i - 1] then n := n + 10; if s < t then m := m + 10;\n"
+       "    if l[i] >= 'b' then n := n + 100; if s >= 'b' then m := m + 100;\n"
+       "    if (i = 1) or (t = l[i]) then n := n + 1000; if (i = 1) or (t = s) then m := m + 1000\n"
+       "  end;\n"
+       "  v := 10; Print(n); Print(m); Print(l[4] = v); Print('a' = l[2]); Print(l[0] > l[2]);\n"
+       "  try if l[6] = l[0] then Print('?') except Print(ExceptionMessage) end;\n"
+       "  i := 0; try if l[i] = l[i - 1] then Print('?') except Print(ExceptionMessage) end;\n"
+       "  l.Free; try if l[0] = 'b' then Print('?') except Print(ExceptionMessage) end end.",
+       "1324|1324|True|True|True|List index out of bounds (6)|List index out of bounds (-1)|"
+       "Object has been freed: 'Strings'"},
+      {"C++Script",
+       "TStringList l = new TStringList; int i, n;\n"
+       "{ l.Add(\"b\"); l.Add(\"b\"); l.Add(\"a\"); n = 0;\n"
+       "  for (i = 1; i < l.Count; i++) {\n"
+       "    if (l[i] != l[i - 1]) n = n + 1; if (l[i] < l[i - 1]) n = n + 10; }\n"
+       "  Print(n); try { if (l[3] == \"a\") Print(0); } except { Print(ExceptionMessage); }\n"
+       "  delete l; }",
+       "11|List index out of bounds (3)"},
+      {"BasicScript",
+       "Dim l As TStringList\nSet l = New TStringList\nl.Add(\"b\")\nl.Add(\"b\")\nl.Add(\"a\")\n"
+       "n = 0\nFor i = 1 To l.Count - 1\n  If l[i] <> l[i - 1] Then\n    n = n + 1\n  End If\n"
+       "  If l[i] < l[i - 1] Then\n    n = n + 10\n  End If\nNext\nPrint(n)\n"
+       "Try\n  If l[3] = \"a\" Then\n    Print(0)\n  End If\nCatch\n  Print(ExceptionMessage)\n"
+       "End Try\nl.Free",
+       "11|List index out of bounds (3)"},
+      {"JScript",
+       "var l = new TStringList; l.Add(\"b\"); l.Add(\"b\"); l.Add(\"a\"); var n = 0;\n"
+       "for (i = 1; i < l.Count; i++) {\n"
+       "  if (l[i] != l[i - 1]) n = n + 1; if (l[i] < l[i - 1]) n = n + 10; }\n"
+       "Print(n); try { if (l[3] == \"a\") Print(0); } except { Print(ExceptionMessage); }\n"
+       "l.Free;",
+       "11|List index out of bounds (3)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+    int lines = 0;
+    Script.OnRunLine = [&lines](TqsScript&, const std::string&, const std::string&) { ++lines; };
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << "with a line hook: " << c.source;
+    EXPECT_GT(lines, 0) << c.source;
+    Script.OnRunLine = nullptr;
+  }
+  // A class that declares a default property of its own is read through it, here each line in
+  // upper case.
+  auto* lists = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));
+  ASSERT_NE(lists, nullptr);
+  lists->AddDefaultProperty(
+      "Strings", "Integer", "string",
+      [](TObject* instance, TClass, const std::string&, TqsMethodHelper& a) {
+        return Variant(
+            UpperCase(static_cast<TStringList*>(instance)->Get(a.GetParam(0).AsInteger())));
+      },
+      true);
+  EXPECT_EQ(Run("PascalScript",
+                "var l: TStringList;\nbegin l := TStringList.Create; l.Add('b'); l.Add('B');\n"
+                "  Print(l[0] = l[1]); Print(l[0] = 'B') end."),
+            "True|True");
+}
+
+// Copy of a String variable's text whose other arguments run no code is cut where the text lies
+// and gives what the general call gives: every start and count below, inside and past the text,
+// numbers given as texts, the conversion error of one that is none, a text that is a number. A
+// string list's Add and IndexOf take such a piece, a String variable or a constant where it lies,
+// and anything else as before. A variable a host's read hook answers for, and a list in one, are
+// read through the hook; a class with an Add of its own is called through it.
+TEST_F(ScriptLanguageRun, PiecesAndLinesReadInPlaceAsInGeneral) {
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "var s, t: String; v: Variant; i, j: Integer; l: TStringList;\n"
+       "begin s := 'abcdef'; t := '';\n"
+       "  for i := -1 to 8 do for j := -1 to 8 do\n"
+       "    if Copy(s, i, j) <> Copy(s + '', i, j) then t := t + '!';\n"
+       "  Print(t = ''); Print(Copy(s, 2, 3)); v := 12345; Print(Copy(v, 2, 2));\n"
+       "  v := '3'; Print(Copy(s, v, 2)); v := 'x';\n"
+       "  try Print(Copy(s, v, 2)) except Print(ExceptionMessage) end;\n"
+       "  try Print(Copy(s + '', v, 2)) except Print(ExceptionMessage) end;\n"
+       "  Print(Copy(Shown, 2, 1)); Print(Listed[1] = 'b'); Print(Listed[0] = Listed[1]);\n"
+       "  l := TStringList.Create; l.Add(s); l.Add('lit'); l.Add(Copy(s, 2, 2)); v := 7; "
+       "l.Add(v);\n"
+       "  l.Add(Copy(s, 2, 2) + '!'); l.Add(Copy(v, 1, 1)); Print(l.CommaText);\n"
+       "  Print(l.IndexOf(Copy(s, 2, 2))); Print(l.IndexOf('LIT')); Print(l.IndexOf(s));\n"
+       "  Listed.Add(Copy(s, 1, 1)); Print(Listed.Count); l.Free;\n"
+       "  try l.Add(Copy(s, 1, 1)) except Print(ExceptionMessage) end end.",
+       "True|bcd|23|cd|Could not convert variant of type (String) into type (Integer)|"
+       "Could not convert variant of type (String) into type (Integer)|y|True|False|"
+       "abcdef,lit,bc,7,bc!,7|2|1|0|3|Object has been freed: 'Add'"},
+      {"C++Script",
+       "string s = \"abcdef\"; int i = 2;\n"
+       "{ Print(Copy(s, i, i + 1)); Print(Copy(s, i + 4, 3)); Print(Copy(Shown, i, 1)); }",
+       "bcd|f|y"},
+      {"BasicScript",
+       "Dim s As String\ns = \"abcdef\"\ni = 2\nPrint(Copy(s, i, i + 1))\n"
+       "Print(Copy(s, i + 4, 3))\nPrint(Copy(Shown, i, 1))",
+       "bcd|f|y"},
+      {"JScript",
+       "var s = \"abcdef\"; var i = 2;\n"
+       "Print(Copy(s, i, i + 1)); Print(Copy(s, i + 4, 3)); Print(Copy(Shown, i, 1));",
+       "bcd|f|y"},
+  };
+  HostList.Clear();
+  HostList.Add("a");
+  HostList.Add("b");
+  TStringList stored;
+  AddHostMethods = [this, &stored] {
+    Script.OnGetVarValue = [this](const std::string& name, TqsVarType, const Variant&) {
+      if (name == "Shown") return Variant("xyz");
+      return name == "Listed" ? Variant(static_cast<const TObject*>(&HostList)) : Null();
+    };
+    Script.AddVariable("Shown", "String", Variant(""));
+    Script.AddVariable("Listed", "TStringList", Variant(static_cast<const TObject*>(&stored)));
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+  EXPECT_EQ(stored.Count(), 0);
+  // A host's list that runs script code as it adds a line, here code that assigns the very
+  // variable given, adds the text the variable held.
+  HostList.Clear();
+  HostList.OnChanging = [this](TObject*) { Script.CallFunction("Change", Null()); };
+  EXPECT_EQ(Run("PascalScript",
+                "var s: String; l: TStringList;\nprocedure Change; begin s := 'changed' end;\n"
+                "begin s := 'a text longer'; s := s + ' than a short one'; l := HostList;\n"
+                "  l.Add(s); Print(l[0]); Print(s) end."),
+            "a text longer than a short one|changed");
+  HostList.OnChanging = nullptr;
+  auto* lists = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));
+  ASSERT_NE(lists, nullptr);
+  lists->AddMethod("function Add(const S: string): Integer", [](TObject* instance, TClass,
+                                                                const std::string&,
+                                                                TqsMethodHelper& a) {
+    return Variant(static_cast<TStringList*>(instance)->Add(UpperCase(a.GetParam(0).AsString())));
+  });
+  EXPECT_EQ(Run("PascalScript",
+                "var s: String; l: TStringList;\n"
+                "begin s := 'abc'; l := TStringList.Create; l.Add(Copy(s, 2, 2)); l.Add(s);\n"
+                "  Print(l.CommaText) end."),
+            "BC,ABC");
 }
 
 // Errors say what is wrong where it is: the first statement of a routine, a misspelt routine

@@ -530,7 +530,11 @@ inline void TqsDesignator::PassCallArguments(TqsProcVariable& proc) {
 Variant TqsDesignator::CallRoutine() {
   auto& proc = static_cast<TqsProcVariable&>(*Variable);
   const bool again = proc.InProgress;
-  TqsSavedLocals saved(proc);
+  // The last call of a running call made by RunAgain keeps nothing: the running call reads none
+  // of its locals after it, and the locals of the call that kept them are put back before they
+  // are read.
+  const bool keeps = again && !(EndsRunningCall && proc.RunningAgain() && !proc.HasVarParams);
+  TqsSavedLocals saved(keeps ? &proc : nullptr);
   PassCallArguments(proc);
   Variant value = again ? proc.RunAgain() : proc.Run();
   if (proc.HasVarParams) ReturnArguments(*Element(0), proc, FPassed, saved);

@@ -205,6 +205,10 @@ public:
   TqsDesignatorKind Kind = TqsDesignatorKind::Walk;
   // The variable of the fast paths; the routine of a call.
   TqsCustomVariable* Variable = nullptr;
+  // This call of a routine is the last thing its own running call does when it makes it, reading
+  // none of its locals after it (Fib(n - 2) in Result := Fib(n - 1) + Fib(n - 2)); told by the
+  // routine once it runs.
+  bool EndsRunningCall = false;
   // Set by the front end for a chain it could not resolve while compiling: builds the
   // designator in this script from the values current at the first use. It runs once; it is
   // dropped also when it raises.

@@ -25,9 +25,15 @@ public:
   Variant GetValue() override;
   // GetValue's work, inline for the designator that calls the routine.
   Variant Run();
-  // Run for a call made inside a running call of the routine, whose locals are kept: the
-  // routine stays in progress, and the inner call's exit ends only that call.
+  // Run for a call made inside a running call of the routine, a recursion, whose locals are
+  // kept unless nothing reads them after the call: the routine stays in progress, and the inner
+  // call's exit ends only that call.
   Variant RunAgain();
+  // Whether the running call was made by RunAgain: whatever it leaves in the locals when it
+  // ends is not read before the locals of a call that kept them are put back, since a call made
+  // by Run, which its caller may read the parameters of after it (a host's call), keeps its
+  // locals around every call of the routine it makes.
+  bool RunningAgain() const { return FRunningAgain; }
   // Adds a parameter to the routine and to its local script, where the body finds it.
   TqsParamItem* AddParam(std::unique_ptr<TqsParamItem> param);
 
@@ -112,6 +118,7 @@ private:
   TqsScript** FRunningSlot = nullptr;
   TqsScript* FNoMainProgram = nullptr;
   TqsScript*& RunningSlot() { return FRunningSlot ? *FRunningSlot : FindRunningSlot(); }
+  bool FRunningAgain = false;
   TqsScript*& FindRunningSlot();
 };
 
@@ -172,14 +179,18 @@ inline Variant TqsProcVariable::Run() {
     TqsScript*& running;
     bool wasInProgress = proc.InProgress;
     TqsScript* wasRunning = running;
+    bool wasAgain = proc.FRunningAgain;
     ~Restore() {
       TqsScript& local = *proc.LocalScript;
       // A call made inside a running call of the routine shares its script: a stop (Terminate)
       // goes on to the running call, the inner call's own exit does not.
-      if (wasInProgress)
+      // Outside every call of the routine no call runs again.
+      if (wasInProgress) {
         local.ExitRequested = local.StopRequested;
-      else
+        proc.FRunningAgain = wasAgain;
+      } else {
         local.ExitRequested = local.StopRequested = local.Running = false;
+      }
       running = wasRunning;
       proc.InProgress = wasInProgress;
     }
@@ -192,6 +203,8 @@ inline Variant TqsProcVariable::Run() {
   if (!restore.wasInProgress) {
     local.ExitRequested = local.StopRequested = false;
     local.Running = true;
+  } else {
+    FRunningAgain = false;
   }
   local.MainStatement().ExecuteBody();
   return ResultValue();
@@ -200,17 +213,21 @@ inline Variant TqsProcVariable::Run() {
 inline Variant TqsProcVariable::RunAgain() {
   if (StackExhausted()) RaiseStackOverflow();
   struct Restore {
+    TqsProcVariable& proc;
     TqsScript& local;
     TqsScript*& running;
     TqsScript* wasRunning = running;
+    bool wasAgain = proc.FRunningAgain;
     ~Restore() {
       // As in Run: a stop goes on to the running call, the inner call's own exit does not.
       local.ExitRequested = local.StopRequested;
       running = wasRunning;
+      proc.FRunningAgain = wasAgain;
     }
   };
   TqsScript& local = *LocalScript;
-  Restore restore{local, RunningSlot()};
+  Restore restore{*this, local, RunningSlot()};
+  FRunningAgain = true;
   if (IsFunction) ResetResult();
   restore.running = &local;
   local.MainStatement().ExecuteBody();

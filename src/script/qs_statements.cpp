@@ -70,8 +70,6 @@ void TqsStatement::Execute() {
   }
 }
 
-void TqsStatement::NotifyRunLine() { Script.NotifyRunLine(UnitName, SourcePosition); }
-
 TqsAssignmentStmt::TqsAssignmentStmt(TqsScript& script, std::unique_ptr<TqsDesignator> target,
                                      std::unique_ptr<TqsExpression> expression,
                                      std::string sourcePosition, std::string unitName)
@@ -279,56 +277,6 @@ void TqsCallStmt::Execute() {
   } else {
     Variant value = Designator->GetValue();
     Designator->SetValue(Modifier == "+" ? value + Variant(1) : value - Variant(1));
-  }
-}
-
-TqsIfStmt::TqsIfStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
-                     std::string sourcePosition, std::string unitName)
-    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
-      Condition(std::move(condition)),
-      ElseList(script) {}
-
-// The if statement that is the whole else part of an if, none when there is none.
-TqsIfStmt* TqsIfStmt::ElseIf() const {
-  return ElseList.Count() == 1 ? ExactlyA<TqsIfStmt>(ElseList.Child(0)) : nullptr;
-}
-
-std::unique_ptr<TqsItemList> TqsIfStmt::TakeElseIf() {
-  TqsIfStmt* next = ElseIf();
-  return next ? ElseList.Remove(next) : nullptr;
-}
-
-TqsIfStmt::~TqsIfStmt() {
-  // A long else-if chain is freed link by link rather than each link freeing the next.
-  std::unique_ptr<TqsItemList> link = TakeElseIf();
-  while (link) link = static_cast<TqsIfStmt&>(*link).TakeElseIf();
-}
-
-void TqsIfStmt::Execute() {
-  NotifyRunLine();
-  if (Script.StopRequested) return;
-  // A branch and a plain else end the statement with the run of their list, a jump rather than
-  // a call: a routine whose body is an if (a recursion's test) adds no frame of its own.
-  if (ConditionHolds(*Condition->Root())) return ExecuteBody();
-  if (FElseIfFound && !FElseIf) return ElseList.ExecuteBody();
-  RunElse();
-}
-
-void TqsIfStmt::RunElse() {
-  // An else-if chain runs as a loop, however long it is.
-  for (TqsIfStmt* branch = this;;) {
-    if (!branch->FElseIfFound) {
-      branch->FElseIf = branch->ElseIf();
-      branch->FElseIfFound = true;
-    }
-    TqsIfStmt* next = branch->FElseIf;
-    if (!next) return branch->ElseList.ExecuteBody();
-    // As the else part's own run would: a stop asked for by the condition ends it here.
-    if (Script.StopRequested) return;
-    branch = next;
-    branch->NotifyRunLine();
-    if (Script.StopRequested) return;
-    if (ConditionHolds(*branch->Condition->Root())) return branch->ExecuteBody();
   }
 }
 

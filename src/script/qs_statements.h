@@ -33,6 +33,8 @@ public:
   std::string UnitName;
 };
 
+inline void TqsStatement::NotifyRunLine() { Script.NotifyRunLine(UnitName, SourcePosition); }
+
 inline void TqsStatement::ExecuteBody() {
   if (Count() != 1)
     TqsStatement::Execute();
@@ -251,29 +253,6 @@ public:
   std::string Modifier;
 };
 
-// Children: the then-list.
-class TqsIfStmt final : public TqsStatement {
-public:
-  TqsIfStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
-            std::string sourcePosition = {}, std::string unitName = {});
-  ~TqsIfStmt() override;
-  void Execute() override;
-
-  std::unique_ptr<TqsExpression> Condition;
-  TqsStatement ElseList;
-
-private:
-  TqsIfStmt* ElseIf() const;
-  std::unique_ptr<TqsItemList> TakeElseIf();
-  // The else part once the condition is false, but for a plain else already known.
-  [[gnu::noinline]] void RunElse();
-
-  // The else-if link, found on the first run, when the statement is complete: telling the else
-  // part's kind costs a comparison of type names on every run otherwise.
-  TqsIfStmt* FElseIf = nullptr;
-  bool FElseIfFound = false;
-};
-
 // A case branch: its set, and its statements as children.
 class TqsCaseSelector : public TqsStatement {
 public:
@@ -310,11 +289,7 @@ public:
   // every loop, where a call would cost more than most tests.
   [[gnu::always_inline]] int Decide() const {
     // A variable against an Integer constant, the usual loop test (j <= 2000000), reads the one.
-    if (FCounter) {
-      const Variant* counter = StoredValueInPlace(FCounter);
-      if (!counter || counter->Type() != varInteger) return -1;
-      return TqsOperatorNode::HasOutcome(FOutcomes, counter->AsInteger(), FBound);
-    }
+    if (FCounter) return DecideCounter();
     const Variant* left = FLeft.Value();
     if (!left) {
       // Asked only here, so that the tests of other operands pay nothing for it.
@@ -325,6 +300,14 @@ public:
     const Variant* right = FRight.Value();
     if (!right || left->Type() != varInteger || right->Type() != varInteger) return -1;
     return TqsOperatorNode::HasOutcome(FOutcomes, left->AsInteger(), right->AsInteger());
+  }
+  // Whether the condition is a variable compared with an Integer constant (n < 2), which
+  // DecideCounter decides as Decide does.
+  bool ComparesCounter() const { return FCounter; }
+  [[gnu::always_inline]] int DecideCounter() const {
+    const Variant* counter = StoredValueInPlace(FCounter);
+    if (!counter || counter->Type() != varInteger) return -1;
+    return TqsOperatorNode::HasOutcome(FOutcomes, counter->AsInteger(), FBound);
   }
   // Whether the condition whose tree is root holds.
   bool Holds(TqsExpressionNode& root) const {
@@ -346,6 +329,40 @@ private:
   // constant, FText; FLeft is none then.
   const TqsDesignator* FCharacter = nullptr;
   const std::string* FText = nullptr;
+};
+
+// Children: the then-list.
+class TqsIfStmt final : public TqsStatement {
+public:
+  TqsIfStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
+            std::string sourcePosition = {}, std::string unitName = {});
+  ~TqsIfStmt() override;
+  void Execute() override;
+
+  std::unique_ptr<TqsExpression> Condition;
+  TqsStatement ElseList;
+
+private:
+  TqsIfStmt* ElseIf() const;
+  std::unique_ptr<TqsItemList> TakeElseIf();
+  // The else part once the condition is false, but for a plain else already known.
+  [[gnu::noinline]] void RunElse();
+
+  // Whether the condition holds, the statement's ways told first on its first run, when it is
+  // complete.
+  [[gnu::noinline]] bool TellAndTest();
+  // The test decided in place, out of line so that an if tested by its tree keeps a small frame.
+  [[gnu::noinline]] bool HoldsInPlace(TqsExpressionNode& condition) const;
+  // The else-if link: telling the else part's kind costs a comparison of type names on every
+  // run otherwise.
+  TqsIfStmt* FElseIf = nullptr;
+  bool FElseIfFound = false;
+  // How the condition is tested: by its tree, or as a test decided in place that falls back on
+  // the tree, a variable compared with an Integer constant (n < 2, a recursion's test) without
+  // a call.
+  enum class TWay : unsigned char { Untold, General, InPlace, Counter };
+  TWay FWay = TWay::Untold;
+  TqsInPlaceTest FTest;
 };
 
 // A statement list told once as steps: what a statement that stores or combines in place, or an

@@ -602,6 +602,135 @@ TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
   }
 }
 
+// An if whose condition is decided where its operands lie (a recursion's test) gives what the
+// general way gives: for operands that are not Integers, for a variable the host reads, in an
+// else-if chain, after a condition that stopped the run, and with a host that follows the
+// lines, which hears the branch's line.
+TEST_F(ScriptLanguageRun, IfConditionsInPlaceAsInGeneral) {
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "var v: Variant; n, i, k: Integer;\n"
+       "function Fib(n: Integer): Integer;\n"
+       "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+       "begin Print(Fib(20));\n"
+       "  for k := 1 to 2 do begin\n"
+       "    v := 1.5; if v < 2 then n := v else n := 0; Print(n);\n"
+       "    v := '7'; if v > 5 then n := v else n := 0; Print(n);\n"
+       "    v := 3; if n > v then n := v else n := 0; Print(n);\n"
+       "    if Limit < 10 then n := Limit else n := 0; Print(n) end;\n"
+       "  for i := 0 to 3 do begin\n"
+       "    if i < 1 then n := i else if i = 2 then n := 20 else n := i * 10; Print(n) end end.",
+       "6765|2|7|3|5|2|7|3|5|0|10|20|30"},
+      {"C++Script",
+       "int n, i; { for (i = 0; i < 3; i++) { if (i < 1) n = i; else n = 7; Print(n); } }",
+       "0|7|7"},
+      {"BasicScript",
+       "Dim n, i\nFor i = 0 To 2\n  If i < 1 Then\n    n = i\n  Else\n    n = 7\n  End If\n"
+       "  Print(n)\nNext\n",
+       "0|7|7"},
+      {"JScript", "var n, i; for (i = 0; i < 3; i++) { if (i < 1) n = i; else n = 7; Print(n); }",
+       "0|7|7"},
+  };
+  AddHostMethods = [this] {
+    Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant&) {
+      return name == "Limit" ? Variant(5) : Null();
+    };
+    Script.AddVariable("Limit", "Integer", Variant(100));
+    Script.AddMethod("function Halt(n: Integer): Integer",
+                     [this](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
+                       Script.Terminate();
+                       return caller.GetParam(0);
+                     });
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+    Script.OnRunLine = [](TqsScript&, const std::string&, const std::string&) {};
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << "with a line hook: " << c.source;
+    Script.OnRunLine = nullptr;
+  }
+
+  EXPECT_EQ(Run("PascalScript",
+                "var n: Integer;\n"
+                "begin n := 0; if Halt(n) < 1 then n := 1 else n := 2; Print(n) end."),
+            "");
+  EXPECT_EQ(Script.Find("n")->GetValue().AsInteger(), 0);
+
+  std::string lines;
+  Script.OnRunLine = [&lines](TqsScript&, const std::string&, const std::string& position) {
+    lines += position.substr(0, position.find(':')) + " ";
+  };
+  EXPECT_EQ(Run("PascalScript",
+                "var n: Integer;\nbegin n := 0;\n  if n < 1 then\n    n := 5\n  else\n"
+                "    n := 6;\n  Print(n) end."),
+            "5");
+  EXPECT_EQ(lines, "2 3 4 7 ");
+  Script.OnRunLine = nullptr;
+}
+
+// A call of a routine made while it runs leaves the running call's Result as it was where the
+// running call reads it after the inner call (F(n - 1) - Result, in a body that assigns Result
+// first or not), and else the running call gives the value it assigns last, in an else-if
+// chain too; locals in the other languages the same.
+TEST_F(ScriptLanguageRun, RecursionsKeepTheRunningCallsResult) {
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "function Down(n: Integer): Integer;\n"
+       "begin if n = 0 then Result := 1 else Result := Down(n - 1) - Result end;\n"
+       "function Sum(n: Integer): Integer;\n"
+       "begin Result := n; if n > 0 then Result := Sum(n - 1) - Result end;\n"
+       "function Fib(n: Integer): Integer;\n"
+       "begin if n = 0 then Result := 0 else if n < 3 then Result := 1\n"
+       "  else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+       "function Depth(n: Integer): String;\n"
+       "begin if n > 0 then Result := Depth(n - 1) + IntToStr(n) end;\n"
+       "begin Print(Down(5)); Print(Sum(4)); Print(Fib(10)); Print(Depth(3)) end.",
+       "1|-10|55|123"},
+      {"C++Script",
+       "int Sum(int n) { int s; s = n; if (n > 0) s = Sum(n - 1) - s; return s; }\n"
+       "{ Print(Sum(4)); }",
+       "-10"},
+      {"BasicScript",
+       "Function Sum(n)\n  Dim s\n  s = n\n  If n > 0 Then\n    s = Sum(n - 1) - s\n  End If\n"
+       "  Return s\nEnd Function\nPrint(Sum(4))\n",
+       "-10"},
+      {"JScript",
+       "function Sum(n) { var s = n; if (n > 0) s = Sum(n - 1) - s; return s; }\nPrint(Sum(4));",
+       "-10"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+}
+
+// The last call a recursion makes in a run (Fib(n - 2) in Fib(n - 1) + Fib(n - 2)) gives what
+// the general way gives, also when a host function inside the recursion calls the routine again
+// and reads its parameter back, and a host calling the routine reads its parameter back as it
+// passed it.
+TEST_F(ScriptLanguageRun, LastCallsOfARecursionAsInGeneral) {
+  AddHostMethods = [this] {
+    Script.AddMethod(
+        "function Again(n: Integer): Integer",
+        [this](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
+          const int n = caller.GetParam(0).AsInteger();
+          Variant params = VarArrayOf({n});
+          const Variant value = Script.CallFunctionByRef("Mixed", params);
+          return Variant(value.AsInteger() + 1000 * (params.GetElement(0).AsInteger() - n));
+        });
+  };
+  EXPECT_EQ(Run("PascalScript",
+                "function Fib(n: Integer): Integer;\n"
+                "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+                "function Mixed(n: Integer): Integer;\n"
+                "begin if n < 2 then Result := n else Result := Again(n - 1) + Mixed(n - 2) end;\n"
+                "function Product(n: Integer): Integer;\n"
+                "begin if n < 2 then Result := 1 else Result := n * Product(n - 1) end;\n"
+                "begin Print(Fib(15)); Print(Mixed(10)); Print(Product(10)) end."),
+            "610|55|3628800");
+  for (const char* name : {"Fib", "Mixed"}) {
+    Variant params = VarArrayOf({12});
+    EXPECT_EQ(Script.CallFunctionByRef(name, params).AsInteger(), 144) << name;
+    EXPECT_EQ(params.GetElement(0).AsInteger(), 12) << name;
+  }
+}
+
 // Programs people write in each language over the class library's objects held in Variants,
 // arrays of strings and characters, BasicScript's Set and C++Script's void functions.
 TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {

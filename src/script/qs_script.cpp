@@ -537,7 +537,9 @@ void TqsScript::AddRTTI() {
 bool TqsScript::AddLoadedModules() {
   TqsScript* owner = this;
   while (owner && !owner->ModulesAdded) owner = owner->ParentScript;
-  if (!owner || !LoadMissingRegistrations()) return false;
+  if (!owner) return false;
+  // A class lookup may have had the loader bring the modules before: they are made all the same.
+  LoadMissingRegistrations();
   struct Restore {
     TqsScript& script;
     TqsOwnerTag tag;

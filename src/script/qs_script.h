@@ -144,9 +144,9 @@ public:
   // Frees the modules and their entries.
   void RemoveRTTI();
   // Asks the program's registration loader (LoadMissingRegistrations) for what a name missing
-  // here may need, then makes the binding modules listed since, for the script up the parents
-  // that has its modules; their entries rank below the scripts' own, as made first. True when
-  // any was made.
+  // here may need, then makes the binding modules listed since the script's were made, for the
+  // script up the parents that has its modules; their entries rank below the scripts' own, as
+  // made first. True when any was made.
   bool AddLoadedModules();
   // The script takes over an object it constructed: freed by Clear unless it is gone by then
   // or is a component that has an owner.

@@ -77,6 +77,8 @@ function(quelvimo_library name)
   get_property(window GLOBAL PROPERTY QUELVIMO_WINDOW_LIBRARIES)
   if(ARG_WINDOW)
     set_property(GLOBAL APPEND PROPERTY QUELVIMO_WINDOW_LIBRARIES ${name})
+    # The service loads the window side as a module of its own (apps/quelvimo).
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   else()
     foreach(dependency IN LISTS ARG_DEPENDS)
       if(dependency IN_LIST window)

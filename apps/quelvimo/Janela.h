@@ -1,6 +1,7 @@
 // The service's window side, started once when the program first needs it: at once for a
 // desktop start; headless, when something first paints or names a class or a script binding only
-// that side registers. Its start-up list runs inside the core's, which the program's body starts.
+// that side registers. It lives in a module beside the executable (ModuloJanela.cpp); its start-up
+// list runs inside the core's, which the program's body starts.
 #pragma once
 
 #include "service/ServicoComJanela.h"
@@ -14,7 +15,8 @@ public:
   TJanela(const TJanela&) = delete;
   TJanela& operator=(const TJanela&) = delete;
 
-  // The window side with its list started; null when it cannot be had.
+  // The window side with its list started; null when its module cannot be loaded (a line on
+  // stderr says why).
   const TModuloJanela* Modulo();
   // Headless: the window side with its list started and the application painting needs made.
   // True when this call made them; false when they were made before or cannot be.
@@ -26,4 +28,5 @@ private:
   const TModuloJanela* FModulo = nullptr;
   bool FPintura = false;
   bool FIniciando = false;
+  bool FFalhou = false;
 };

@@ -1,7 +1,6 @@
 // The service with a window: the application object, the desktop's UI service, the settings
 // window with the data module, and Qt's message loop; and the application a headless run makes to
-// paint, all in the window side's table. Nothing here decides between the two: the program's body
-// does.
+// paint. Nothing here decides between the two: the program's body does.
 #include "service/ServicoComJanela.h"
 
 #include <memory>
@@ -15,7 +14,6 @@
 #include "service/jobs/DModule.h"
 #include "service/jobs/Fila.h"
 #include "service/jobs/Servico.h"
-#include "startup/WindowLibraries.h"
 
 namespace {
 namespace servicocomjanela_detail {
@@ -45,7 +43,11 @@ int Serve(const TOpcoesServico& opcoes, TApplication& application) {
 
 std::unique_ptr<TApplication> AplicacaoDePintura;
 
+}  // namespace servicocomjanela_detail
+}  // namespace
+
 int ServicoComJanela(int& argc, char** argv, const TOpcoesServico& opcoes) {
+  using namespace servicocomjanela_detail;
   // Made before the application object, so that it outlives whatever its components ask.
   TQtUiService desktopUi;
   TUiService* anterior = SetUiService(&desktopUi);
@@ -66,20 +68,11 @@ int ServicoComJanela(int& argc, char** argv, const TOpcoesServico& opcoes) {
 }
 
 void IniciaPintura(int& argc, char** argv) {
+  using servicocomjanela_detail::AplicacaoDePintura;
   AplicacaoDePintura = std::make_unique<TApplication>(argc, argv, true);
   AplicacaoDePintura->SetTitle(TituloServico);
   // The headless loop runs the main thread's queue itself; Qt's loop never runs here.
   SetMainThreadWake(nullptr);
 }
 
-void EncerraPintura() { AplicacaoDePintura.reset(); }
-
-}  // namespace servicocomjanela_detail
-}  // namespace
-
-const TModuloJanela* QuelvimoModuloJanela() {
-  using namespace servicocomjanela_detail;
-  static const TModuloJanela modulo{WindowLibraries(), ServicoComJanela, IniciaPintura,
-                                    EncerraPintura};
-  return &modulo;
-}
+void EncerraPintura() { servicocomjanela_detail::AplicacaoDePintura.reset(); }

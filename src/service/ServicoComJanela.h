@@ -24,5 +24,10 @@ struct TModuloJanela {
   void (*EncerraPintura)();
 };
 
-// The table, made once.
+// The table, made once; the module exports it by this name (apps/quelvimo/ModuloJanela.cpp).
 extern "C" const TModuloJanela* QuelvimoModuloJanela();
+
+// The entries of the table.
+int ServicoComJanela(int& argc, char** argv, const TOpcoesServico& opcoes);
+void IniciaPintura(int& argc, char** argv);
+void EncerraPintura();

@@ -903,21 +903,24 @@ bool Mapeou(pid_t pid, const std::string& part) {
 }
 
 // The headless service loads no window system (its window side's module, with Qt's GUI library
-// and platform plugin) for a text job and a report exported as a PDF; the first report it prints
-// loads it, and prints.
+// and platform plugin) for a text job, a slip packet into its PDF and a report exported as a PDF;
+// the first report it prints loads it, and prints.
 TEST_F(ServicePrintingRelatorio, AHeadlessServiceSetsUpTheWindowSystemOnlyWhenItPaints) {
   Box.PlaceExecutable();
   Box.InstallTarvolet();
   Form().reset();
   Box.WriteSettings(Box.Inbox, false, "1", PastaPdf);
   TServiceSandbox::WriteFile(Box.Inbox + "r001.txt", "texto");
+  TServiceSandbox::WriteFile(Box.Inbox + "a4_lote.xml", pacoteboleto::Pacote({{}}));
   Deposita("_rel1.dbf", {"P", Saida + "relatorio.pdf"});
   TService service(Box, "PRINTER=pdf");
   ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
     return Contains(service.Log(), " _rel1.dbf: relat\xC3\xB3rio conclu") &&
-           Contains(service.Log(), " r001.txt: impresso; arquivo apagado");
+           Contains(service.Log(), " r001.txt: impresso; arquivo apagado") &&
+           Contains(service.Log(), " a4_lote.xml: PDF gravado em ");
   })) << service.Log();
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "relatorio.pdf"));
+  EXPECT_TRUE(TServiceSandbox::Exists(PastaPdf + "a4_lote.pdf")) << service.Log();
   EXPECT_FALSE(Mapeou(service.Pid, "libQt6Gui")) << service.Log();
 
   const size_t antes = TestPrintJobs("pdf").size();

@@ -62,15 +62,30 @@ if(QUELVIMO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# quelvimo_library(<name> SOURCES ... [DEPENDS ...] [START <header> <entry>]): one library per
-# source folder, included as <folder>/<Header>.h from the src directory. A library that registers
-# something at start-up names its entry in the start-up list, the TLibraryStart <entry> declared
-# in <header>; the libraries are declared in building order, and so their entries are listed.
+# quelvimo_library(<name> [WINDOW] SOURCES ... [DEPENDS ...] [START <header> <entry>]): one
+# library per source folder, included as <folder>/<Header>.h from the src directory. A library that
+# registers something at start-up names its entry in the start-up list, the TLibraryStart <entry>
+# declared in <header>; the libraries are declared in building order, and so their entries are
+# listed. WINDOW puts the library on the window side (windows, the painting backend, what needs
+# them), which the service starts only when it first needs it: its entry goes into the window
+# side's start-up list, after every core library's, and no core library may link it.
 function(quelvimo_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;START" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;DEPENDS;START" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  get_property(window GLOBAL PROPERTY QUELVIMO_WINDOW_LIBRARIES)
+  if(ARG_WINDOW)
+    set_property(GLOBAL APPEND PROPERTY QUELVIMO_WINDOW_LIBRARIES ${name})
+    # The service loads the window side as a module of its own (apps/quelvimo).
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  else()
+    foreach(dependency IN LISTS ARG_DEPENDS)
+      if(dependency IN_LIST window)
+        message(FATAL_ERROR "${name}, a core library, links ${dependency} of the window side")
+      endif()
+    endforeach()
+  endif()
   if(ARG_START)
     list(GET ARG_START 0 header)
     list(GET ARG_START 1 entry)
@@ -81,7 +96,8 @@ function(quelvimo_library name)
 endfunction()
 
 # quelvimo_started_libraries(<out> <target> ...): the libraries with a start-up entry among the
-# targets and everything they link, in building order.
+# targets and everything they link: the core's in building order, then the window side's in
+# building order, as the service starts them.
 function(quelvimo_started_libraries out)
   set(pending ${ARGN})
   set(linked "")
@@ -98,13 +114,19 @@ function(quelvimo_started_libraries out)
     endif()
   endwhile()
   get_property(started GLOBAL PROPERTY QUELVIMO_STARTED_LIBRARIES)
-  set(result "")
+  get_property(window GLOBAL PROPERTY QUELVIMO_WINDOW_LIBRARIES)
+  set(core_side "")
+  set(window_side "")
   foreach(library IN LISTS started)
-    if(library IN_LIST linked)
-      list(APPEND result ${library})
+    if(NOT library IN_LIST linked)
+      continue()
+    elseif(library IN_LIST window)
+      list(APPEND window_side ${library})
+    else()
+      list(APPEND core_side ${library})
     endif()
   endforeach()
-  set(${out} ${result} PARENT_SCOPE)
+  set(${out} ${core_side} ${window_side} PARENT_SCOPE)
 endfunction()
 
 # quelvimo_tests(<name> LABEL <label> [COST <seconds>] SOURCES ... DEPENDS ...): one GoogleTest
@@ -112,8 +134,9 @@ endfunction()
 # seconds on two cores, starts the long programs first: a clean clone has no timings of earlier
 # runs, and CTest would otherwise start them in the order declared and wait on the last alone. Its main is the shared
 # one of tests/support, which starts around the tests the libraries among DEPENDS and everything
-# they link, in building order (tests/support/TestedLibraries.h): a program that links startup
-# starts them all, as the executable does. Name every library of the program in DEPENDS.
+# they link, the core's then the window side's (tests/support/TestedLibraries.h): a program that
+# links startup starts them all, in the order the service does. Name every library of the program
+# in DEPENDS.
 function(quelvimo_tests name)
   cmake_parse_arguments(ARG "" "LABEL;COST" "SOURCES;DEPENDS" ${ARGN})
   quelvimo_started_libraries(started ${ARG_DEPENDS})

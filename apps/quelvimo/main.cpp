@@ -1,5 +1,6 @@
-// The service's program body: the start-up list, the options, then the service with its window
-// (service/ServicoComJanela.h) or without it; the start-up's teardown once it has ended.
+// The service's program body: the core's start-up list, the options, then the service with its
+// window (Janela.h starts the window side) or without it; the start-up's teardown once it has
+// ended.
 // "--headless" (or no display at all) runs the service without the form, on a loop of its own
 // (service/jobs/Servico.h), makes the application object only when something first paints, and
 // the headless UI service answers and logs to stderr what would be asked; "--once" runs one
@@ -10,17 +11,18 @@
 #include <cstring>
 #include <exception>
 
+#include "Janela.h"
 #include "platform/graphics/CanvasDevices.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtti/RegistrationLoader.h"
 #include "platform/ui/UiService.h"
-#include "service/ServicoComJanela.h"
 #include "service/jobs/BuildInfo.h"
 #include "service/jobs/DModule.h"
 #include "service/jobs/Fila.h"
 #include "service/jobs/Pesquisa.h"
 #include "service/jobs/Servico.h"
 #include "service/jobs/TrabalhoRelatorio.h"
-#include "startup/Startup.h"
+#include "startup/CoreLibraries.h"
 
 namespace {
 
@@ -52,39 +54,20 @@ TOpcoesServico LeOpcoes(int argc, char** argv) {
   return opcoes;
 }
 
-// Headless, the GUI application object that painting needs is made only when something first
-// paints (a slip's logos, a report printed); a run of text jobs and exported reports sets up no
-// window system. Painting makes it on the offscreen platform, then puts back the painting backend
-// the start-up list installed.
-class TPinturaAdiada {
-public:
-  TPinturaAdiada(int& argc, char** argv)
-      : FArgc(argc), FArgv(argv), FDispositivos(SetCanvasDevices(nullptr)) {
-    SetCanvasDevicesLoader([this] { Carrega(); });
-  }
-  ~TPinturaAdiada() {
-    SetCanvasDevicesLoader(nullptr);
-    if (FCarregada) EncerraPintura();
-    SetCanvasDevices(FDispositivos);
-  }
-  TPinturaAdiada(const TPinturaAdiada&) = delete;
-  TPinturaAdiada& operator=(const TPinturaAdiada&) = delete;
-
-private:
-  void Carrega() {
-    IniciaPintura(FArgc, FArgv);
-    FCarregada = true;
-    SetCanvasDevices(FDispositivos);
-  }
-
-  int& FArgc;
-  char** FArgv;
-  TCanvasDevices* FDispositivos;
-  bool FCarregada = false;
-};
-
+// Headless, the window side and the GUI application object that painting needs are made only
+// when something first paints (a slip's logos, a report printed) or names what only the window
+// side registers (a template's dialog page, a script's form); a run of text jobs and exported
+// reports starts no window system.
 int ServicoSemJanela(const TOpcoesServico& opcoes, int& argc, char** argv) {
-  const TPinturaAdiada pintura(argc, argv);
+  TJanela janela(argc, argv);
+  SetCanvasDevicesLoader([&janela] { janela.Pintura(); });
+  SetRegistrationLoader([&janela] { return janela.Pintura(); });
+  struct Desliga {
+    ~Desliga() {
+      SetRegistrationLoader(nullptr);
+      SetCanvasDevicesLoader(nullptr);
+    }
+  } desliga;
   try {
     const TPastaTemporaria temporaria;
     TDM dm(nullptr);
@@ -101,6 +84,12 @@ int ServicoSemJanela(const TOpcoesServico& opcoes, int& argc, char** argv) {
   }
 }
 
+int ServicoComTela(const TOpcoesServico& opcoes, int& argc, char** argv) {
+  TJanela janela(argc, argv);
+  const TModuloJanela* modulo = janela.Modulo();
+  return modulo ? modulo->ServicoComJanela(argc, argv, opcoes) : 1;
+}
+
 int RunService(int argc, char** argv) {
   const TOpcoesServico opcoes = LeOpcoes(argc, argv);
   if (opcoes.Desconhecida) {
@@ -114,7 +103,7 @@ int RunService(int argc, char** argv) {
     return 0;
   }
   InstalaSinaisDeTermino();
-  if (!opcoes.Headless) return ServicoComJanela(argc, argv, opcoes);
+  if (!opcoes.Headless) return ServicoComTela(opcoes, argc, argv);
   // Made before anything paints, so that it outlives whatever painting's components ask.
   THeadlessUiService headlessUi;
   SetUiService(&headlessUi);
@@ -126,8 +115,8 @@ int RunService(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  StartUp();
+  StartLibraries(CoreLibraries());
   const int status = RunService(argc, argv);
-  ShutDown();
+  StopLibraries(CoreLibraries());
   return status;
 }

@@ -164,6 +164,9 @@ private:
   TqsCustomVariable& LoopVariable(const TqsXMLItem& element, TqsScript& script);
   Variant ConstantValue(const TqsXMLItem& element, TqsScript& script, const TqsCustomVariable& to);
   void CheckRedeclared(const TqsScript& script, const std::string& name) const;
+  // script's entry of name; on a miss, looked for again once the program's loader brought what it
+  // lacks (the window side's bindings, loaded when a script first names one of them).
+  TqsCustomVariable* Lookup(const TqsScript& script, std::string_view name) const;
   TqsCustomVariable& FindOrDeclare(TqsScript& script, const std::string& name);
   TqsClassVariable& FindClassOrRaise(const std::string& name) const;
   void CheckTypes(const TqsCustomVariable& target, const TqsCustomVariable& source) const;

@@ -219,7 +219,7 @@ TqsILParser::TDesignatorStep TqsILParser::AddFirstName(TDesignatorBuild& build, 
   // Where names declare themselves, a call of an unknown name, with arguments or empty
   // brackets, is a misspelt routine, not a new variable.
   if (!FDeclarationsRequired && index + 1 < build.Element.Count() &&
-      build.Element.Items(index + 1).Named("args") && !script.Find(text))
+      build.Element.Items(index + 1).Named("args") && !Lookup(script, text))
     throw Undeclared(text);
   TqsCustomVariable& entry = FindOrDeclare(script, text);
   designator.AddItem(entry, position);

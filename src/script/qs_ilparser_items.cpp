@@ -572,8 +572,13 @@ void TqsILParser::CheckRedeclared(const TqsScript& script, const std::string& na
     throw Exception(ScriptMessage(TqsMessage::IdRedeclared) + "'" + name + "'");
 }
 
+TqsCustomVariable* TqsILParser::Lookup(const TqsScript& script, std::string_view name) const {
+  if (TqsCustomVariable* found = script.Find(name)) return found;
+  return FScript.AddLoadedModules() ? script.Find(name) : nullptr;
+}
+
 TqsCustomVariable& TqsILParser::FindOrDeclare(TqsScript& script, const std::string& name) {
-  if (TqsCustomVariable* found = script.Find(name)) return *found;
+  if (TqsCustomVariable* found = Lookup(script, name)) return *found;
   if (FDeclarationsRequired)
     throw Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
   FReadValues = true;
@@ -581,7 +586,7 @@ TqsCustomVariable& TqsILParser::FindOrDeclare(TqsScript& script, const std::stri
 }
 
 TqsClassVariable& TqsILParser::FindClassOrRaise(const std::string& name) const {
-  TqsClassVariable* found = FScript.FindClass(name);
+  auto* found = dynamic_cast<TqsClassVariable*>(Lookup(FScript, name));
   if (!found) throw Exception(ScriptMessage(TqsMessage::UnknownType) + "'" + name + "'");
   return *found;
 }
@@ -607,7 +612,7 @@ TqsILParser::TypeOf TqsILParser::ResolveType(const std::string& typeName,
   };
   if (!(FScopeElement && mapped(ChildNamed(*FScopeElement, "types"))) && FGrammar)
     mapped(ChildNamed(GrammarTop(), "types"));
-  const TqsCustomVariable* found = script.Find(name);
+  const TqsCustomVariable* found = Lookup(script, name);
   TqsVarType type = found ? found->BaseType : fvtClass;
   if (type == fvtClass) return {fvtClass, FindClassOrRaise(name).EntryName};
   return {type, found ? found->TypeText.empty() ? found->EntryName : found->TypeText : name};

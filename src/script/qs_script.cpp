@@ -11,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
+#include "platform/rtti/RegistrationLoader.h"
 #include "script/qs_iconst.h"
 #include "script/qs_ilparser.h"
 #include "script/qs_procs.h"
@@ -319,7 +320,14 @@ TqsCustomVariable* TqsScript::Add(std::unique_ptr<TqsCustomVariable> entry) {
   entry->OwnerTag = OwnerTag;
   EntriesChanged();
   TqsCustomVariable* added = entry.get();
-  FByName[added->UpperName].push_back(added);
+  std::vector<TqsCustomVariable*>& named = FByName[added->UpperName];
+  if (FAddingLoadedModules)
+    named.insert(
+        std::find_if(named.begin(), named.end(),
+                     [](const TqsCustomVariable* other) { return other->OwnerTag != qsModuleTag; }),
+        added);
+  else
+    named.push_back(added);
   FEntries.push_back(std::move(entry));
   return added;
 }
@@ -396,6 +404,15 @@ TqsClassVariable* TqsScript::FindClass(std::string_view name) const {
   return dynamic_cast<TqsClassVariable*>(Find(name));
 }
 
+TqsCustomVariable* TqsScript::FindRegistered(std::string_view name) const {
+  if (!FAddingLoadedModules) return Find(name);
+  auto named = FByName.find(UpperCase(name));
+  if (named != FByName.end())
+    for (auto entry = named->second.rbegin(); entry != named->second.rend(); ++entry)
+      if ((*entry)->OwnerTag == qsModuleTag) return *entry;
+  return ParentScript ? ParentScript->Find(name) : nullptr;
+}
+
 void TqsScript::SetVariable(std::string_view name, const Variant& value) {
   if (TqsCustomVariable* entry = Find(name))
     entry->SetValue(value);
@@ -405,7 +422,7 @@ void TqsScript::SetVariable(std::string_view name, const Variant& value) {
 
 void TqsScript::AddValueEntry(const std::string& name, const std::string& typeName,
                               const Variant& value, bool readOnly) {
-  if (Find(name)) return;
+  if (FindRegistered(name)) return;
   auto entry = std::make_unique<TqsVariable>(name, typeName, TypeOfName(typeName, *this));
   entry->SetValue(value);
   entry->ReadOnly = readOnly;
@@ -424,7 +441,7 @@ void TqsScript::AddVariable(const std::string& name, const std::string& typeName
 }
 
 void TqsScript::AddType(const std::string& typeName, TqsVarType baseType) {
-  if (Find(typeName)) return;
+  if (FindRegistered(typeName)) return;
   Add(std::make_unique<TqsTypeVariable>(typeName, typeName, baseType));
 }
 
@@ -452,9 +469,10 @@ void TqsScript::AddEnumSet(const std::string& typeName, const std::string& names
 TqsClassVariable* TqsScript::AddClass(TClass hostClass, const std::string& ancestorName) {
   // Modules register members on what this returns without checking, so a class registered
   // twice answers its existing entry.
-  if (Find(hostClass->ClassName())) return FindClass(hostClass->ClassName());
+  if (TqsCustomVariable* existing = FindRegistered(hostClass->ClassName()))
+    return dynamic_cast<TqsClassVariable*>(existing);
   auto entry = std::make_unique<TqsClassVariable>(hostClass, ancestorName, *this);
-  if (TqsClassVariable* ancestor = FindClass(ancestorName))
+  if (auto* ancestor = dynamic_cast<TqsClassVariable*>(FindRegistered(ancestorName)))
     entry->DefaultMember = ancestor->DefaultMember;
   return static_cast<TqsClassVariable*>(Add(std::move(entry)));
 }
@@ -509,14 +527,46 @@ void TqsScript::AddRTTI() {
     ~RestoreTag() { script.OwnerTag = tag; }
   } restore{*this, OwnerTag};
   OwnerTag = qsModuleTag;
-  for (TqsRTTIModuleClass moduleClass : RTTIModuleList()) FModules.push_back(moduleClass(*this));
+  for (TqsRTTIModuleClass moduleClass : RTTIModuleList()) {
+    FModules.push_back(moduleClass(*this));
+    FModuleClasses.push_back(moduleClass);
+  }
   ModulesAdded = true;
+}
+
+bool TqsScript::AddLoadedModules() {
+  TqsScript* owner = this;
+  while (owner && !owner->ModulesAdded) owner = owner->ParentScript;
+  if (!owner) return false;
+  // A class lookup may have had the loader bring the modules before: they are made all the same.
+  LoadMissingRegistrations();
+  struct Restore {
+    TqsScript& script;
+    TqsOwnerTag tag;
+    ~Restore() {
+      script.OwnerTag = tag;
+      script.FAddingLoadedModules = false;
+    }
+  } restore{*owner, owner->OwnerTag};
+  owner->OwnerTag = qsModuleTag;
+  owner->FAddingLoadedModules = true;
+  bool added = false;
+  for (TqsRTTIModuleClass moduleClass : RTTIModuleList()) {
+    if (std::find(owner->FModuleClasses.begin(), owner->FModuleClasses.end(), moduleClass) !=
+        owner->FModuleClasses.end())
+      continue;
+    owner->FModules.push_back(moduleClass(*owner));
+    owner->FModuleClasses.push_back(moduleClass);
+    added = true;
+  }
+  return added;
 }
 
 void TqsScript::RemoveRTTI() {
   if (!ModulesAdded) return;
   ClearItems(qsModuleTag);
   FModules.clear();
+  FModuleClasses.clear();
   ModulesAdded = false;
 }
 

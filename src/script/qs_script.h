@@ -143,6 +143,11 @@ public:
   void AddRTTI();
   // Frees the modules and their entries.
   void RemoveRTTI();
+  // Asks the program's registration loader (LoadMissingRegistrations) for what a name missing
+  // here may need, then makes the binding modules listed since the script's were made, for the
+  // script up the parents that has its modules; their entries rank below the scripts' own, as
+  // made first. True when any was made.
+  bool AddLoadedModules();
   // The script takes over an object it constructed: freed by Clear unless it is gone by then
   // or is a component that has an owner.
   void OwnObject(std::unique_ptr<TObject> object);
@@ -276,6 +281,14 @@ private:
   // Per name in upper case, its entries in the order they were added, so a lookup takes the last.
   std::unordered_map<std::string, std::vector<TqsCustomVariable*>> FByName;
   std::vector<std::unique_ptr<TqsRTTIModule>> FModules;
+  // The module list's classes that FModules were made from.
+  std::vector<TqsRTTIModuleClass> FModuleClasses;
+  // While modules are added after the script's own entries.
+  bool FAddingLoadedModules = false;
+  // What a host registration finds of name: Find, but while modules are added after the
+  // script's own entries those do not count, so that the modules register all they would have
+  // as made first.
+  TqsCustomVariable* FindRegistered(std::string_view name) const;
   std::vector<std::unique_ptr<TqsCustomEvent>> FEventAdapters;
   std::vector<TObjectRef> FOwnedObjects;
   std::unique_ptr<TqsStatement> FMainStatement;

@@ -68,7 +68,7 @@ int ServicoComJanela(int& argc, char** argv, const TOpcoesServico& opcoes) {
 }
 
 void IniciaPintura(int& argc, char** argv) {
-  using namespace servicocomjanela_detail;
+  using servicocomjanela_detail::AplicacaoDePintura;
   AplicacaoDePintura = std::make_unique<TApplication>(argc, argv, true);
   AplicacaoDePintura->SetTitle(TituloServico);
   // The headless loop runs the main thread's queue itself; Qt's loop never runs here.

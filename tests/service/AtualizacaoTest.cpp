@@ -60,9 +60,21 @@ struct AtualizacaoTest : testing::Test {
     fs::remove(path);
     fs::copy_file(fixture, path);
   }
+  // The window side's module of a version beside a program, its text naming the version.
+  static void ColocaModulo(const std::string& programa, const std::string& versao) {
+    TServiceSandbox::WriteFile(fs::path(programa).parent_path() / NomeModuloJanela(versao),
+                               "modulo " + versao);
+  }
+  std::string Modulo(const std::string& versao) const { return Box.App + NomeModuloJanela(versao); }
+  // The program and the candidate, each with its module.
   void Prepara(const std::string& programa, const std::string& candidato) {
+    const auto versao = [](const std::string& fixture) {
+      return fixture == FIXTURE_4_0_9_0 ? "4.0.9.0" : "4.0.10.0";
+    };
     Coloca(programa, Programa);
+    ColocaModulo(Programa, versao(programa));
     Coloca(candidato, Candidato);
+    ColocaModulo(Candidato, versao(candidato));
   }
   // The line the started stand-in wrote, once it is complete; otherwise what its log held when
   // patience ran out.
@@ -76,6 +88,13 @@ struct AtualizacaoTest : testing::Test {
   void ExpectOldProgramInPlace() const {
     EXPECT_TRUE(MesmoConteudo(Programa, FIXTURE_4_0_9_0));
     EXPECT_TRUE((fs::status(Programa).permissions() & fs::perms::owner_exec) != fs::perms::none);
+  }
+  // The old program beside its own module, and nothing of the new one's.
+  void ExpectOldPairInPlace() const {
+    ExpectOldProgramInPlace();
+    EXPECT_EQ(TServiceSandbox::ReadFile(Modulo("4.0.9.0")), "modulo 4.0.9.0");
+    EXPECT_FALSE(TServiceSandbox::Exists(Modulo("4.0.10.0")));
+    EXPECT_FALSE(TServiceSandbox::Exists(Modulo("4.0.10.0") + ".new"));
   }
 };
 
@@ -106,12 +125,15 @@ TEST_F(AtualizacaoTest, ANewerCandidateTakesTheProgramsPlaceAndIsStartedWithTheA
   atualizacao.Argumentos = [] {
     return std::vector<std::string>{"--headless", "dois nomes", "S\xE3o Paulo"};
   };
-  // At every system call of the swap the folder must still hold a runnable program.
+  // At every system call of the swap the folder must still hold a runnable program beside the
+  // module of its version.
   int calls = 0;
   const auto watched = [&](int (*call)(const char*, const char*)) {
     return [&, call](const char* from, const char* to) {
       ++calls;
       EXPECT_EQ(access(Programa.c_str(), X_OK), 0) << from;
+      const bool novo = MesmoConteudo(Programa, FIXTURE_4_0_10_0);
+      EXPECT_TRUE(TServiceSandbox::Exists(Modulo(novo ? "4.0.10.0" : "4.0.9.0"))) << from;
       return call(from, to);
     };
   };
@@ -121,9 +143,12 @@ TEST_F(AtualizacaoTest, ANewerCandidateTakesTheProgramsPlaceAndIsStartedWithTheA
   EXPECT_EQ(atualizacao.Executa(), raAtualizada) << atualizacao.Erro();
   EXPECT_EQ(atualizacao.Erro(), "");
   EXPECT_EQ(atualizacao.VersaoCandidato(), "4.0.10.0");
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(calls, 3);
   EXPECT_EQ(Iniciado(), "4.0.10.0 [--headless][dois nomes][S\xC3\xA3o Paulo]\n");
   EXPECT_TRUE(MesmoConteudo(Programa, FIXTURE_4_0_10_0));
+  EXPECT_EQ(TServiceSandbox::ReadFile(Modulo("4.0.10.0")), "modulo 4.0.10.0");
+  EXPECT_FALSE(TServiceSandbox::Exists(Modulo("4.0.9.0")));
+  EXPECT_FALSE(TServiceSandbox::Exists(Modulo("4.0.10.0") + ".new"));
   EXPECT_TRUE(MesmoConteudo(Box.App + "quelvimo.old", FIXTURE_4_0_9_0));
   EXPECT_FALSE(TServiceSandbox::Exists(Box.App + "quelvimo.new"));
   EXPECT_TRUE(TServiceSandbox::Exists(Candidato));
@@ -144,6 +169,7 @@ TEST_F(AtualizacaoTest, WithoutHardLinksTheOldProgramIsKeptAsACopy) {
 
 TEST_F(AtualizacaoTest, AFolderWithoutTheProgramGetsTheNewOneAndNoOldOne) {
   Coloca(FIXTURE_4_0_10_0, Candidato);
+  ColocaModulo(Candidato, "4.0.10.0");
   fs::remove(Programa);
   TAtualizacao atualizacao(Box.App, Candidato, "4.0.9.0");
   atualizacao.Argumentos = [] { return std::vector<std::string>{"--once"}; };
@@ -212,6 +238,15 @@ TEST_F(AtualizacaoTest, AStepThatFailsLeavesTheOldProgramAndSaysWhy) {
     }
     return ::rename(from, to);
   };
+  const auto failingModuleRename = [](const char* from, const char* to) {
+    if (std::string_view(from).ends_with(".so.new")) {
+      errno = EIO;
+      return -1;
+    }
+    return ::rename(from, to);
+  };
+  const std::string moduloCandidato = Box.Root + "distribuicao/" + NomeModuloJanela("4.0.10.0");
+  const std::string moduloNovo = Modulo("4.0.10.0") + ".new";
   // The start is tried only in the last case, where it fails.
   const struct {
     const char* Name;
@@ -219,6 +254,14 @@ TEST_F(AtualizacaoTest, AStepThatFailsLeavesTheOldProgramAndSaysWhy) {
     std::string Erro;
     int Pedidos;
   } cases[] = {
+      {"the candidate has no module", [&](TAtualizacao&) { fs::remove(moduloCandidato); },
+       "Arquivo n\xE3o encontrado: " + moduloCandidato, 0},
+      {"the module's copy cannot be written", [&](TAtualizacao&) { PastaCheia(moduloNovo); },
+       "N\xE3o foi poss\xEDvel copiar " + moduloCandidato + " para " + moduloNovo + ": ", 0},
+      {"the module cannot take its name", [&](TAtualizacao& a) { a.Rename = failingModuleRename; },
+       "N\xE3o foi poss\xEDvel renomear " + moduloNovo + " para " + Modulo("4.0.10.0") + ": " +
+           Descricao(EIO),
+       0},
       {"rename fails midway", [&](TAtualizacao& a) { a.Rename = failingRename; },
        "N\xE3o foi poss\xEDvel renomear " + novo + " para " + Programa + ": " + Descricao(EIO), 0},
       {"old name taken by a folder", [&](TAtualizacao&) { PastaCheia(velho); },
@@ -232,6 +275,7 @@ TEST_F(AtualizacaoTest, AStepThatFailsLeavesTheOldProgramAndSaysWhy) {
   for (const auto& c : cases) {
     fs::remove_all(novo);
     fs::remove_all(velho);
+    fs::remove_all(moduloNovo);
     fs::create_directories(Box.App);
     Prepara(FIXTURE_4_0_9_0, FIXTURE_4_0_10_0);
     TAtualizacao atualizacao(Box.App, Candidato, "4.0.9.0");
@@ -241,7 +285,9 @@ TEST_F(AtualizacaoTest, AStepThatFailsLeavesTheOldProgramAndSaysWhy) {
     EXPECT_EQ(atualizacao.Executa(), raFalhou) << c.Name;
     EXPECT_TRUE(atualizacao.Erro().starts_with(c.Erro)) << c.Name << ": " << atualizacao.Erro();
     EXPECT_EQ(pedidos, c.Pedidos) << c.Name;
-    ExpectOldProgramInPlace();
+    SCOPED_TRACE(c.Name);
+    if (fs::is_directory(moduloNovo)) fs::remove_all(moduloNovo);
+    ExpectOldPairInPlace();
   }
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Work + "iniciado.log"));
 }
@@ -326,6 +372,9 @@ TEST_F(AtualizacaoTest, TheServiceHandsOverToTheNewerBuildAtStartUp) {
   fs::create_hard_link(QUELVIMO_EXE, Programa, error);
   if (error) fs::copy_file(QUELVIMO_EXE, Programa);
   Coloca(FIXTURE_SEGUINTE, Candidato);
+  ColocaModulo(Candidato, FIXTURE_SEGUINTE_VERSAO);
+  // The executable loads the module of this name.
+  EXPECT_EQ(NomeModuloJanela(QUELVIMO_VERSION), fs::path(QUELVIMO_JANELA).filename());
   TServiceSandbox::WriteFile(Box.App + "conf_bol.ini", "[Parametros]\r\nPastaBoleto=" + Box.Inbox +
                                                            "\r\nVisualizar=0\r\n"
                                                            "Tempo=1\r\nVer_Prod=" +
@@ -342,6 +391,8 @@ TEST_F(AtualizacaoTest, TheServiceHandsOverToTheNewerBuildAtStartUp) {
   EXPECT_EQ(Iniciado(), FIXTURE_SEGUINTE_VERSAO " [--headless][--once]\n");
   EXPECT_TRUE(MesmoConteudo(Programa, FIXTURE_SEGUINTE));
   EXPECT_TRUE(MesmoConteudo(Box.App + "quelvimo.old", QUELVIMO_EXE));
+  EXPECT_EQ(TServiceSandbox::ReadFile(Box.App + NomeModuloJanela(FIXTURE_SEGUINTE_VERSAO)),
+            "modulo " FIXTURE_SEGUINTE_VERSAO);
   EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "r001.txt"), "texto");
 }
 

@@ -820,6 +820,26 @@ TEST_F(RelatorioJob, AHeadlessServiceRunsATemplateWithADialogPageAndAScriptForm)
   EXPECT_TRUE(Contains(Texto("pdftotext '" + Saida + "dialogo.pdf' -"), Valores[1])) << log;
 }
 
+// Without its window side's module the service says so and fails the job that needed it, and
+// goes on.
+TEST_F(RelatorioJob, AHeadlessServiceWithoutItsWindowModuleFailsTheJobThatNeedsIt) {
+  Box.PlaceExecutable(false);
+  {
+    auto form = Form();
+    GravaModelo(*form, Modelo, "begin end.", "PascalScript", "", true);
+  }
+  Deposita("_rel1.dbf", {"P", Saida + "dialogo.pdf"});
+  std::string log;
+  EXPECT_EQ(Box.RunService("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                           "--headless --once", log),
+            1)
+      << log;
+  const std::string modulo = std::filesystem::path(QUELVIMO_JANELA).filename();
+  EXPECT_TRUE(Contains(log, "/" + modulo + " could not be loaded: ")) << log;
+  EXPECT_TRUE(Contains(log, " _rel1.dbf: arquivo guardado como ")) << log;
+  EXPECT_FALSE(TServiceSandbox::Exists(Saida + "dialogo.pdf")) << log;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Printing, against the private print server (CTest entry service_printing_tests)
 
@@ -882,22 +902,26 @@ bool Mapeou(pid_t pid, const std::string& part) {
   return false;
 }
 
-// The headless service sets up no window system (Qt's platform plugin) for a text job and a
-// report exported as a PDF; the first report it prints sets it up, and prints.
+// The headless service loads no window system (its window side's module, with Qt's GUI library
+// and platform plugin) for a text job, a slip packet into its PDF and a report exported as a PDF;
+// the first report it prints loads it, and prints.
 TEST_F(ServicePrintingRelatorio, AHeadlessServiceSetsUpTheWindowSystemOnlyWhenItPaints) {
   Box.PlaceExecutable();
   Box.InstallTarvolet();
   Form().reset();
   Box.WriteSettings(Box.Inbox, false, "1", PastaPdf);
   TServiceSandbox::WriteFile(Box.Inbox + "r001.txt", "texto");
+  TServiceSandbox::WriteFile(Box.Inbox + "a4_lote.xml", pacoteboleto::Pacote({{}}));
   Deposita("_rel1.dbf", {"P", Saida + "relatorio.pdf"});
   TService service(Box, "PRINTER=pdf");
   ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
     return Contains(service.Log(), " _rel1.dbf: relat\xC3\xB3rio conclu") &&
-           Contains(service.Log(), " r001.txt: impresso; arquivo apagado");
+           Contains(service.Log(), " r001.txt: impresso; arquivo apagado") &&
+           Contains(service.Log(), " a4_lote.xml: PDF gravado em ");
   })) << service.Log();
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "relatorio.pdf"));
-  EXPECT_FALSE(Mapeou(service.Pid, "libqoffscreen")) << service.Log();
+  EXPECT_TRUE(TServiceSandbox::Exists(PastaPdf + "a4_lote.pdf")) << service.Log();
+  EXPECT_FALSE(Mapeou(service.Pid, "libQt6Gui")) << service.Log();
 
   const size_t antes = TestPrintJobs("pdf").size();
   Deposita("_rel2.dbf", {"", "", "", "det1.dbf", "pdf"});
@@ -905,6 +929,7 @@ TEST_F(ServicePrintingRelatorio, AHeadlessServiceSetsUpTheWindowSystemOnlyWhenIt
     return Contains(service.Log(), " _rel2.dbf: relat\xC3\xB3rio conclu");
   })) << service.Log();
   EXPECT_EQ(TestPrintJobs("pdf").size(), antes + 1) << service.Log();
+  EXPECT_TRUE(Mapeou(service.Pid, "libQt6Gui")) << service.Log();
   EXPECT_TRUE(Mapeou(service.Pid, "libqoffscreen")) << service.Log();
   EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
 }

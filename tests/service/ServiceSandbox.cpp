@@ -104,11 +104,19 @@ void TServiceSandbox::Hold(bool on) const {
     fs::remove(Work + "hold");
 }
 
-void TServiceSandbox::PlaceExecutable() const {
-  fs::remove(ExeName);
-  std::error_code error;
-  fs::create_hard_link(QUELVIMO_EXE, ExeName, error);
-  if (error) fs::copy_file(QUELVIMO_EXE, ExeName);
+void TServiceSandbox::PlaceExecutable(bool withModule) const {
+  auto place = [](const fs::path& from, const fs::path& to) {
+    fs::remove(to);
+    std::error_code error;
+    fs::create_hard_link(from, to, error);
+    if (error) fs::copy_file(from, to);
+  };
+  place(QUELVIMO_EXE, ExeName);
+  const fs::path module = fs::path(ExeName).parent_path() / fs::path(QUELVIMO_JANELA).filename();
+  if (withModule)
+    place(QUELVIMO_JANELA, module);
+  else
+    fs::remove(module);
 }
 
 int TServiceSandbox::RunService(const std::string& env, const std::string& args,

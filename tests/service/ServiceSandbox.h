@@ -41,8 +41,9 @@ struct TServiceSandbox {
   void Hold(bool on) const;
 
   // The executable must really live in app/ (its settings file is found beside the running
-  // file), so it is linked there by name rather than symbolically.
-  void PlaceExecutable() const;
+  // file), so it is linked there by name rather than symbolically; its window side's module
+  // beside it, unless withModule is false.
+  void PlaceExecutable(bool withModule = true) const;
   // Runs the service in work/, its temporary folder tmp/, with the given environment prefix (a
   // shell word list) and arguments; returns its exit status and leaves its output (stdout and
   // stderr) in log.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "banded/RLFilters.h"
 #include "banded/RLModules.h"
@@ -35,15 +36,18 @@ namespace {
 const char* const Bancos[] = {"000", "001", "033", "104", "237", "275",
                               "341", "356", "399", "409", "748", "756"};
 
-// Another class that claims the name of a class of the slip model, registered after the title's.
-class TEnderecoImpostor : public TPersistent {
+// Another class that claims the name of a class of the slip model (registered after the title's),
+// or of the report's dialog page, which the window side's list registers.
+template <const char* Name>
+class TImpostor : public TPersistent {
 public:
   static TClass StaticClass() {
-    return DefineClass<TEnderecoImpostor, TPersistent>("TrlEndereco",
-                                                       [](TClassBuilder<TEnderecoImpostor>&) {});
+    return DefineClass<TImpostor, TPersistent>(Name, [](TClassBuilder<TImpostor>&) {});
   }
   TClass ClassType() const override { return StaticClass(); }
 };
+constexpr char Endereco[] = "TrlEndereco";
+constexpr char PaginaDeDialogo[] = "TvdxDialogPage";
 
 bool Listado(const TRLCustomFilter* filter) {
   const auto& list = FilterList();
@@ -93,10 +97,12 @@ void EsperaRegistrado(bool registrado) {
 
 }  // namespace
 
-// This program links the start-up list, so its test main starts the entry of every library the
-// build declares one for, in building order: the program's own list must be the same.
-TEST(StartUp, ListsEveryLibraryOfTheBuildInBuildingOrder) {
-  const std::span<const TLibraryStart> program = ProgramLibraries();
+// This program links the start-up lists, so its test main starts the entry of every library the
+// build declares one for, the core's then the window side's, each in building order: the two
+// lists one after the other must be the same.
+TEST(StartUp, ListsEveryLibraryOfTheBuildCoreFirstInBuildingOrder) {
+  std::vector<TLibraryStart> program(CoreLibraries().begin(), CoreLibraries().end());
+  program.insert(program.end(), WindowLibraries().begin(), WindowLibraries().end());
   const std::span<const TLibraryStart> declared = TestedLibraries();
   ASSERT_EQ(program.size(), declared.size());
   for (std::size_t i = 0; i < program.size(); ++i)
@@ -120,20 +126,26 @@ TEST(StartUp, RegistersEveryLibraryAndTheTeardownRemovesItAll) {
   EsperaRegistrado(true);
 }
 
+// A failure in the window side's list undoes the core's list too.
 TEST(StartUp, AFailingLibraryUndoesTheLibrariesBeforeIt) {
-  ShutDown();
-  RegisterClass(TEnderecoImpostor::StaticClass());
-  try {
+  for (TClass impostor :
+       {TImpostor<Endereco>::StaticClass(), TImpostor<PaginaDeDialogo>::StaticClass()}) {
+    SCOPED_TRACE(impostor->ClassName());
+    ShutDown();
+    RegisterClass(impostor);
+    try {
+      StartUp();
+      ADD_FAILURE() << "no exception";
+    } catch (const EFilerError& e) {
+      EXPECT_EQ(e.Message(), "A class named " + impostor->ClassName() + " already exists");
+    }
+    UnRegisterClass(impostor);
+    EXPECT_EQ(SaveFilterByExtension("boletos.pdf"), nullptr);
+    EXPECT_EQ(DefaultPrintFilter(), nullptr);
+    EXPECT_EQ(GetClass("TRLBTitulo"), nullptr);
+    EXPECT_EQ(FileColl(), nullptr);
+    EXPECT_EQ(DesignerClass, nullptr);
     StartUp();
-    ADD_FAILURE() << "no exception";
-  } catch (const EFilerError& e) {
-    EXPECT_EQ(e.Message(), "A class named TrlEndereco already exists");
+    EsperaRegistrado(true);
   }
-  UnRegisterClass(TEnderecoImpostor::StaticClass());
-  EXPECT_EQ(SaveFilterByExtension("boletos.pdf"), nullptr);
-  EXPECT_EQ(DefaultPrintFilter(), nullptr);
-  EXPECT_EQ(GetClass("TRLBTitulo"), nullptr);
-  EXPECT_EQ(FileColl(), nullptr);
-  StartUp();
-  EsperaRegistrado(true);
 }

@@ -8,5 +8,6 @@
 #include "platform/rtl/LibraryStart.h"
 
 // The entries, lowest library first: those of the libraries the test program names in its
-// DEPENDS and of everything they link, in building order.
+// DEPENDS and of everything they link, the core's in building order, then the window side's, as
+// the service starts them.
 std::span<const TLibraryStart> TestedLibraries();

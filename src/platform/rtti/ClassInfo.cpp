@@ -17,6 +17,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
+#include "platform/rtti/RegistrationLoader.h"
 
 namespace classinfo_impl {
 
@@ -95,6 +96,16 @@ struct TClassRegistry {
 TClassRegistry& Registry() {
   static TClassRegistry* registry = new TClassRegistry;
   return *registry;
+}
+
+struct TRegistrationLoader {
+  std::mutex Lock;
+  std::function<bool()> Loader;
+};
+
+TRegistrationLoader& RegistrationLoader() {
+  static TRegistrationLoader* loading = new TRegistrationLoader;
+  return *loading;
 }
 
 }  // namespace classinfo_impl
@@ -360,16 +371,38 @@ void UnRegisterClass(TClass cls) {
 }
 
 TClass GetClass(std::string_view name) {
-  classinfo_impl::TClassRegistry& registry = classinfo_impl::Registry();
-  std::lock_guard<std::mutex> guard(registry.Lock);
-  auto it = registry.Classes.find(UpperCase(name));
-  return it == registry.Classes.end() ? nullptr : it->second;
+  const std::string upper = UpperCase(name);
+  auto registered = [&upper]() -> TClass {
+    classinfo_impl::TClassRegistry& registry = classinfo_impl::Registry();
+    std::lock_guard<std::mutex> guard(registry.Lock);
+    auto it = registry.Classes.find(upper);
+    return it == registry.Classes.end() ? nullptr : it->second;
+  };
+  // The loader registers classes itself, so it runs outside the registry's lock.
+  if (TClass cls = registered()) return cls;
+  return LoadMissingRegistrations() ? registered() : nullptr;
 }
 
 TClass FindClass(std::string_view name) {
   TClass cls = GetClass(name);
   if (!cls) throw EClassNotFound(Format(rttitext::ClassNotFound, {name}));
   return cls;
+}
+
+void SetRegistrationLoader(std::function<bool()> loader) {
+  classinfo_impl::TRegistrationLoader& loading = classinfo_impl::RegistrationLoader();
+  std::lock_guard<std::mutex> guard(loading.Lock);
+  loading.Loader = std::move(loader);
+}
+
+bool LoadMissingRegistrations() {
+  std::function<bool()> loader;
+  {
+    classinfo_impl::TRegistrationLoader& loading = classinfo_impl::RegistrationLoader();
+    std::lock_guard<std::mutex> guard(loading.Lock);
+    loader = loading.Loader;
+  }
+  return loader && loader();
 }
 
 // ---- property lookup ----------------------------------------------------------------------

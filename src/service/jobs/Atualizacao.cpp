@@ -1,7 +1,9 @@
 // The update check and the swap of the executables. "quelvimo" is replaced by rename(2) over
 // its name, after a hard link (or a copy) has kept it as "quelvimo.old", so that a crash at any
 // moment leaves a runnable "quelvimo" behind; the copy is flushed to disk before it takes the
-// name. Every step is checked and stops the update with its reason.
+// name. The new program's module, its version in its name, is in place before the program, and
+// the old one's goes only once the new program runs, so that a crash leaves either program
+// beside its own module. Every step is checked and stops the update with its reason.
 #include "service/jobs/Atualizacao.h"
 
 #include <fcntl.h>
@@ -25,6 +27,8 @@ namespace atualizacao_detail {
 constexpr const char* NomePrograma = "quelvimo";
 constexpr const char* NomeNovo = "quelvimo.new";
 constexpr const char* NomeAnterior = "quelvimo.old";
+// Where the candidate's module is copied before it takes its name.
+constexpr const char* SufixoNovo = ".new";
 
 constexpr const char* JaAtualizado = "   Quelvimo j\xE1 est\xE1 atualizado!   ";
 constexpr const char* LinhaVersao = "   Vers\xE3o ";
@@ -89,6 +93,10 @@ void GravaNoDisco(const std::string& caminho) {
 
 int64_t DSiFileSize(const std::string& path) { return FileSizeByName(path); }
 
+std::string NomeModuloJanela(const std::string& versao) {
+  return "libquelvimo_janela-" + versao + ".so";
+}
+
 int ComparaVersoes(const std::string& a, const std::string& b) {
   atualizacao_detail::TVersao va{}, vb{};
   const bool lidaA = atualizacao_detail::LeVersao(a, va);
@@ -136,6 +144,7 @@ TResultadoAtualizacao TAtualizacao::Executa() {
   FErro.clear();
   FVersaoCandidato.clear();
   FGuardouAnterior = false;
+  FCopiouModulo = false;
   FResultado = Passos();
   return FResultado;
 }
@@ -144,12 +153,18 @@ TResultadoAtualizacao TAtualizacao::Passos() {
   if (FCandidato.empty()) return raSemCandidato;
   try {
     if (!CandidatoMaisNovo()) return raEmDia;
+    CopiaModulo();
     CopiaCandidato();
     Troca();
     Inicia();
+    // The running program's module goes with it; a file left behind harms nothing.
+    ::unlink(atualizacao_detail::NomeDoSistema(FPasta + NomeModuloJanela(FVersaoAtual)).c_str());
     return raAtualizada;
   } catch (const Exception& e) {
     FErro = e.Message();
+    if (FCopiouModulo)
+      ::unlink(
+          atualizacao_detail::NomeDoSistema(FPasta + NomeModuloJanela(FVersaoCandidato)).c_str());
     return raFalhou;
   }
 }
@@ -160,6 +175,32 @@ bool TAtualizacao::CandidatoMaisNovo() {
   FVersaoCandidato = GetBuildInfo(FCandidato);
   if (FVersaoCandidato.empty()) FalhaAtualizacao(CandidatoSemVersao, {FCandidato});
   return ComparaVersoes(FVersaoCandidato, FVersaoAtual) > 0;
+}
+
+// The module is copied under a name of its own first, so that its final name never holds part
+// of it.
+void TAtualizacao::CopiaModulo() {
+  using namespace atualizacao_detail;
+  const std::string origem = ExtractFilePath(FCandidato) + NomeModuloJanela(FVersaoCandidato);
+  const std::string destino = FPasta + NomeModuloJanela(FVersaoCandidato);
+  const std::string novo = destino + SufixoNovo;
+  if (!FileExists(origem)) FalhaAtualizacao(CandidatoAusente, {origem});
+  const int64_t tamanho = DSiFileSize(origem);
+  if (!CopyFile(origem, novo, false)) {
+    const int erro = errno;
+    FalhaAtualizacao(CopiaFalhou, {origem, novo, TextoDoErro(erro)});
+  }
+  const int64_t copiado = DSiFileSize(novo);
+  if (copiado != tamanho) FalhaAtualizacao(TamanhoDifere, {origem, tamanho, novo, copiado});
+  GravaNoDisco(novo);
+  const std::string novoNoSistema = NomeDoSistema(novo);
+  const std::string destinoNoSistema = NomeDoSistema(destino);
+  if (Rename(novoNoSistema.c_str(), destinoNoSistema.c_str()) != 0) {
+    const int erro = errno;
+    ::unlink(novoNoSistema.c_str());
+    FalhaAtualizacao(RenomearFalhou, {novo, destino, TextoDoErro(erro)});
+  }
+  FCopiouModulo = true;
 }
 
 void TAtualizacao::CopiaCandidato() {

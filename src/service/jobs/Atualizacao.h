@@ -1,7 +1,8 @@
 // The service's self-update: the candidate named by Ver_Prod replaces "quelvimo" in the
-// executable's folder when its version is newer, and the new program is started. The swap
-// never leaves the folder without a runnable "quelvimo", and any failed step restores the
-// previous program. Telling the outcome and ending the running service are left to its driver.
+// executable's folder when its version is newer, with its window side's module, and the new
+// program is started. The swap never leaves the folder without a runnable "quelvimo" beside the
+// module of its own version, and any failed step restores the previous program. Telling the
+// outcome and ending the running service are left to its driver.
 #pragma once
 
 #include <cstdint>
@@ -29,15 +30,21 @@ int ComparaVersoes(const std::string& a, const std::string& b);
 // EOSError when the system does not tell them.
 std::vector<std::string> ArgumentosDoProcesso();
 
+// The file name of the window side's module of a version ("4.0.10.0"), beside the executable of
+// that version: an executable loads only the module of its own build.
+std::string NomeModuloJanela(const std::string& versao);
+
 class TAtualizacao {
 public:
   // pasta: the executable's folder, ending with "/"; candidato: the setting Ver_Prod;
   // versaoAtual: the running version text.
   TAtualizacao(std::string pasta, std::string candidato, std::string versaoAtual);
 
-  // Runs the check: when the candidate is newer, copies it to "quelvimo.new", checks the
-  // copy's size, keeps the program as "quelvimo.old", puts the copy in its place and starts
-  // it with Argumentos. Never raises for a failed step: it answers raFalhou instead.
+  // Runs the check: when the candidate is newer, copies its module (NomeModuloJanela, beside the
+  // candidate) in under its own name, copies the candidate to "quelvimo.new", checks the copy's
+  // size, keeps the program as "quelvimo.old", puts the copy in its place, starts it with
+  // Argumentos and removes the running version's module. Never raises for a failed step: it
+  // answers raFalhou instead, the new module taken away again.
   TResultadoAtualizacao Executa();
 
   // What to tell of the last Executa, empty when nothing: a failure or a completed update
@@ -60,6 +67,7 @@ public:
 private:
   TResultadoAtualizacao Passos();
   bool CandidatoMaisNovo();
+  void CopiaModulo();
   void CopiaCandidato();
   void Troca();
   bool GuardaAnterior();
@@ -74,4 +82,6 @@ private:
   TResultadoAtualizacao FResultado = raSemCandidato;
   // Whether the folder held a program that the swap kept as "quelvimo.old".
   bool FGuardouAnterior = false;
+  // Whether the candidate's module was put beside the program.
+  bool FCopiouModulo = false;
 };

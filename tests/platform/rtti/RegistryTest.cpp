@@ -8,6 +8,7 @@
 #include "Fixtures.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtti/Published.h"
+#include "platform/rtti/RegistrationLoader.h"
 
 namespace {
 
@@ -125,6 +126,29 @@ TEST(Registry, UnknownNameFailsWithTheRegistryText) {
   } catch (const EClassNotFound& e) {
     EXPECT_EQ(e.Message(), "Class TRLBanco999 not found");
   }
+}
+
+// The loader is asked on a miss only, from outside the registry (it registers classes itself),
+// and a name it did not bring stays missing; once it has loaded, further misses find it saying
+// no.
+TEST(Registry, AMissAsksTheRegistrationLoaderAndLooksAgain) {
+  UnRegisterClass(TTestView::StaticClass());
+  int asked = 0;
+  SetRegistrationLoader([&asked] {
+    if (asked++ > 0) return false;
+    RegisterClass(TTestView::StaticClass());
+    return true;
+  });
+  EXPECT_EQ(GetClass("TComponent"), TComponent::StaticClass());
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(FindClass("TTestView"), TTestView::StaticClass());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(GetClass("TRLBanco999"), nullptr);
+  EXPECT_THROW(FindClass("TRLBanco999"), EClassNotFound);
+  EXPECT_EQ(asked, 3);
+  SetRegistrationLoader(nullptr);
+  EXPECT_FALSE(LoadMissingRegistrations());
+  RegisterTestClasses();
 }
 
 TEST(Registry, AbstractOrItemOnlyClassesAreNotMadeByTheOwnerConstructor) {

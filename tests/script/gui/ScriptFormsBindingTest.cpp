@@ -11,12 +11,15 @@
 #include <QWidget>
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 #include "GuiTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Variant.h"
+#include "platform/rtti/RegistrationLoader.h"
+#include "script/gui/qs_guilibrary.h"
 #include "script/gui/qs_iformsrtti.h"
 #include "script/qs_igraphicsrtti.h"
 
@@ -193,6 +196,45 @@ TEST_F(ScriptFormsBinding, TheModuleComesAfterTheGraphicsBinding) {
   auto forms = std::find(list.begin(), list.end(), &qs_iformsrtti::TFunctions::Create);
   ASSERT_NE(forms, list.end());
   EXPECT_LT(graphics, forms);
+}
+
+// A program that loads its window side on demand makes scripts without the window bindings; the
+// compiler's first miss has the loader register them, or a class lookup had it do so before, and
+// from then on the script knows every name as one made with them does, the script's own names
+// still first.
+TEST_F(ScriptFormsBinding, AMissBringsTheLoadedBindingsBelowTheScriptsOwnNames) {
+  for (const bool loadedBefore : {false, true}) {
+    SCOPED_TRACE(loadedBefore ? "loaded by a class lookup" : "loaded by the compiler");
+    UnregisterScriptGuiLibrary();
+    TqsScript late;
+    late.AddRTTI();
+    int asked = 0;
+    SetRegistrationLoader([&asked] {
+      if (asked++ > 0) return false;
+      RegisterScriptGuiLibrary();
+      return true;
+    });
+    if (loadedBefore) EXPECT_EQ(GetClass("TNoSuchClass"), nullptr);
+    late.Lines.SetText(
+        "const mrOk = 7;\nfunction F: Variant;\nvar f: TForm;\nbegin\n"
+        "f := TForm.Create(nil); f.Caption := 'Pedido';\n"
+        "Result := f.Caption + IntToStr(mrOk + mrCancel); f.Free;\nend;\nbegin end.");
+    const bool compiled = late.Compile();
+    SetRegistrationLoader(nullptr);
+    ASSERT_TRUE(compiled) << late.ErrorMessage << " at " << late.ErrorPosition;
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(late.CallFunction("F", Null()).AsString(), "Pedido9");
+    late.Clear();
+    for (int i = 0; i < Script.Count(); ++i) {
+      const TqsCustomVariable& made = *Script.Find(Script.Items(i)->EntryName);
+      SCOPED_TRACE(made.EntryName);
+      const TqsCustomVariable* found = late.Find(made.EntryName);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(typeid(*found), typeid(made));
+      EXPECT_EQ(found->BaseType, made.BaseType);
+      EXPECT_EQ(found->TypeText, made.TypeText);
+    }
+  }
 }
 
 }  // namespace

@@ -167,11 +167,13 @@ def make_sandbox():
     for folder in (APP, INBOX, MOD, PDF, WORK, HOME, SHOTS, ROOT + "windows/", ROOT + "tmp/"):
         os.makedirs(folder)
     # The settings file is found beside the running file, so the executable is linked there, or
-    # copied when the temporary folder is on another file system.
-    try:
-        os.link(EXE, APP + "quelvimo")
-    except OSError:
-        shutil.copy2(EXE, APP + "quelvimo")
+    # copied when the temporary folder is on another file system; its window side's module beside
+    # it, where it looks for it.
+    for path in [EXE] + glob.glob(os.path.join(os.path.dirname(EXE), "libquelvimo_janela-*.so")):
+        try:
+            os.link(path, APP + os.path.basename(path))
+        except OSError:
+            shutil.copy2(path, APP + os.path.basename(path))
     with open(APP + "conf_bol.ini", "w", newline="\r\n") as settings:
         settings.write(f"[Parametros]\nPastaBoleto={INBOX}\nPastaPDF={PDF}\nPastaMOD={MOD}\n"
                        "Visualizar=0\nTempo=1\nVer_Prod=\n")

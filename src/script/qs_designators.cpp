@@ -635,15 +635,20 @@ void TqsArrayElement::WriteComputed(const Variant& value) const {
 
 bool TqsArrayElement::WriteAndKeep(const Variant& value, uint64_t window) {
   if ((value.Type() & varArray) || !WriteInPlace(value)) return false;
-  // Written in place, the array is no other variant's.
-  if (FIndex.Variable && FArray.StoredValue.ArrayItems(FKept)) FKeptWindow = FReadWindow = window;
+  // Written in place, the array is no other variant's, and the index was read in place.
+  if (FIndex.Variable && FArray.StoredValue.ArrayItems(FKept)) {
+    FKeptIndex = &FIndex.Variable->StoredValue;
+    FKeptWindow = FReadWindow = window;
+  }
   return true;
 }
 
 const Variant* TqsArrayElement::ReadAndKeep(uint64_t window) const {
   const Variant* element = ElementInPlace();
-  if (element && FDimensions == 1 && FIndex.Variable && FArray.StoredValue.ArrayItems(FKept))
+  if (element && FDimensions == 1 && FIndex.Variable && FArray.StoredValue.ArrayItems(FKept)) {
+    FKeptIndex = &FIndex.Variable->StoredValue;
     FReadWindow = window;
+  }
   return element;
 }
 

@@ -134,13 +134,12 @@ private:
   // ElementInWindow's first read.
   [[gnu::noinline]] bool WriteAndKeep(const Variant& value, uint64_t window);
   [[gnu::noinline]] const Variant* ReadAndKeep(uint64_t window) const;
-  // The offset of the element among the kept items when the index is read in place, holds an
-  // Integer and falls inside; false otherwise.
+  // The offset of the element among the kept items when the index holds an Integer and falls
+  // inside; false otherwise.
   bool KeptOffset(uint64_t& offset) const {
-    const Variant* stored = StoredValueInPlace(FIndex.Variable);
-    if (!stored || stored->Type() != varInteger) return false;
+    if (FKeptIndex->Type() != varInteger) return false;
     // An index past the Integers lies outside as well, which the general way tells.
-    offset = uint64_t(int64_t(stored->AsInteger()) + FIndex.Offset - FKept.Low);
+    offset = uint64_t(int64_t(FKeptIndex->AsInteger()) + FIndex.Offset - FKept.Low);
     return offset < uint64_t(FKept.Count);
   }
   // An index of two variables or parameters added or subtracted, plus or minus an Integer
@@ -169,8 +168,10 @@ private:
   int FDimensions = 1;
   std::array<TqsCustomVariable*, 2> FMoreIndices{};
   // The items kept for a window (TqsScript::StepWindow) and the windows they serve reads and
-  // writes in; none before the first.
+  // writes in; none before the first. The index variable's value is kept with them: only code
+  // could set a read hook on it.
   mutable TVarArrayItems FKept;
+  mutable const Variant* FKeptIndex = nullptr;
   mutable uint64_t FReadWindow = 0;
   uint64_t FKeptWindow = 0;
 };

@@ -552,6 +552,8 @@ void TqsForStmt::RunTurns(int64_t first, uint64_t count, bool wide) {
     const auto value = int64_t(Down ? uint64_t(first) - i : uint64_t(first) + i);
     if (!integer && wide)
       Variable.StoredValue = Variant(static_cast<long long>(value));
+    else if (Variable.StoredValue.Type() == varInteger)
+      Variable.StoredValue.ReplaceInteger(int(value));
     else
       Variable.StoredValue = Variant(int(value));
     if (LeaveLoop(Script, FBody.Run(*this))) break;

@@ -209,7 +209,7 @@ public:
     const int64_t a = current->AsInteger(), b = operand->AsInteger();
     const int64_t result = Operator == '+' ? a + b : Operator == '-' ? a - b : a * b;
     if (result < INT32_MIN || result > INT32_MAX) return false;
-    FTarget->StoredValue = Variant(int32_t(result));
+    FTarget->StoredValue.ReplaceInteger(int32_t(result));
     return true;
   }
 
@@ -403,6 +403,9 @@ public:
           break;
         case TKind::Statement:
           break;
+        default:
+          // Every kind is told above: the jump to a kind's code needs no check of the range.
+          __builtin_unreachable();
       }
       if (RunStatement(script, *step->Statement)) return RunFrom(script, step + 1);
     }

@@ -151,6 +151,9 @@ public:
 
   // The type code (varArray | element type for arrays).
   TVarType Type() const { return FType; }
+  // Makes an Integer another Integer where it lies, without an assignment's checks of what it
+  // held: a script's counters change all the time. Only for a variant that holds an Integer.
+  void ReplaceInteger(int32_t value) { FBits = uint64_t(value); }
 
   // Conversions by the platform's rules; they raise EVariantTypeCastError "Could not convert
   // variant of type (%s) into type (%s)" when the value has no such form (Null included).

@@ -741,6 +741,25 @@ void TqsArrayElement::WriteComputed(const Variant& value) const {
     FOwner.WriteElement(Index(), value);
 }
 
+bool TqsArrayElement::WriteAndKeep(const Variant& value, uint64_t window) {
+  if ((value.Type() & varArray) || !WriteInPlace(value)) return false;
+  // Written in place, the array is no other variant's, and the index was read in place.
+  if (FIndex.Variable && FArray.StoredValue.ArrayItems(FKept)) {
+    FKeptIndex = &FIndex.Variable->StoredValue;
+    FKeptWindow = FReadWindow = window;
+  }
+  return true;
+}
+
+const Variant* TqsArrayElement::ReadAndKeep(uint64_t window) const {
+  const Variant* element = ElementInPlace();
+  if (element && FDimensions == 1 && FIndex.Variable && FArray.StoredValue.ArrayItems(FKept)) {
+    FKeptIndex = &FIndex.Variable->StoredValue;
+    FReadWindow = window;
+  }
+  return element;
+}
+
 TqsArrayElement::TSum TqsArrayElement::SumOf(TqsExpressionNode& index) {
   int offset = 0;
   auto* pair = ExactlyA<TqsOperatorNode>(WithoutConstant(index, offset));

@@ -111,6 +111,28 @@ public:
     return index >= INT32_MIN && index <= INT32_MAX &&
            FArray.StoredValue.PutElementInPlace(int(index), value);
   }
+  // WriteInPlace for a loop's steps, given the script's step window (TqsScript::StepWindow): the
+  // array's items, which the window's first write finds and copies when shared, as any write
+  // would, are kept for the window's later writes, each then the index's check, the value's
+  // type check and the store. A value that is an array is left to the statement, which shares
+  // it and so ends the window. False, with nothing written, as WriteInPlace gives.
+  bool WriteInWindow(const Variant& value, uint64_t window) {
+    if (FKeptWindow != window) return WriteAndKeep(value, window);
+    uint64_t offset;
+    const TVarType type = value.Type();
+    if (!KeptOffset(offset) ||
+        (type != FKept.ElementType && (FKept.ElementType != varVariant || (type & varArray))))
+      return false;
+    FKept.First[offset] = value;
+    return true;
+  }
+  // ElementInPlace for a loop's steps, the items kept the same way, shared or not: no step
+  // writes to an array while another variant shares it.
+  const Variant* ElementInWindow(uint64_t window) const {
+    if (FReadWindow != window) return ReadAndKeep(window);
+    uint64_t offset;
+    return KeptOffset(offset) ? FKept.First + offset : nullptr;
+  }
 
 private:
   Variant Index() const;
@@ -119,6 +141,18 @@ private:
   // but for an index summed in place, whose element is read and written where it lies.
   [[gnu::noinline]] Variant ReadComputed() const;
   [[gnu::noinline]] void WriteComputed(const Variant& value) const;
+  // WriteInWindow's first write in a window, which keeps the items it wrote to, and
+  // ElementInWindow's first read.
+  [[gnu::noinline]] bool WriteAndKeep(const Variant& value, uint64_t window);
+  [[gnu::noinline]] const Variant* ReadAndKeep(uint64_t window) const;
+  // The offset of the element among the kept items when the index holds an Integer and falls
+  // inside; false otherwise.
+  bool KeptOffset(uint64_t& offset) const {
+    if (FKeptIndex->Type() != varInteger) return false;
+    // An index past the Integers lies outside as well, which the general way tells.
+    offset = uint64_t(int64_t(FKeptIndex->AsInteger()) + FIndex.Offset - FKept.Low);
+    return offset < uint64_t(FKept.Count);
+  }
   // An index of two variables or parameters added or subtracted, plus or minus an Integer
   // constant (row + column, row - column + 8), the test and the marks of a search over
   // diagonals. No variables for any other index.
@@ -144,6 +178,13 @@ private:
   // How many indices the element has; the ones after the first are these variables.
   int FDimensions = 1;
   std::array<TqsCustomVariable*, 2> FMoreIndices{};
+  // The items kept for a window (TqsScript::StepWindow) and the windows they serve reads and
+  // writes in; none before the first. The index variable's value is kept with them: only code
+  // could set a read hook on it.
+  mutable TVarArrayItems FKept;
+  mutable const Variant* FKeptIndex = nullptr;
+  mutable uint64_t FReadWindow = 0;
+  uint64_t FKeptWindow = 0;
 };
 
 class TqsDesignator final : public TqsCustomVariable {

@@ -228,6 +228,9 @@ public:
   bool BreakRequested = false;
   bool ContinueRequested = false;
   bool StopRequested = false;
+  // Changes whenever anything but a loop's steps done in place may have run since it last
+  // changed (TqsLoopBody): what a step found of an array stays valid while it stays the same.
+  uint64_t StepWindow = 1;
 
   // The read hook given to variables the host adds.
   TqsGetVariableValueEvent OnGetVarValue;

@@ -31,9 +31,10 @@ constinit bool LoopHookSet = false;
 // ran as steps to its end (asSteps) set no flag: only the hook can. Inline, as every turn of every
 // loop runs it.
 [[gnu::always_inline]] inline bool LeaveLoop(TqsScript& script, bool asSteps) {
-  if (LoopHookSet)
+  if (LoopHookSet) {
     LoopHookSlot()(script);
-  else if (asSteps)
+    ++script.StepWindow;
+  } else if (asSteps)
     return false;
   if (script.BreakRequested || script.ExitRequested) return true;
   script.ContinueRequested = false;
@@ -111,13 +112,6 @@ void TqsAssignmentStmt::Execute() {
     Store(Variant(*element));
   else
     Store(ValueOf(*FExpression));
-}
-
-void TqsAssignmentStmt::Store(const Variant& value) {
-  if (FIntegerTarget && value.Type() == varInteger && !FTarget->ReadOnly)
-    FTarget->StoredValue = value;
-  else
-    FTarget->SetValue(value);
 }
 
 TqsCompoundAssignmentStmt::TqsCompoundAssignmentStmt(TqsScript& script, char op,
@@ -368,7 +362,10 @@ TqsStepList::TqsStepList(const TqsStatement& list) {
     TStep step{TKind::Statement, list.Child(i), {}, nullptr};
     const std::type_info& kind = typeid(*step.Statement);
     if (kind == typeid(TqsAssignmentStmt)) {
-      if (static_cast<TqsAssignmentStmt*>(step.Statement)->StoresInPlace())
+      auto& assignment = static_cast<TqsAssignmentStmt&>(*step.Statement);
+      if (assignment.StoresInWindow())
+        step.Kind = TKind::StoreElement;
+      else if (assignment.StoresInPlace())
         step.Kind = TKind::Store;
     } else if (kind == typeid(TqsCompoundAssignmentStmt)) {
       auto& compound = static_cast<TqsCompoundAssignmentStmt&>(*step.Statement);
@@ -393,12 +390,14 @@ TqsStepList::TqsStepList(const TqsStatement& list) {
 bool TqsStepList::RunThen(TqsScript& script, const TStep& step) {
   if (step.Then) return step.Then->Run(script);
   step.Statement->ExecuteBody();
+  ++script.StepWindow;
   return LeavesInPlace(script);
 }
 
 bool TqsStepList::RunStatement(TqsScript& script, TqsStatement& statement) {
   if (script.StopRequested) return true;
   statement.Execute();
+  ++script.StepWindow;
   return LeavesInPlace(script);
 }
 
@@ -408,6 +407,7 @@ bool TqsStepList::RunFrom(TqsScript& script, const TStep* first) const {
     if (EndsList(script)) break;
     step->Statement->Execute();
   }
+  ++script.StepWindow;
   return true;
 }
 
@@ -416,6 +416,13 @@ void TqsLoopBody::Tell(const TqsStatement& loop, TqsExpression* condition) {
   if (condition) FTest.Prepare(*condition->Root());
   FSteps = std::make_unique<TqsStepList>(loop);
   if (!FSteps->AnyInPlace()) FSteps = nullptr;
+  FWindowed = FSteps || FTest;
+}
+
+bool TqsLoopBody::HoldsInGeneral(const TqsStatement& loop, TqsExpression& condition) {
+  const bool holds = ConditionHolds(*condition.Root());
+  ++loop.Script.StepWindow;
+  return holds;
 }
 
 TqsRepeatStmt::TqsRepeatStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
@@ -432,7 +439,7 @@ void TqsRepeatStmt::Execute() {
   FBody.Prepare(*this, Condition.get());
   for (;;) {
     if (LeaveLoop(Script, FBody.Run(*this))) break;
-    if (FBody.Holds(*Condition) != Inverse) break;
+    if (FBody.Holds(*this, *Condition) != Inverse) break;
   }
   Script.BreakRequested = false;
 }
@@ -448,7 +455,7 @@ void TqsWhileStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   FBody.Prepare(*this, Condition.get());
-  while (FBody.Holds(*Condition)) {
+  while (FBody.Holds(*this, *Condition)) {
     if (LeaveLoop(Script, FBody.Run(*this))) break;
   }
   Script.BreakRequested = false;
@@ -477,13 +484,28 @@ void TqsForStmt::Execute() {
   const uint64_t span = Down ? uint64_t(first) - uint64_t(last) : uint64_t(last) - uint64_t(first);
   const uint64_t count = empty ? 0 : span + 1;
   FBody.Prepare(*this, nullptr);
+  if (!wide && typeid(Variable) == typeid(TqsVariable) && Variable.BaseType == fvtInt)
+    RunTurns<true>(first, count, false);
+  else
+    RunTurns<false>(first, count, wide);
+  Script.BreakRequested = false;
+}
+
+template <bool integer>
+void TqsForStmt::RunTurns(int64_t first, uint64_t count, bool wide) {
   for (uint64_t i = 0; i < count; ++i) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
+    // A variable that holds an array, which the body may have made, frees it now.
+    if (!integer && (Variable.StoredValue.Type() & varArray)) ++Script.StepWindow;
     const auto value = int64_t(Down ? uint64_t(first) - i : uint64_t(first) + i);
-    Variable.StoredValue = wide ? Variant(static_cast<long long>(value)) : Variant(int(value));
+    if (!integer && wide)
+      Variable.StoredValue = Variant(static_cast<long long>(value));
+    else if (Variable.StoredValue.Type() == varInteger)
+      Variable.StoredValue.ReplaceInteger(int(value));
+    else
+      Variable.StoredValue = Variant(int(value));
     if (LeaveLoop(Script, FBody.Run(*this))) break;
   }
-  Script.BreakRequested = false;
 }
 
 TqsVbForStmt::TqsVbForStmt(TqsScript& script, TqsCustomVariable& variable,
@@ -508,6 +530,8 @@ void TqsVbForStmt::Execute() {
   FBody.Prepare(*this, nullptr);
   while (downward ? current >= last : current <= last) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
+    // As in a for loop, where the variable holds any type.
+    if (Variable.StoredValue.Type() & varArray) ++Script.StepWindow;
     Variable.StoredValue = current;
     if (LeaveLoop(Script, FBody.Run(*this))) break;
     current = current + step;
@@ -530,9 +554,10 @@ void TqsCppForStmt::Execute() {
   InitList.Execute();
   if (Script.StopRequested) return;
   FBody.Prepare(*this, Condition.get());
-  while (!Condition || FBody.Holds(*Condition)) {
+  while (!Condition || FBody.Holds(*this, *Condition)) {
     if (LeaveLoop(Script, FBody.Run(*this))) break;
     IncrementList.Execute();
+    ++Script.StepWindow;
   }
   Script.BreakRequested = false;
 }

@@ -21,8 +21,9 @@ public:
   // that asked to break, continue or exit. The list neither notifies nor clears any flag.
   virtual void Execute();
   // The list's Execute for a branch, a loop's or a routine's body: a list of one statement,
-  // the usual case, runs it without the checks that only hold back later statements.
-  void ExecuteBody();
+  // the usual case, runs it without the checks that only hold back later statements. Inline in
+  // every branch and routine call, whatever else the compiler inlines there.
+  [[gnu::always_inline]] void ExecuteBody();
   // Tells the script's host that this statement is about to run.
   void NotifyRunLine();
 
@@ -61,6 +62,13 @@ struct TqsInPlaceOperand {
   const Variant* Value() const {
     if (Variable) return StoredValueInPlace(Variable);
     if (Element) return Element->ElementInPlace();
+    return Constant;
+  }
+  // The same for a loop's steps, given the script's step window
+  // (TqsArrayElement::ElementInWindow).
+  const Variant* ValueInWindow(uint64_t window) const {
+    if (Variable) return StoredValueInPlace(Variable);
+    if (Element) return Element->ElementInWindow(window);
     return Constant;
   }
 };
@@ -120,26 +128,39 @@ public:
   // Called once target and expression are final.
   virtual void Shortcut();
   // Whether StoreInPlace can do the statement's work: a constant, a plain variable or an array
-  // element stored into an array element or a plain Integer variable.
-  bool StoresInPlace() const { return (FElementTarget || FIntegerTarget) && FSource; }
+  // element stored into a plain Integer variable.
+  bool StoresInPlace() const { return FIntegerTarget && FSource; }
   // The statement's work when the value and the target lie in place and the value needs no
   // conversion; false, with nothing done, otherwise, when Execute decides. Runs no code and
   // tells the host nothing.
   bool StoreInPlace() {
     const Variant* value = FSource.Value();
-    if (!value) return false;
-    if (FElementTarget) return FElementTarget->WriteInPlace(*value);
-    if (!FIntegerTarget || value->Type() != varInteger || FTarget->ReadOnly) return false;
+    if (!value || value->Type() != varInteger || FTarget->ReadOnly) return false;
     FTarget->StoredValue = *value;
     return true;
+  }
+  // Whether StoreInWindow can do the statement's work: such a value stored into an array element.
+  bool StoresInWindow() const { return FElementTarget && FSource; }
+  // The statement's work for a loop's steps when the value lies in place and the element's array
+  // takes it there, given the script's step window, in which the writes to the array find it
+  // once (TqsArrayElement::WriteInWindow); false, with nothing done, otherwise. Runs no code and
+  // tells the host nothing.
+  bool StoreInWindow(uint64_t window) {
+    const Variant* value = FSource.Value();
+    return value && FElementTarget->WriteInWindow(*value, window);
   }
 
   std::unique_ptr<TqsDesignator> Target;
   std::unique_ptr<TqsExpression> Expression;
 
 protected:
-  // Into the target.
-  void Store(const Variant& value);
+  // Into the target; inline in each statement's run.
+  [[gnu::always_inline]] void Store(const Variant& value) {
+    if (FIntegerTarget && value.Type() == varInteger && !FTarget->ReadOnly)
+      FTarget->StoredValue = value;
+    else
+      FTarget->SetValue(value);
+  }
 
   TqsCustomVariable* FTarget = nullptr;
   TqsCustomVariable* FExpression = nullptr;
@@ -190,7 +211,7 @@ public:
     const int64_t a = current->AsInteger(), b = operand->AsInteger();
     const int64_t result = Operator == '+' ? a + b : Operator == '-' ? a - b : a * b;
     if (result < INT32_MIN || result > INT32_MAX) return false;
-    FTarget->StoredValue = Variant(int32_t(result));
+    FTarget->StoredValue.ReplaceInteger(int32_t(result));
     return true;
   }
 
@@ -285,19 +306,19 @@ class TqsInPlaceTest {
 public:
   // Told once from the condition's tree, which is final by then.
   void Prepare(TqsExpressionNode& root);
-  // 1 when the condition holds, 0 when it does not, -1 when it is not decided here. Inline in
-  // every loop, where a call would cost more than most tests.
-  [[gnu::always_inline]] int Decide() const {
+  // 1 when the condition holds, 0 when it does not, -1 when it is not decided here, given the
+  // script's step window. Inline in every loop, where a call would cost more than most tests.
+  [[gnu::always_inline]] int Decide(uint64_t window) const {
     // A variable against an Integer constant, the usual loop test (j <= 2000000), reads the one.
     if (FCounter) return DecideCounter();
-    const Variant* left = FLeft.Value();
+    const Variant* left = FLeft.ValueInWindow(window);
     if (!left) {
       // Asked only here, so that the tests of other operands pay nothing for it.
       const char* at = FCharacter ? FCharacter->CharInPlace() : nullptr;
       return at ? int(TqsOperatorNode::CharacterHasOutcome(FOutcomes, *at, *FText)) : -1;
     }
     if (!FOutcomes) return left->Type() == varBoolean ? int(left->AsBoolean()) : -1;
-    const Variant* right = FRight.Value();
+    const Variant* right = FRight.ValueInWindow(window);
     if (!right || left->Type() != varInteger || right->Type() != varInteger) return -1;
     return TqsOperatorNode::HasOutcome(FOutcomes, left->AsInteger(), right->AsInteger());
   }
@@ -309,9 +330,10 @@ public:
     if (!counter || counter->Type() != varInteger) return -1;
     return TqsOperatorNode::HasOutcome(FOutcomes, counter->AsInteger(), FBound);
   }
-  // Whether the condition whose tree is root holds.
-  bool Holds(TqsExpressionNode& root) const {
-    const int decided = Decide();
+  // Whether the condition whose tree is root holds, for a statement that may follow any code: its
+  // elements are read in a window of their own.
+  bool Holds(TqsExpressionNode& root, uint64_t& stepWindow) const {
+    const int decided = Decide(++stepWindow);
     return decided >= 0 ? decided != 0 : ConditionHolds(root);
   }
   // Whether Prepare found such a condition.
@@ -385,6 +407,10 @@ public:
         case TKind::Store:
           if (static_cast<TqsAssignmentStmt*>(step->Statement)->StoreInPlace()) continue;
           break;
+        case TKind::StoreElement:
+          if (static_cast<TqsAssignmentStmt*>(step->Statement)->StoreInWindow(script.StepWindow))
+            continue;
+          break;
         case TKind::Combine:
           if (static_cast<TqsCompoundAssignmentStmt*>(step->Statement)->CombineInPlace()) continue;
           break;
@@ -393,13 +419,16 @@ public:
             continue;
           break;
         case TKind::If:
-          if (const int decided = step->Test.Decide(); decided >= 0) {
+          if (const int decided = step->Test.Decide(script.StepWindow); decided >= 0) {
             if (decided && RunThen(script, *step)) return RunFrom(script, step + 1);
             continue;
           }
           break;
         case TKind::Statement:
           break;
+        default:
+          // Every kind is told above: the jump to a kind's code needs no check of the range.
+          __builtin_unreachable();
       }
       if (RunStatement(script, *step->Statement)) return RunFrom(script, step + 1);
     }
@@ -407,7 +436,7 @@ public:
   }
 
 private:
-  enum class TKind : unsigned char { Store, Combine, CombineFloats, If, Statement };
+  enum class TKind : unsigned char { Store, StoreElement, Combine, CombineFloats, If, Statement };
   struct TStep {
     TKind Kind;
     TqsStatement* Statement;
@@ -427,15 +456,20 @@ private:
 };
 
 // A loop's condition and body, told on the loop's first run: a turn runs the body as steps while
-// the host does not follow the run line by line.
+// the host does not follow the run line by line. The script's step window changes on each run of
+// the loop and after anything but a step ran in it (a statement as it is, a condition not decided
+// in place, the loop hook, a C++Script loop's increments): only the steps run between two
+// changes, and they run no code.
 class TqsLoopBody {
 public:
   // Before each run of the loop; condition is null for a loop without one.
   void Prepare(const TqsStatement& loop, TqsExpression* condition) {
+    ++loop.Script.StepWindow;
     if (!FTold) Tell(loop, condition);
   }
-  [[gnu::always_inline]] bool Holds(TqsExpression& condition) const {
-    return FTest.Holds(*condition.Root());
+  [[gnu::always_inline]] bool Holds(const TqsStatement& loop, TqsExpression& condition) const {
+    const int decided = FTest.Decide(loop.Script.StepWindow);
+    return decided >= 0 ? decided != 0 : HoldsInGeneral(loop, condition);
   }
   // One turn of the body, the loop's children; true when it ran as steps to the end, so that no
   // statement of it asked to leave the loop.
@@ -443,13 +477,17 @@ public:
     if (FSteps && !TqsRunLineEvent::AnySet() && !loop.Script.StopRequested)
       return !FSteps->Run(loop.Script);
     loop.ExecuteBody();
+    if (FWindowed) ++loop.Script.StepWindow;
     return false;
   }
 
 private:
   [[gnu::noinline]] void Tell(const TqsStatement& loop, TqsExpression* condition);
+  [[gnu::noinline]] static bool HoldsInGeneral(const TqsStatement& loop, TqsExpression& condition);
 
   bool FTold = false;
+  // The steps or the condition read or write in place, in the script's step window.
+  bool FWindowed = false;
   // None when no statement of the body is done in place: the body runs as its list.
   std::unique_ptr<TqsStepList> FSteps;
   TqsInPlaceTest FTest;
@@ -500,6 +538,11 @@ public:
   bool Down;
 
 private:
+  // The count turns from first on, given Int64s when wide; integer for an Integer variable,
+  // which holds nothing else, where another may hold an array as well.
+  template <bool integer>
+  void RunTurns(int64_t first, uint64_t count, bool wide);
+
   TqsLoopBody FBody;
 };
 

@@ -49,8 +49,7 @@ void TqsIfStmt::Execute() {
 }
 
 bool TqsIfStmt::HoldsInPlace(TqsExpressionNode& condition) const {
-  const int decided = FTest.Decide();
-  return decided >= 0 ? decided != 0 : ConditionHolds(condition);
+  return FTest.Holds(condition, Script.StepWindow);
 }
 
 bool TqsIfStmt::TellAndTest() {
@@ -58,7 +57,7 @@ bool TqsIfStmt::TellAndTest() {
   FElseIfFound = true;
   FTest.Prepare(*Condition->Root());
   FWay = FTest.ComparesCounter() ? TWay::Counter : FTest ? TWay::InPlace : TWay::General;
-  return FTest.Holds(*Condition->Root());
+  return FTest.Holds(*Condition->Root(), Script.StepWindow);
 }
 
 void TqsIfStmt::RunElse() {

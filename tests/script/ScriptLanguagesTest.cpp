@@ -585,10 +585,57 @@ TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
        "  try for i := 1 to 20 do if s[i] = 'd' then s := 'x' except Print(ExceptionMessage) end;\n"
        "  Print(i) end.",
        "3|7|5|8|Range check error|9"},
+      // Copies of an array made before a loop, or inside it by a statement that is not a step,
+      // keep their values while the loop writes the array; an array assigned whole inside a loop
+      // is written from then on.
+      {"PascalScript",
+       "var a, b, c: array[0..3] of Integer; v: Variant; i: Integer;\n"
+       "begin for i := 0 to 3 do a[i] := i; b := a; v := a;\n"
+       "  for i := 0 to 3 do begin a[i] := 7; if i = 1 then c := a end;\n"
+       "  Print(b[0]); Print(v[3]); Print(a[0]); Print(c[1]); Print(c[2]);\n"
+       "  for i := 0 to 3 do begin a[i] := 5; if i = 1 then a := b end;\n"
+       "  Print(a[0]); Print(a[1]); Print(a[2]); Print(b[2]) end.",
+       "0|3|7|7|2|0|1|5|2"},
+      {"PascalScript",
+       "var a, b: array[0..1] of Integer;\n"
+       "procedure Fill(v: Integer); var i: Integer; begin for i := 0 to 1 do a[i] := v end;\n"
+       "begin Fill(1); b := a; Fill(2); Print(b[0]); Print(a[0]) end.",
+       "1|2"},
+      {"PascalScript",
+       "var a, b: array[0..2] of Integer; i: Integer;\n"
+       "function More: Boolean; begin if i = 2 then b := a; Result := i < 3 end;\n"
+       "begin i := 0; while More do begin a[i] := 5; i := i + 1 end; Print(b[2]); Print(a[2]) end.",
+       "null|5"},
+      // An array stored into a Variant array's element by a step is shared, not written after.
+      {"PascalScript",
+       "var a: array[0..1] of Integer; m: array[0..1] of Variant; w: Variant; i, k: Integer;\n"
+       "begin k := 0; for i := 0 to 1 do begin a[k] := i; m[i] := a end;\n"
+       "  w := m[0]; Print(w[0]); w := m[1]; Print(w[0]); Print(a[0]) end.",
+       "0|1|1"},
+      {"BasicScript",
+       "Dim a[3], b, i\nFor i = 0 To 2\n  a[i] = i\nNext\nb = a\n"
+       "For i = 0 To 2\n  a[i] = 9\nNext\nPrint(b[1])\nPrint(a[1])\n",
+       "1|9"},
+      {"JScript",
+       "var a[3], b, i;\nfor (i = 0; i < 3; i++) a[i] = i;\nb = a;\n"
+       "for (i = 0; i < 3; i++) { a[i] = 9; if (i == 0) b = a; }\nPrint(b[0]); Print(b[1]);",
+       "9|1"},
+      // Writes stepping below an array's low bound, and a loop over an array the host's read hook
+      // answers for.
+      {"PascalScript",
+       "var a: array[1..3] of Integer; i: Integer;\n"
+       "begin i := 3; try while True do begin a[i] := i; i := i - 1 end\n"
+       "  except Print(ExceptionMessage) end; Print(i); Print(a[1]) end.",
+       "Variant or safe array index out of bounds|0|1"},
+      {"PascalScript",
+       "var Hooked: array[0..9] of Integer; i, n: Integer;\n"
+       "begin n := 0; for i := 0 to 9 do Hooked[i] := i;\n"
+       "  for i := 0 to 9 do if Hooked[i] > 4 then n := n + Hooked[i]; Print(n) end.",
+       "35"},
   };
   AddHostMethods = [this] {
-    Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant&) {
-      return name == "Limit" ? Variant(5) : Null();
+    Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant& stored) {
+      return name == "Limit" ? Variant(5) : name == "Hooked" ? stored : Null();
     };
     Script.AddVariable("Limit", "Integer", Variant(100));
   };

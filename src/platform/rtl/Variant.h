@@ -61,6 +61,7 @@ enum TVarOp {
 };
 
 struct TVarArrayData;
+struct TVarArrayItems;
 
 // The text of a long String, shared by the variants holding it. The count is atomic: variants
 // copied from one another may live on different threads.
@@ -150,6 +151,9 @@ public:
 
   // The type code (varArray | element type for arrays).
   TVarType Type() const { return FType; }
+  // Makes an Integer another Integer where it lies, without an assignment's checks of what it
+  // held: a script's counters change all the time. Only for a variant that holds an Integer.
+  void ReplaceInteger(int32_t value) { FBits = uint64_t(value); }
 
   // Conversions by the platform's rules; they raise EVariantTypeCastError "Could not convert
   // variant of type (%s) into type (%s)" when the value has no such form (Null included).
@@ -204,6 +208,12 @@ public:
   // any value in a Variant array) and an array no other variant shares. False, with nothing
   // written, otherwise, when only PutElement decides.
   bool PutElementInPlace(int index, const Variant& value);
+  // The items of a one-dimensional array where they lie, for a caller that keeps them between
+  // reads or writes; false, with items untouched, for anything else. A write through them, only
+  // while no other variant shares the array (PutElementInPlace wrote to it), is
+  // PutElementInPlace's for a writer that checks the index and the value's type itself. They
+  // stay valid only while nothing copies, resizes, reassigns or frees the array.
+  bool ArrayItems(TVarArrayItems& items) const;
   // The same with one index per dimension; another number of indices is out of bounds.
   Variant GetElement(std::span<const int> indices) const;
   const Variant* ElementAt(std::span<const int> indices) const;
@@ -268,6 +278,21 @@ struct TVarArrayData {
   TVarType ElementType = varVariant;
   std::vector<Variant> Items;
 };
+
+// What Variant::ArrayItems gives: the first item, the low bound, the count and the element type.
+struct TVarArrayItems {
+  Variant* First = nullptr;
+  int Low = 0;
+  int Count = 0;
+  TVarType ElementType = varEmpty;
+};
+
+inline bool Variant::ArrayItems(TVarArrayItems& items) const {
+  if (!(FType & varArray) || FArray->Bounds.size() != 1) return false;
+  TVarArrayData& data = *FArray;
+  items = {data.Items.data(), data.Bounds[0].Low, data.Bounds[0].Count, data.ElementType};
+  return true;
+}
 
 // Inline: scripts read array elements in their innermost loops.
 inline const Variant* Variant::ElementAt(int index) const {

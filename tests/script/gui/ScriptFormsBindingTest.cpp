@@ -214,7 +214,9 @@ TEST_F(ScriptFormsBinding, AMissBringsTheLoadedBindingsBelowTheScriptsOwnNames) 
       RegisterScriptGuiLibrary();
       return true;
     });
-    if (loadedBefore) EXPECT_EQ(GetClass("TNoSuchClass"), nullptr);
+    if (loadedBefore) {
+      EXPECT_EQ(GetClass("TNoSuchClass"), nullptr);
+    }
     late.Lines.SetText(
         "const mrOk = 7;\nfunction F: Variant;\nvar f: TForm;\nbegin\n"
         "f := TForm.Create(nil); f.Caption := 'Pedido';\n"

@@ -55,6 +55,11 @@ bool WalkLeavesAsBuilt(const TvdxComponent& object) {
          !(memo.AllowExpressions && memo.Memo()->Holds(u'['));
 }
 
+// An object read with longer page attributes (a memo's text of megabytes) is not kept for the next
+// page: the copy of its attributes kept to compare would cost as much as the text, and reading
+// such an object anew costs little beside reading its text.
+constexpr size_t KeptAttributesLimit = 64 * 1024;
+
 constexpr std::string_view PreparedReportRoot = "preparedreport";
 constexpr std::string_view PreviewPagesElement = "previewpages";
 constexpr std::string_view AnchorsElement = "anchors";
@@ -463,7 +468,8 @@ void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXML
     if (auto* picture = ClassCast<TvdxPictureView>(object);
         picture && !picture->Picture()->Graphic())
       PictureStore.RestorePicture(*picture);
-    if (FReuseObjects && source && WalkLeavesAsBuilt(*object))
+    if (FReuseObjects && source && child.AttrText.size() <= KeptAttributesLimit &&
+        WalkLeavesAsBuilt(*object))
       FBuiltObjects.push_back({object, source, child.AttrText});
     BuildObjects(serializer, child, object, index);
   }

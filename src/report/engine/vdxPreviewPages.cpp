@@ -81,9 +81,13 @@ int IntAttr(const TvdxXMLItem& item, std::string_view name) {
 }
 
 // Attribute texts of the model begin with a blank; elements keep theirs without it, in a block
-// of the text's own size rather than the one it grew in, since thousands of them stay in memory.
-std::string WithoutLeadingBlank(const std::string& text) {
-  return std::string(text, !text.empty() && text[0] == ' ' ? 1 : 0);
+// of about the text's own size rather than the one it grew in, since thousands of them stay in
+// memory. A text that grew in room made for it (a memo's, of megabytes) is not copied again.
+std::string WithoutLeadingBlank(std::string text) {
+  const size_t blank = !text.empty() && text[0] == ' ' ? 1 : 0;
+  if (text.capacity() - text.size() > text.size() / 16) return std::string(text, blank);
+  text.erase(0, blank);
+  return text;
 }
 
 // The source page a "pageN" element was made from; -1 for any other tag.

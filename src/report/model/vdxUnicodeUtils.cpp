@@ -39,10 +39,7 @@ TClass TWideStrings::StaticClass() {
                                                 [](TClassBuilder<TWideStrings>&) {});
 }
 
-const std::vector<TWString>& TWideStrings::Lines() const {
-  static const std::vector<TWString> None;
-  return FLines ? *FLines : None;
-}
+const std::vector<TWString> TWideStrings::NoLines;
 
 std::vector<TWString>& TWideStrings::OwnLines(bool fresh) {
   if (!FLines)
@@ -195,7 +192,7 @@ size_t TWideStrings::SetLines(std::u16string_view text, size_t first, bool& ende
       (*FLines)[lines].LineText.assign(line);
       (*FLines)[lines].LineObject = 0;
     } else {
-      Add(line);
+      FLines->push_back({std::u16string(line), 0});
     }
     ++lines;
     if (i < text.size() && text[i] == u'\r') ++i;

@@ -36,7 +36,7 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
-  int Count() const { return int(Lines().size()); }
+  int Count() const { return FLines ? int(FLines->size()) : 0; }
   void Clear() { FLines.reset(); }
   // Appends a line (value 0, or obj) and returns its index.
   int Add(std::u16string_view s) { return AddObject(s, 0); }
@@ -68,7 +68,7 @@ public:
   // empty.
   void TakeTextOf(TWideStrings& other);
   // Line index where it lies; index must be in 0..Count-1.
-  const std::u16string& Line(int index) const { return Lines()[size_t(index)].LineText; }
+  const std::u16string& Line(int index) const { return (*FLines)[size_t(index)].LineText; }
   // Splits at NUL, CR, LF and U+2028: CR LF, CR, LF and LF U+2028 are one break each; a final
   // break adds no empty line.
   void SetText(std::u16string_view text);
@@ -99,16 +99,17 @@ public:
   void DefineProperties(TFiler& filer) override;
 
 private:
-  const std::vector<TWString>& Lines() const;
+  const std::vector<TWString>& Lines() const { return FLines ? *FLines : NoLines; }
   // The lines to change, no longer shared; fresh: empty ones when they were shared.
   std::vector<TWString>& OwnLines(bool fresh = false);
-  // SetText's lines of text from line first on; the line after them. ended tells whether a NUL
-  // stopped the reading.
+  // SetText's lines of text, into lines no copy shares, from line first on; the line after them.
+  // ended tells whether a NUL stopped the reading.
   size_t SetLines(std::u16string_view text, size_t first, bool& ended);
   void ReadUtf8(TReader& reader);
   void WriteUtf8(TWriter& writer) const;
   void ReadStrings(TReader& reader);
 
+  static const std::vector<TWString> NoLines;
   // Null when there are no lines.
   std::shared_ptr<std::vector<TWString>> FLines;
 };

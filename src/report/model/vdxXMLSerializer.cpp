@@ -97,6 +97,42 @@ void CopyMemoText(TvdxMemoText& to, const TvdxMemoText& from) {
     to.SetMemoText(AsAttributeReadsBack(WithoutTrailingBreak(from.MemoText())));
 }
 
+// Whether UTF-8 text given a piece at a time is the lines joined by CR LF; it stops comparing at
+// the first difference.
+class TLinesMatch {
+public:
+  explicit TLinesMatch(const TWideStrings& lines) : FLines(lines) {}
+
+  void Add(std::string_view piece) {
+    while (FSame && !piece.empty()) {
+      if (FAt == FLine.size() && !NextLine()) {
+        FSame = false;
+        return;
+      }
+      const size_t size = std::min(piece.size(), FLine.size() - FAt);
+      FSame = piece.substr(0, size) == std::string_view(FLine).substr(FAt, size);
+      FAt += size;
+      piece.remove_prefix(size);
+    }
+  }
+  bool Matched() { return FSame && FAt == FLine.size() && !NextLine(); }
+
+private:
+  bool NextLine() {
+    if (FNext == FLines.Count()) return false;
+    FLine = FNext > 0 ? "\r\n" : "";
+    FLine += WideToUtf8(FLines.Line(FNext++));
+    FAt = 0;
+    return true;
+  }
+
+  const TWideStrings& FLines;
+  int FNext = 0;
+  std::string FLine;
+  size_t FAt = 0;
+  bool FSame = true;
+};
+
 // The bytes of lines in UTF-8 joined by CR LF; a surrogate is half of a four-byte character.
 size_t Utf8Size(const TWideStrings& lines) {
   size_t size = lines.Count() > 0 ? 2 * size_t(lines.Count() - 1) : 0;
@@ -543,15 +579,29 @@ std::string TvdxXMLSerializer::MemoTextValue(std::string_view value) const {
   return text;
 }
 
-// The value is unescaped twice, a piece at a time: first to measure it and raise on a reference
-// that is no number before the memo changes, then into its lines, so that a long text is not held
-// whole beside them.
+// A short value is unescaped whole. A long one is unescaped twice, a piece at a time: first to
+// measure it and raise on a reference that is no number before the memo changes, then into its
+// lines, so that a long text is not held whole beside them; and a long text that is the text of
+// the memo a page's memo was made from (a title's text printed as it stands) shares that memo's
+// lines instead.
 void TvdxXMLSerializer::SetMemoTextOf(TvdxMemoText& memo, std::string_view value) const {
+  if (value.size() < TextPiece) {
+    const std::string text = MemoTextValue(value);
+    return memo.SetMemoTextUtf8(Utf8Pieces(text));
+  }
+  const TWideStrings* source = FTextSource && ReadsBackAsLines(FTextSource->MemoLines())
+                                   ? FTextSource->MemoLines()
+                                   : nullptr;
+  std::optional<TLinesMatch> match;
+  if (source) match.emplace(*source);
   size_t size = 0;
   std::string piece;
-  for (size_t at = 0; UnescapeXMLTextPiece(value, at, TextPiece, piece); piece.clear())
+  for (size_t at = 0; UnescapeXMLTextPiece(value, at, TextPiece, piece); piece.clear()) {
     size += piece.size();
+    if (match) match->Add(piece);
+  }
   CheckTemplateText(size);
+  if (match && match->Matched()) return memo.SetMemoLines(*source);
   size_t at = 0;
   memo.SetMemoTextUtf8(
       [&](std::string& text) { return UnescapeXMLTextPiece(value, at, TextPiece, text); });
@@ -913,9 +963,16 @@ TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxCo
       ApplyAttribute(component, attribute.Name, attribute.Value, sameClass ? &attribute : nullptr);
     }
     // As AttributesToObject, with the name for messages already taken.
-    ForEachAttribute(moreAttributes, [&](std::string_view name, std::string_view value) {
-      ApplyAttribute(component, name, value);
-    });
+    FTextSource = line.TextFrom;
+    try {
+      ForEachAttribute(moreAttributes, [&](std::string_view name, std::string_view value) {
+        ApplyAttribute(component, name, value);
+      });
+    } catch (...) {
+      FTextSource = nullptr;
+      throw;
+    }
+    FTextSource = nullptr;
   });
 }
 

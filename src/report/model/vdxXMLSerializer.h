@@ -291,6 +291,9 @@ private:
 
   // The object whose attributes are being applied, for error lines.
   std::string FCurrentName;
+  // While ReadComponentLine applies the attributes after its line's: the memo the line's text
+  // comes from, whose lines a memo text attribute of the same text shares.
+  const TvdxMemoText* FTextSource = nullptr;
   TStream* FStream;
   std::vector<TvdxFixupItem> FFixups;
   std::unique_ptr<TMemoryStream> FPropStream;

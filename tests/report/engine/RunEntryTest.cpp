@@ -376,7 +376,9 @@ TEST(RunEntryTest, ASplitMemoHoldsTheLinesItHadAgainAfterTheRun) {
     before.Assign(memo->Memo());
 
     ASSERT_TRUE(r.Report->PrepareReport()) << r.Report->Errors()->Text();
-    if (c.Split) EXPECT_GT(r.PageCount(), 4);
+    if (c.Split) {
+      EXPECT_GT(r.PageCount(), 4);
+    }
     const auto* after = dynamic_cast<TvdxMemoView*>(r.Find("Long"));
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->MemoText() == text);

@@ -55,6 +55,11 @@ bool WalkLeavesAsBuilt(const TvdxComponent& object) {
          !(memo.AllowExpressions && memo.Memo()->Holds(u'['));
 }
 
+// An object read with longer page attributes (a memo's text of megabytes) is not kept for the next
+// page: the copy of its attributes kept to compare would cost as much as the text, and reading
+// such an object anew costs little beside reading its text.
+constexpr size_t KeptAttributesLimit = 64 * 1024;
+
 constexpr std::string_view PreparedReportRoot = "preparedreport";
 constexpr std::string_view PreviewPagesElement = "previewpages";
 constexpr std::string_view AnchorsElement = "anchors";
@@ -76,9 +81,13 @@ int IntAttr(const TvdxXMLItem& item, std::string_view name) {
 }
 
 // Attribute texts of the model begin with a blank; elements keep theirs without it, in a block
-// of the text's own size rather than the one it grew in, since thousands of them stay in memory.
-std::string WithoutLeadingBlank(const std::string& text) {
-  return std::string(text, !text.empty() && text[0] == ' ' ? 1 : 0);
+// of about the text's own size rather than the one it grew in, since thousands of them stay in
+// memory. A text that grew in room made for it (a memo's, of megabytes) is not copied again.
+std::string WithoutLeadingBlank(std::string text) {
+  const size_t blank = !text.empty() && text[0] == ' ' ? 1 : 0;
+  if (text.capacity() - text.size() > text.size() / 16) return std::string(text, blank);
+  text.erase(0, blank);
+  return text;
 }
 
 // The source page a "pageN" element was made from; -1 for any other tag.
@@ -463,7 +472,8 @@ void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXML
     if (auto* picture = ClassCast<TvdxPictureView>(object);
         picture && !picture->Picture()->Graphic())
       PictureStore.RestorePicture(*picture);
-    if (FReuseObjects && source && WalkLeavesAsBuilt(*object))
+    if (FReuseObjects && source && child.AttrText.size() <= KeptAttributesLimit &&
+        WalkLeavesAsBuilt(*object))
       FBuiltObjects.push_back({object, source, child.AttrText});
     BuildObjects(serializer, child, object, index);
   }

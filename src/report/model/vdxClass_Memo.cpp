@@ -244,14 +244,31 @@ void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
     FMemo->Add(u"");
 }
 
-// The same rule about a last line break, on the UTF-8 bytes: a line separator is E2 80 A8 there,
-// and a NUL is a zero byte in both forms.
-void TvdxCustomMemoView::SetMemoTextUtf8(std::string_view text) {
-  FMemo->SetTextUtf8(text);
-  const bool endsLine = !text.empty() && (text.back() == '\r' || text.back() == '\n' ||
-                                          text.ends_with("\xE2\x80\xA8"));
-  if (endsLine && text.find('\0') == std::string_view::npos) FMemo->Add(u"");
+// The same rule about a last line break, on the UTF-8 bytes as they are read: a line separator is
+// E2 80 A8 there, and a NUL is a zero byte in both forms.
+void TvdxCustomMemoView::SetMemoTextUtf8(const std::function<bool(std::string& text)>& read) {
+  // Read through one reference, which the function holds without allocating.
+  struct TEnd {
+    const std::function<bool(std::string& text)>& Read;
+    std::string Last;
+    bool Nul = false;
+  } end{read, {}, false};
+  FMemo->SetTextUtf8([&end](std::string& text) {
+    const size_t from = text.size();
+    if (!end.Read(text)) return false;
+    const std::string_view piece = std::string_view(text).substr(from);
+    end.Nul = end.Nul || piece.find('\0') != std::string_view::npos;
+    end.Last.append(piece.substr(piece.size() - std::min<size_t>(piece.size(), 3)));
+    end.Last.erase(0, end.Last.size() - std::min<size_t>(end.Last.size(), 3));
+    return true;
+  });
+  const std::string& last = end.Last;
+  const bool endsLine =
+      !last.empty() && (last.back() == '\r' || last.back() == '\n' || last == "\xE2\x80\xA8");
+  if (endsLine && !end.Nul) FMemo->Add(u"");
 }
+
+void TvdxCustomMemoView::SetMemoLines(const TWideStrings& lines) { FMemo->Assign(&lines); }
 
 std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
 

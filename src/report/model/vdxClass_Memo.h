@@ -30,7 +30,9 @@ public:
   // Templates leave out the break after the last line, which is put back here, so that empty
   // lines at the end survive a save and a load.
   void SetMemoText(const std::u16string& text) override;
-  void SetMemoTextUtf8(std::string_view text) override;
+  void SetMemoTextUtf8(const std::function<bool(std::string& text)>& read) override;
+  const TWideStrings* MemoLines() const override { return FMemo.get(); }
+  void SetMemoLines(const TWideStrings& lines) override;
   // All lines, each followed by CR LF.
   std::u16string GetText() const;
   // Replaces all lines.
@@ -168,7 +170,8 @@ private:
   size_t FPartColumn = 0;
   std::u16string FPartHead;
   std::unique_ptr<TWideStrings> FPartOwn;
-  // The lines as BeforePrint found them, given back by AfterPrint.
+  // The lines as BeforePrint found them, shared with the memo's until it changes them, given back
+  // by AfterPrint.
   std::unique_ptr<TWideStrings> FSavedLines;
 };
 

@@ -28,6 +28,9 @@ constexpr std::pair<int, int> CharsetLocales[] = {
 
 bool IsLineEnd(char16_t c) { return c == 0 || c == u'\r' || c == u'\n' || c == LineSeparator; }
 
+// UTF-8 text becomes lines in blocks of about this many bytes.
+constexpr size_t Utf8Block = 64 * 1024;
+
 }  // namespace unicode_detail
 }  // namespace
 
@@ -36,14 +39,26 @@ TClass TWideStrings::StaticClass() {
                                                 [](TClassBuilder<TWideStrings>&) {});
 }
 
+const std::vector<TWString> TWideStrings::NoLines;
+
+std::vector<TWString>& TWideStrings::OwnLines(bool fresh) {
+  if (!FLines)
+    FLines = std::make_shared<std::vector<TWString>>();
+  else if (FLines.use_count() > 1)
+    FLines = fresh ? std::make_shared<std::vector<TWString>>()
+                   : std::make_shared<std::vector<TWString>>(*FLines);
+  return *FLines;
+}
+
 int TWideStrings::AddObject(std::u16string_view s, intptr_t obj) {
-  FLines.push_back({std::u16string(s), obj});
+  OwnLines().push_back({std::u16string(s), obj});
   return Count() - 1;
 }
 
 void TWideStrings::Delete(int index) {
   if (index < 0 || index >= Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
-  FLines.erase(FLines.begin() + index);
+  std::vector<TWString>& lines = OwnLines();
+  lines.erase(lines.begin() + index);
 }
 
 void TWideStrings::Insert(int index, std::u16string_view s) {
@@ -51,39 +66,39 @@ void TWideStrings::Insert(int index, std::u16string_view s) {
   if (index == Count())
     Add(s);
   else
-    FLines[size_t(index)].LineText = s;
+    OwnLines()[size_t(index)].LineText = s;
 }
 
 int TWideStrings::IndexOf(std::u16string_view s) const {
   for (int i = 0; i < Count(); ++i)
-    if (FLines[size_t(i)].LineText == s) return i;
+    if (Line(i) == s) return i;
   return -1;
 }
 
 bool TWideStrings::Holds(char16_t c) const {
-  return std::any_of(FLines.begin(), FLines.end(), [c](const TWString& line) {
+  return std::any_of(Lines().begin(), Lines().end(), [c](const TWString& line) {
     return line.LineText.find(c) != std::u16string::npos;
   });
 }
 
 std::u16string TWideStrings::Strings(int index) const {
-  return index >= 0 && index < Count() ? FLines[size_t(index)].LineText : std::u16string();
+  return index >= 0 && index < Count() ? Line(index) : std::u16string();
 }
 
 intptr_t TWideStrings::Objects(int index) const {
-  return index >= 0 && index < Count() ? FLines[size_t(index)].LineObject : 0;
+  return index >= 0 && index < Count() ? Lines()[size_t(index)].LineObject : 0;
 }
 
 void TWideStrings::SetObjects(int index, intptr_t value) {
-  if (index >= 0 && index < Count()) FLines[size_t(index)].LineObject = value;
+  if (index >= 0 && index < Count()) OwnLines()[size_t(index)].LineObject = value;
 }
 
 std::u16string TWideStrings::Text() const {
   size_t size = 0;
-  for (const TWString& line : FLines) size += line.LineText.size() + 2;
+  for (const TWString& line : Lines()) size += line.LineText.size() + 2;
   std::u16string text;
   text.reserve(size);
-  for (const TWString& line : FLines) {
+  for (const TWString& line : Lines()) {
     text += line.LineText;
     text += u"\r\n";
   }
@@ -91,48 +106,78 @@ std::u16string TWideStrings::Text() const {
 }
 
 bool TWideStrings::SameLines(const TWideStrings& other) const {
-  return std::equal(FLines.begin(), FLines.end(), other.FLines.begin(), other.FLines.end(),
+  if (SharesLines(other)) return true;
+  return std::equal(Lines().begin(), Lines().end(), other.Lines().begin(), other.Lines().end(),
                     [](const TWString& a, const TWString& b) { return a.LineText == b.LineText; });
+}
+
+bool TWideStrings::SharesLines(const TWideStrings& other) const {
+  return FLines && FLines == other.FLines;
 }
 
 void TWideStrings::TakeTextOf(TWideStrings& other) {
   const bool splitAgain =
-      std::any_of(other.FLines.begin(), other.FLines.end(), [](const TWString& line) {
+      std::any_of(other.Lines().begin(), other.Lines().end(), [](const TWString& line) {
         constexpr std::u16string_view Breaks(u"\0\r\n\u2028", 4);
         return line.LineText.find_first_of(Breaks) != std::u16string::npos;
       });
+  const bool values = std::any_of(other.Lines().begin(), other.Lines().end(),
+                                  [](const TWString& line) { return line.LineObject != 0; });
   if (splitAgain) {
     SetText(other.Text());
   } else {
     FLines.swap(other.FLines);
-    for (TWString& line : FLines) line.LineObject = 0;
+    if (values)
+      for (TWString& line : OwnLines()) line.LineObject = 0;
   }
   other.Clear();
 }
 
 // The lines there are take the new ones in place: a memo's text is set again for each page an
-// export reads, and its lines keep their storage.
+// export reads, and its lines keep their storage. Lines shared with a copy are left to it.
 void TWideStrings::SetText(std::u16string_view text) {
   bool ended = false;
-  FLines.resize(SetLines(text, 0, ended));
+  OwnLines(true);
+  FLines->resize(SetLines(text, 0, ended));
 }
+
+void TWideStrings::SetTextUtf8(std::string_view text) { SetTextUtf8(Utf8Pieces(text)); }
 
 // A block ends after a line feed that no line separator follows, where a break ends whatever
 // came before it; UTF-8 never continues a character with an ASCII byte, so the blocks convert as
-// the whole text would.
-void TWideStrings::SetTextUtf8(std::string_view text) {
-  constexpr size_t Block = 64 * 1024;
+// the whole text would. A line feed too near the end of what was read waits for the next piece.
+void TWideStrings::SetTextUtf8(const std::function<bool(std::string& text)>& read) {
+  using unicode_detail::Utf8Block;
+  constexpr std::string_view Separator = "\xE2\x80\xA8";
+  OwnLines(true);
+  std::string text;
   size_t lines = 0;
   bool ended = false;
-  for (size_t at = 0; at < text.size() && !ended;) {
-    size_t end = text.size() - at > Block ? text.find('\n', at + Block) : std::string_view::npos;
-    while (end != std::string_view::npos && text.substr(end + 1, 3) == "\xE2\x80\xA8")
-      end = text.find('\n', end + 1);
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    lines = SetLines(Utf8ToWide(text.substr(at, end - at)), lines, ended);
-    at = end;
+  bool more = true;
+  size_t searched = Utf8Block;
+  while (!ended) {
+    size_t end = std::string::npos;
+    for (size_t feed = text.size() > Utf8Block ? text.find('\n', searched) : std::string::npos;
+         feed != std::string::npos; feed = text.find('\n', feed + 1)) {
+      if (more && feed + Separator.size() >= text.size()) break;
+      if (text.compare(feed + 1, Separator.size(), Separator) != 0) {
+        end = feed + 1;
+        break;
+      }
+    }
+    if (end == std::string::npos && more) {
+      searched =
+          std::max(Utf8Block, text.size() > Separator.size() ? text.size() - Separator.size() : 0);
+      more = read(text);
+      continue;
+    }
+    if (end == std::string::npos) end = text.size();
+    if (end == 0) break;
+    lines = SetLines(Utf8ToWide(std::string_view(text).substr(0, end)), lines, ended);
+    text.erase(0, end);
+    searched = Utf8Block;
   }
-  FLines.resize(lines);
+  FLines->resize(lines);
 }
 
 size_t TWideStrings::SetLines(std::u16string_view text, size_t first, bool& ended) {
@@ -143,11 +188,11 @@ size_t TWideStrings::SetLines(std::u16string_view text, size_t first, bool& ende
     const size_t start = i;
     while (i < text.size() && !IsLineEnd(text[i])) ++i;
     const std::u16string_view line = text.substr(start, i - start);
-    if (lines < FLines.size()) {
-      FLines[lines].LineText.assign(line);
-      FLines[lines].LineObject = 0;
+    if (lines < FLines->size()) {
+      (*FLines)[lines].LineText.assign(line);
+      (*FLines)[lines].LineObject = 0;
     } else {
-      Add(line);
+      FLines->push_back({std::u16string(line), 0});
     }
     ++lines;
     if (i < text.size() && text[i] == u'\r') ++i;
@@ -194,7 +239,7 @@ void TWideStrings::SaveToFile(const std::string& fileName) const {
 }
 
 void TWideStrings::AddWideStrings(const TWideStrings& source) {
-  for (const TWString& line : source.FLines) AddObject(line.LineText, line.LineObject);
+  for (const TWString& line : source.Lines()) AddObject(line.LineText, line.LineObject);
 }
 
 void TWideStrings::Assign(const TObject* source) {
@@ -216,7 +261,7 @@ void TWideStrings::AssignTo(TObject* dest) const {
     strings->BeginUpdate();
     try {
       strings->Clear();
-      for (const TWString& line : FLines)
+      for (const TWString& line : Lines())
         strings->AddObject(WideToAnsi(line.LineText), reinterpret_cast<TObject*>(line.LineObject));
     } catch (...) {
       strings->EndUpdate();
@@ -245,7 +290,7 @@ void TWideStrings::ReadUtf8(TReader& reader) {
 
 void TWideStrings::WriteUtf8(TWriter& writer) const {
   writer.WriteListBegin();
-  for (const TWString& line : FLines) writer.WriteString(WideToUtf8(line.LineText));
+  for (const TWString& line : Lines()) writer.WriteString(WideToUtf8(line.LineText));
   writer.WriteListEnd();
 }
 
@@ -260,6 +305,16 @@ void TWideStrings::ReadStrings(TReader& reader) {
       Add(AnsiToWide(reader.ReadString()));
   }
   reader.ReadListEnd();
+}
+
+std::function<bool(std::string& text)> Utf8Pieces(std::string_view text) {
+  return [text](std::string& into) mutable {
+    if (text.empty()) return false;
+    const size_t size = std::min(text.size(), unicode_detail::Utf8Block);
+    into.append(text.substr(0, size));
+    text.remove_prefix(size);
+    return true;
+  };
 }
 
 unsigned CharsetToCodePage(int charset) {

@@ -182,6 +182,28 @@ private:
   int64_t FBlockStart = 0;
 };
 
+// The character of the reference at text[at], an ampersand, appended to out; where the reference
+// ends. An ampersand that starts none is itself.
+size_t AppendEntity(std::string_view text, size_t at, std::string& out) {
+  const std::string_view rest = text.substr(at);
+  if (rest.size() >= 3 && rest[1] == '#') {
+    const size_t semicolon = rest.find(';');
+    if (semicolon != std::string_view::npos) {
+      AppendCodePoint(out, rest.substr(2, semicolon - 2));
+      return at + semicolon + 1;
+    }
+  }
+  static constexpr std::pair<std::string_view, char> Named[] = {
+      {"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}};
+  for (const auto& [entity, character] : Named)
+    if (rest.substr(0, entity.size()) == entity) {
+      out += character;
+      return at + entity.size();
+    }
+  out += '&';
+  return at + 1;
+}
+
 }  // namespace xml_detail
 }  // namespace
 
@@ -780,43 +802,22 @@ void AppendEscapedXMLTextUtf8(std::string& out, std::string_view text) {
 std::string UnescapeXMLText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const size_t entity = std::min(text.find('&', i), text.size());
-    out.append(text.substr(i, entity - i));
-    i = entity;
-    if (i == text.size()) break;
-    const char c = text[i];
-    if (i + 1 == text.size()) {
-      out += c;
-      ++i;
-      continue;
-    }
-    const std::string_view rest = text.substr(i);
-    if (rest[1] == '#' && rest.size() >= 3) {
-      const size_t semicolon = rest.find(';');
-      if (semicolon != std::string_view::npos) {
-        xml_detail::AppendCodePoint(out, rest.substr(2, semicolon - 2));
-        i += semicolon + 1;
-        continue;
-      }
-    }
-    static constexpr std::pair<std::string_view, char> Named[] = {
-        {"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}};
-    bool replaced = false;
-    for (const auto& [entity, character] : Named)
-      if (rest.substr(0, entity.size()) == entity) {
-        out += character;
-        i += entity.size();
-        replaced = true;
-        break;
-      }
-    if (!replaced) {
-      out += c;
-      ++i;
-    }
-  }
+  size_t at = 0;
+  UnescapeXMLTextPiece(text, at, std::string::npos, out);
   return out;
+}
+
+bool UnescapeXMLTextPiece(std::string_view text, size_t& at, size_t size, std::string& out) {
+  if (at >= text.size()) return false;
+  const size_t start = out.size();
+  while (at < text.size() && out.size() - start < size) {
+    const std::string_view plain = text.substr(at, size - (out.size() - start));
+    const size_t run = std::min(plain.find('&'), plain.size());
+    out.append(plain.substr(0, run));
+    at += run;
+    if (run < plain.size()) at = xml_detail::AppendEntity(text, at, out);
+  }
+  return true;
 }
 
 std::string VariantToXMLText(const Variant& value) {

@@ -232,6 +232,11 @@ void AppendEscapedXMLTextUtf8(std::string& out, std::string_view text);
 // "&quot;", "&amp;", "&lt;" and "&gt;"; anything else, "&#" without ";" included, stays as text.
 // A reference that is no integer raises EConvertError.
 std::string UnescapeXMLText(std::string_view text);
+// UnescapeXMLText a piece at a time: appends to out what text unescapes to from at on, at least
+// size bytes of it unless the text ends first, stopping where a reference or a character ends, and
+// moves at past what it read; false, with nothing done, once at is at the text's end. The pieces
+// joined are the text unescaped whole.
+bool UnescapeXMLTextPiece(std::string_view text, size_t& at, size_t size, std::string& out);
 // Integers in decimal, floats and currency by FloatToStr, dates by DateToStr, strings escaped,
 // Booleans "1" or "0"; anything else empty.
 std::string VariantToXMLText(const Variant& value);

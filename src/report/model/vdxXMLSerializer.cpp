@@ -67,6 +67,81 @@ std::u16string AsAttributeReadsBack(std::u16string text) {
   return Utf8ToWide(AsAttributeReadsBack(WideToUtf8(text)));
 }
 
+// Whether a memo's lines are what reading the attribute written from them gives, so that a copy
+// may share them: none holds a break or a NUL or a value, each reads back as itself, and they are
+// not one empty line (an empty text reads back as none).
+bool ReadsBackAsLines(const TWideStrings* memoLines) {
+  if (!memoLines) return false;
+  const TWideStrings& lines = *memoLines;
+  if (lines.Count() == 1 && lines.Line(0).empty()) return false;
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::u16string& line = lines.Line(i);
+    constexpr std::u16string_view Breaks(u"\0\r\n\u2028", 4);
+    if (lines.Objects(i) != 0 || line.find_first_of(Breaks) != std::u16string::npos) return false;
+    const bool mayChange = std::any_of(line.begin(), line.end(), [](char16_t c) {
+      return c == u'&' || (c >= 0xD800 && c <= 0xDFFF);
+    });
+    if (mayChange && AsAttributeReadsBack(line) != line) return false;
+  }
+  return true;
+}
+
+// A memo's text goes into its lines a piece of about this many bytes at a time.
+constexpr size_t TextPiece = 64 * 1024;
+
+// The text of from, as the attribute written from it would read back, made to's.
+void CopyMemoText(TvdxMemoText& to, const TvdxMemoText& from) {
+  if (ReadsBackAsLines(from.MemoLines()))
+    to.SetMemoLines(*from.MemoLines());
+  else
+    to.SetMemoText(AsAttributeReadsBack(WithoutTrailingBreak(from.MemoText())));
+}
+
+// Whether UTF-8 text given a piece at a time is the lines joined by CR LF; it stops comparing at
+// the first difference.
+class TLinesMatch {
+public:
+  explicit TLinesMatch(const TWideStrings& lines) : FLines(lines) {}
+
+  void Add(std::string_view piece) {
+    while (FSame && !piece.empty()) {
+      if (FAt == FLine.size() && !NextLine()) {
+        FSame = false;
+        return;
+      }
+      const size_t size = std::min(piece.size(), FLine.size() - FAt);
+      FSame = piece.substr(0, size) == std::string_view(FLine).substr(FAt, size);
+      FAt += size;
+      piece.remove_prefix(size);
+    }
+  }
+  bool Matched() { return FSame && FAt == FLine.size() && !NextLine(); }
+
+private:
+  bool NextLine() {
+    if (FNext == FLines.Count()) return false;
+    FLine = FNext > 0 ? "\r\n" : "";
+    FLine += WideToUtf8(FLines.Line(FNext++));
+    FAt = 0;
+    return true;
+  }
+
+  const TWideStrings& FLines;
+  int FNext = 0;
+  std::string FLine;
+  size_t FAt = 0;
+  bool FSame = true;
+};
+
+// The bytes of lines in UTF-8 joined by CR LF; a surrogate is half of a four-byte character.
+size_t Utf8Size(const TWideStrings& lines) {
+  size_t size = lines.Count() > 0 ? 2 * size_t(lines.Count() - 1) : 0;
+  for (int i = 0; i < lines.Count(); ++i)
+    for (char16_t c : lines.Line(i))
+      size += c < 0x80 ? 1 : c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) ? 2 : 3;
+  return size;
+}
+
 bool IsReference(const TPropInfo* prop) {
   TClass cls = prop->PropClass();
   return cls && cls->InheritsFrom(TComponent::StaticClass());
@@ -198,19 +273,51 @@ bool SetsMemoText(std::string_view text) {
 
 }  // namespace
 
+void TvdxMemoText::SetMemoLines(const TWideStrings& lines) {
+  SetMemoText(WithoutTrailingBreak(lines.Text()));
+}
+
+TvdxKeptMemoTexts::TvdxKeptMemoTexts(TStream& store) : FStore(store) {}
+
+TvdxKeptMemoTexts::~TvdxKeptMemoTexts() = default;
+
 void TvdxKeptMemoTexts::Add(const std::string& text) {
   FStore.Seek(0, soEnd);
   FStore.WriteBuffer(text.data(), int64_t(text.size()));
-  FSizes.push_back(text.size());
+  FKept.push_back({text.size(), nullptr});
 }
 
-bool TvdxKeptMemoTexts::TakeNext(std::string& text) {
-  if (FNext == FSizes.size()) return false;
-  text.resize(FSizes[FNext++]);
-  FStore.SetPosition(FReadAt);
-  FStore.ReadBuffer(text.data(), int64_t(text.size()));
-  FReadAt += int64_t(text.size());
+void TvdxKeptMemoTexts::Add(const TWideStrings& lines) {
+  auto kept = std::make_unique<TWideStrings>();
+  kept->Assign(&lines);
+  FKept.push_back({Utf8Size(lines), std::move(kept)});
+}
+
+bool TvdxKeptMemoTexts::NextSize(size_t& size) const {
+  if (FNext == FKept.size()) return false;
+  size = FKept[FNext].Size;
   return true;
+}
+
+// Lines given back are let go, so that the memo changing them later does not copy them.
+void TvdxKeptMemoTexts::TakeNext(TvdxMemoText& memo) {
+  TKept& kept = FKept[FNext++];
+  if (kept.Lines) {
+    memo.SetMemoLines(*kept.Lines);
+    kept.Lines.reset();
+    return;
+  }
+  FStore.SetPosition(FReadAt);
+  FReadAt += int64_t(kept.Size);
+  size_t left = kept.Size;
+  memo.SetMemoTextUtf8([this, &left](std::string& text) {
+    if (left == 0) return false;
+    const size_t size = std::min(left, TextPiece);
+    text.resize(text.size() + size);
+    FStore.ReadBuffer(text.data() + text.size() - size, int64_t(size));
+    left -= size;
+    return true;
+  });
 }
 
 TvdxXMLSerializer::TvdxXMLSerializer(TStream* stream)
@@ -243,10 +350,15 @@ std::string TvdxXMLSerializer::ObjectToAttributes(TPersistent* obj, const std::s
   if (MemoTextFrom && prefix.empty() && dynamic_cast<TvdxMemoText*>(obj) == MemoTextFrom) {
     out += Pair("Text", "");
   } else if (auto* memo = dynamic_cast<TvdxMemoText*>(obj)) {
-    const std::u16string text = WithoutTrailingBreak(memo->MemoText());
     auto* ancestorMemo = dynamic_cast<TvdxMemoText*>(ancestor);
-    if (!ancestorMemo || WithoutTrailingBreak(ancestorMemo->MemoText()) != text)
-      WriteMemoText(out, prefix + "Text", text);
+    if (KeptTexts && !ancestorMemo && ReadsBackAsLines(memo->MemoLines())) {
+      KeptTexts->Add(*memo->MemoLines());
+      out += Pair(prefix + "Text", "");
+    } else {
+      const std::u16string text = WithoutTrailingBreak(memo->MemoText());
+      if (!ancestorMemo || WithoutTrailingBreak(ancestorMemo->MemoText()) != text)
+        WriteMemoText(out, prefix + "Text", text);
+    }
   }
   WritePropData(out, obj, prefix, ancestor);
   return out;
@@ -463,14 +575,42 @@ void TvdxXMLSerializer::ApplyAttribute(TPersistent* obj, std::string_view name,
 // objects are read without one.
 std::string TvdxXMLSerializer::MemoTextValue(std::string_view value) const {
   std::string text = UnescapeXMLText(value);
-  CheckTemplateText(text);
+  CheckTemplateText(text.size());
   return text;
 }
 
-void TvdxXMLSerializer::CheckTemplateText(const std::string& text) const {
-  if (ReadIndex && text.size() > TemplateTextLimit)
-    throw EvdxTemplateTextTooLong(Format(
-        TemplateTextTooLong, {FCurrentName, FormatFloat("0.0", double(text.size()) / 1048576)}));
+// A short value is unescaped whole. A long one is unescaped twice, a piece at a time: first to
+// measure it and raise on a reference that is no number before the memo changes, then into its
+// lines, so that a long text is not held whole beside them; and a long text that is the text of
+// the memo a page's memo was made from (a title's text printed as it stands) shares that memo's
+// lines instead.
+void TvdxXMLSerializer::SetMemoTextOf(TvdxMemoText& memo, std::string_view value) const {
+  if (value.size() < TextPiece) {
+    const std::string text = MemoTextValue(value);
+    return memo.SetMemoTextUtf8(Utf8Pieces(text));
+  }
+  const TWideStrings* source = FTextSource && ReadsBackAsLines(FTextSource->MemoLines())
+                                   ? FTextSource->MemoLines()
+                                   : nullptr;
+  std::optional<TLinesMatch> match;
+  if (source) match.emplace(*source);
+  size_t size = 0;
+  std::string piece;
+  for (size_t at = 0; UnescapeXMLTextPiece(value, at, TextPiece, piece); piece.clear()) {
+    size += piece.size();
+    if (match) match->Add(piece);
+  }
+  CheckTemplateText(size);
+  if (match && match->Matched()) return memo.SetMemoLines(*source);
+  size_t at = 0;
+  memo.SetMemoTextUtf8(
+      [&](std::string& text) { return UnescapeXMLTextPiece(value, at, TextPiece, text); });
+}
+
+void TvdxXMLSerializer::CheckTemplateText(size_t size) const {
+  if (ReadIndex && size > TemplateTextLimit)
+    throw EvdxTemplateTextTooLong(
+        Format(TemplateTextTooLong, {FCurrentName, FormatFloat("0.0", double(size) / 1048576)}));
 }
 
 void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::string_view value) {
@@ -505,7 +645,7 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
     }
     if (key == 'u' || key == 'x')
       if (auto* text = memo()) {
-        if (key == 'u') return text->SetMemoTextUtf8(MemoTextValue(value));
+        if (key == 'u') return SetMemoTextOf(*text, value);
         return text->SetMemoText(AnsiToWide(MemoTextValue(value)));
       }
   }
@@ -520,14 +660,12 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
         return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
     }
     if (auto* text = memo()) {
-      if (MemoTextFrom)
-        return text->SetMemoText(
-            AsAttributeReadsBack(WithoutTrailingBreak(MemoTextFrom->MemoText())));
-      if (std::string kept; KeptTexts && KeptTexts->TakeNext(kept)) {
-        CheckTemplateText(kept);
-        return text->SetMemoTextUtf8(kept);
+      if (MemoTextFrom) return CopyMemoText(*text, *MemoTextFrom);
+      if (size_t size = 0; KeptTexts && KeptTexts->NextSize(size)) {
+        CheckTemplateText(size);
+        return KeptTexts->TakeNext(*text);
       }
-      return text->SetMemoTextUtf8(MemoTextValue(value));
+      return SetMemoTextOf(*text, value);
     }
   }
   if (name == "PropData") {
@@ -819,16 +957,22 @@ TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxCo
     const bool textReplaced = memo && SetsMemoText(moreAttributes);
     for (const TvdxComponentAttribute& attribute : line.Attributes) {
       if (attribute.Name == "Text" && (textReplaced || line.TextFrom)) {
-        if (memo && !textReplaced)
-          memo->SetMemoText(AsAttributeReadsBack(WithoutTrailingBreak(line.TextFrom->MemoText())));
+        if (memo && !textReplaced) CopyMemoText(*memo, *line.TextFrom);
         continue;
       }
       ApplyAttribute(component, attribute.Name, attribute.Value, sameClass ? &attribute : nullptr);
     }
     // As AttributesToObject, with the name for messages already taken.
-    ForEachAttribute(moreAttributes, [&](std::string_view name, std::string_view value) {
-      ApplyAttribute(component, name, value);
-    });
+    FTextSource = line.TextFrom;
+    try {
+      ForEachAttribute(moreAttributes, [&](std::string_view name, std::string_view value) {
+        ApplyAttribute(component, name, value);
+      });
+    } catch (...) {
+      FTextSource = nullptr;
+      throw;
+    }
+    FTextSource = nullptr;
   });
 }
 

@@ -30,6 +30,7 @@ class TWriter;
 
 namespace report {
 
+class TWideStrings;
 class TvdxComponent;
 class TvdxXMLItem;
 
@@ -40,8 +41,15 @@ public:
   virtual ~TvdxMemoText() = default;
   virtual std::u16string MemoText() const = 0;
   virtual void SetMemoText(const std::u16string& text) = 0;
-  // SetMemoText of the text in UTF-8 made UTF-16, without the whole text in UTF-16.
-  virtual void SetMemoTextUtf8(std::string_view text) = 0;
+  // SetMemoText of the UTF-8 text that read gives a piece at a time (as TWideStrings's
+  // SetTextUtf8 takes it), without the whole text in UTF-16 or in UTF-8.
+  virtual void SetMemoTextUtf8(const std::function<bool(std::string& text)>& read) = 0;
+  // The lines the text is held as, one for each line of MemoText, for a copy to share; null for
+  // a text held otherwise.
+  virtual const TWideStrings* MemoLines() const { return nullptr; }
+  // Makes lines the text, for lines that are what SetMemoText of their text makes: shared until
+  // either side changes them where the text is held as lines, else set from their text.
+  virtual void SetMemoLines(const TWideStrings& lines);
 };
 
 // The longest memo text a template may hold, in bytes of UTF-8: the engine lays out, keeps and
@@ -84,21 +92,32 @@ private:
 };
 
 // Memo texts that a template write keeps out of its document, for a read of that document to
-// give back in the order written: a long text is kept once, as UTF-8 in store (a file beside a
-// snapshot on disk), instead of being escaped into the document, parsed out of it and unescaped
-// again. Each is kept as its attribute would read back.
+// give back in the order written: a long text is kept once, instead of being escaped into the
+// document, parsed out of it and unescaped again. Each is kept as its attribute would read back:
+// as the memo's lines, shared with the memo, where they read back as themselves; else as UTF-8 in
+// store (a file beside a snapshot on disk).
 class TvdxKeptMemoTexts {
 public:
   // store is not owned and is written from its end on.
-  explicit TvdxKeptMemoTexts(TStream& store) : FStore(store) {}
+  explicit TvdxKeptMemoTexts(TStream& store);
+  ~TvdxKeptMemoTexts();
 
   void Add(const std::string& text);
-  // The next text not yet given back; false when all were.
-  bool TakeNext(std::string& text);
+  // Keeps lines that read back as themselves, sharing them.
+  void Add(const TWideStrings& lines);
+  // The size in bytes of UTF-8 of the next text not yet given back; false when all were.
+  bool NextSize(size_t& size) const;
+  // Gives the next text to memo, after NextSize told there is one.
+  void TakeNext(TvdxMemoText& memo);
 
 private:
+  struct TKept {
+    size_t Size = 0;
+    // Null for a text in the store.
+    std::unique_ptr<TWideStrings> Lines;
+  };
   TStream& FStore;
-  std::vector<size_t> FSizes;
+  std::vector<TKept> FKept;
   size_t FNext = 0;
   int64_t FReadAt = 0;
 };
@@ -239,8 +258,12 @@ private:
   // The unescaped value of a memo text attribute; raises EvdxTemplateTextTooLong for a template's
   // text over the limit.
   std::string MemoTextValue(std::string_view value) const;
-  // Raises EvdxTemplateTextTooLong when a template is read and text is over the limit.
-  void CheckTemplateText(const std::string& text) const;
+  // Sets memo's text from the UTF-8 memo text attribute value as MemoTextValue of it would, and
+  // raises as it does.
+  void SetMemoTextOf(TvdxMemoText& memo, std::string_view value) const;
+  // Raises EvdxTemplateTextTooLong when a template is read and a text of size bytes of UTF-8 is
+  // over the limit.
+  void CheckTemplateText(size_t size) const;
   // The memo text attribute: escaped into out, or kept aside in KeptTexts.
   void WriteMemoText(std::string& out, const std::string& name, const std::u16string& text);
   // ApplyPair, or what a prepared attribute found before, with a failure kept as a load error
@@ -268,6 +291,9 @@ private:
 
   // The object whose attributes are being applied, for error lines.
   std::string FCurrentName;
+  // While ReadComponentLine applies the attributes after its line's: the memo the line's text
+  // comes from, whose lines a memo text attribute of the same text shares.
+  const TvdxMemoText* FTextSource = nullptr;
   TStream* FStream;
   std::vector<TvdxFixupItem> FFixups;
   std::unique_ptr<TMemoryStream> FPropStream;

@@ -9,6 +9,7 @@
 #include "report/engine/vdxPreviewPages.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxXMLSerializer.h"
 #include "support/PreparedReport.h"
 #include "support/RaisedMessage.h"
@@ -129,6 +130,44 @@ TEST_F(PreviewPagesTest, GetPageRebuildsEveryKindOfViewAsItWasAdded) {
   EXPECT_EQ(rebuiltBand->Top(), 200);
   EXPECT_EQ(ObjectsText(rebuiltBand), expected);
   EXPECT_EQ(PixelOf(rebuiltBand->Objects()[3]), clRed);
+}
+
+// A long text printed as the template holds it is rebuilt sharing the lines of the memo its page
+// object was made from, which hold it already, as read back from its attribute ("&quot;" as a
+// quote); a text that differs is rebuilt from the page as before.
+TEST(PreviewPagesLongTextTest, AMemoPrintedAsTheTemplateHoldsItSharesTheTemplatesLines) {
+  std::u16string text;
+  while (text.size() < 70000) text += u"a line of the template's long text\r\n";
+  const std::u16string quoted = u"&quot;" + text.substr(6);
+  const struct {
+    const char* Name;
+    std::u16string Template;
+    std::u16string Printed;
+    std::u16string Rebuilt;
+    bool Shared;
+  } cases[] = {
+      {"as the template holds it", text, text, text, true},
+      {"one character changed", text, u"A" + text.substr(1), u"A" + text.substr(1), false},
+      {"a reference read back as a quote", quoted, quoted, u"\"" + text.substr(6), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPreparedReport r;
+    TvdxReportPage& page = r.AddTemplatePage();
+    auto& band = r.AddBand<TvdxMasterData>(page, 40, 20);
+    TvdxMemoView& memo = r.AddMemo(band, 10, 0, 200, 20, c.Template);
+    r.Begin();
+    r.NewPage(page);
+    const auto* source = dynamic_cast<const TvdxMemoView*>(r.Pages.SourceOf(&memo));
+    memo.SetText(c.Printed);
+    r.Show(band, 100);
+    r.End();
+    const auto* rebuilt =
+        dynamic_cast<const TvdxMemoView*>(r.Pages.GetPage(0)->Objects()[0]->Objects()[0]);
+    ASSERT_TRUE(source && rebuilt);
+    EXPECT_TRUE(rebuilt->GetText() == c.Rebuilt);
+    EXPECT_EQ(rebuilt->Memo()->SharesLines(*source->Memo()), c.Shared);
+  }
 }
 
 TEST_F(PreviewPagesTest, TheFirstPassOfADoublePassRunKeepsOnlyTheBaseDifferences) {

@@ -29,6 +29,7 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
+#include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxVariables.h"
 #include "support/RaisedMessage.h"
 #include "support/ScratchFolder.h"
@@ -193,11 +194,12 @@ TEST(RunEntryTest, PrepareReportKeepsItsPromises) {
          EXPECT_EQ(during, 2);
          EXPECT_EQ(folder.FileCount(), 0);
        }},
-      {"the memos' texts are kept on disk beside the template's snapshot, not in it",
+      {"the memos' texts are kept beside the template's snapshot, not in it: as the memos' lines, "
+       "or on disk for a text whose lines read back otherwise",
        [](TServiceReport& r, TScratchFolder& folder) {
          r.Report->EngineOptions()->UseFileCache = true;
          r.Report->EngineOptions()->TempDir = folder.Path;
-         static_cast<TvdxMemoView*>(r.Find("Memo2"))->SetText(u"a text kept beside");
+         static_cast<TvdxMemoView*>(r.Find("Memo2"))->SetText(u"a &quot;text&quot; kept beside");
          std::string snapshot, texts;
          r.Report->OnBeginDoc = [&](TvdxReport*) {
            for (const auto& entry : std::filesystem::directory_iterator(folder.Path)) {
@@ -208,7 +210,7 @@ TEST(RunEntryTest, PrepareReportKeepsItsPromises) {
          EXPECT_TRUE(r.Report->PrepareReport()) << r.Report->Errors()->Text();
          EXPECT_EQ(snapshot.find("kept beside"), std::string::npos);
          EXPECT_EQ(snapshot.find("vdxDBDataset1.&#34;NAME"), std::string::npos);
-         EXPECT_EQ(texts, "[vdxDBDataset1.\"NAME\"]a text kept beside");
+         EXPECT_EQ(texts, "a \"text\" kept beside");
        }},
       {"the password stays and is not asked for",
        [](TServiceReport& r, TScratchFolder&) {
@@ -313,9 +315,13 @@ TEST(RunEntryTest, AFailedOrStoppedRunLeavesTheTemplateAsItWas) {
 TEST(RunEntryTest, AfterARunTheMemosHoldTheTextsAReloadGives) {
   TServiceReport r;
   auto* master = static_cast<TvdxBand*>(r.Find("MasterData1"));
-  const std::u16string texts[] = {u"", u"a & b, &quot;quoted&quot; <c>",
-                                  std::u16string(u"lone ") + char16_t(0xD800) + u" half",
-                                  u"two\r\nlines and two breaks\r\n\r\n", u"tab\tand [1 + 1]"};
+  const std::u16string texts[] = {
+      u"",
+      u"a & b, &quot;quoted&quot; <c>",
+      std::u16string(u"lone ") + char16_t(0xD800) + u" half",
+      u"two\r\nlines and two breaks\r\n\r\n",
+      u"tab\tand [1 + 1]",
+      u"&quot; " + std::u16string(65530, u'x') + u"\r\n\u00e9\r\n" + std::u16string(70000, u'y')};
   std::vector<std::string> names{"Memo1", "Memo2"};
   for (const std::u16string& text : texts) {
     names.push_back("Memo" + std::to_string(names.size() + 1));
@@ -344,6 +350,40 @@ TEST(RunEntryTest, AfterARunTheMemosHoldTheTextsAReloadGives) {
   }
   EXPECT_TRUE(dynamic_cast<TvdxMemoView*>(r.Find("Memo4"))->MemoText() ==
               u"a & b, \"quoted\" <c>\r\n");
+}
+
+// A text split over pages is given back after the run as the lines it had before, whether or not
+// a script changed it, and held once: the memo read back shares them with what held them before.
+TEST(RunEntryTest, ASplitMemoHoldsTheLinesItHadAgainAfterTheRun) {
+  std::u16string text;
+  for (int i = 1; i <= 60; ++i)
+    text += u"line " + AnsiToWide(std::to_string(i)) + u" of a text split over pages\r\n";
+  const struct {
+    const char* Script;
+    bool Split;
+  } cases[] = {{"begin end.", true}, {"begin Long.Text := 'changed'; end.", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    TServiceReport r;
+    auto* master = static_cast<TvdxBand*>(r.Find("MasterData1"));
+    master->AllowSplit = true;
+    master->Stretched = true;
+    TvdxMemoView* memo = TServiceReport::AddMemo(master, "Long", text);
+    memo->SetLeft(100);
+    memo->StretchMode = smActualHeight;
+    r.SetScript(c.Script);
+    TWideStrings before;
+    before.Assign(memo->Memo());
+
+    ASSERT_TRUE(r.Report->PrepareReport()) << r.Report->Errors()->Text();
+    if (c.Split) {
+      EXPECT_GT(r.PageCount(), 4);
+    }
+    const auto* after = dynamic_cast<TvdxMemoView*>(r.Find("Long"));
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->MemoText() == text);
+    EXPECT_TRUE(after->Memo()->SharesLines(before));
+  }
 }
 
 // A template folder that cannot take the snapshot: the run does not start, since its template

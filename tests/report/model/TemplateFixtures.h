@@ -3,6 +3,7 @@
 // serializer tests and its fuzz target.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,7 +60,12 @@ public:
   TClass ClassType() const override { return StaticClass(); }
   std::u16string MemoText() const override { return Memo; }
   void SetMemoText(const std::u16string& text) override { Memo = text; }
-  void SetMemoTextUtf8(std::string_view text) override { Memo = Utf8ToWide(text); }
+  void SetMemoTextUtf8(const std::function<bool(std::string& text)>& read) override {
+    std::string text;
+    while (read(text)) {
+    }
+    Memo = Utf8ToWide(text);
+  }
   void Loaded() override;
   void DefineProperties(TFiler& filer) override;
 

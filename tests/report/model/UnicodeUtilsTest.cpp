@@ -2,6 +2,7 @@
 // against python3's codecs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "platform/rtl/CodePages.h"
@@ -83,6 +84,63 @@ TEST(WideStrings, TextSplitsAtEveryKindOfBreak) {
   EXPECT_EQ(list.Objects(1), 0);
 }
 
+// A copy shares the lines it was given until either side changes them: each change leaves the
+// other side's lines and values as they were, and gives what it gives on lines of their own.
+TEST(WideStrings, ACopyKeepsItsLinesWhicheverSideChanges) {
+  const struct {
+    const char* Name;
+    std::function<void(TWideStrings&)> Change;
+  } changes[] = {
+      {"Add", [](TWideStrings& l) { l.Add(u"d"); }},
+      {"Insert", [](TWideStrings& l) { l.Insert(1, u"x"); }},
+      {"Delete", [](TWideStrings& l) { l.Delete(0); }},
+      {"SetObjects", [](TWideStrings& l) { l.SetObjects(1, 9); }},
+      {"Clear", [](TWideStrings& l) { l.Clear(); }},
+      {"SetText", [](TWideStrings& l) { l.SetText(u"p\r\nq"); }},
+      {"SetTextUtf8", [](TWideStrings& l) { l.SetTextUtf8("p\nq"); }},
+      {"TakeTextOf another's",
+       [](TWideStrings& l) {
+         TWideStrings other;
+         Fill(other, {u"t"});
+         l.TakeTextOf(other);
+       }},
+      {"TakeTextOf lines it shares, values dropped",
+       [](TWideStrings& l) {
+         TWideStrings other;
+         other.Assign(&l);
+         l.TakeTextOf(other);
+       }},
+      {"AddWideStrings of lines it shares",
+       [](TWideStrings& l) {
+         TWideStrings other;
+         other.Assign(&l);
+         l.AddWideStrings(other);
+       }},
+  };
+  const std::vector<std::u16string> abc{u"a", u"b", u"c"};
+  for (const auto& c : changes)
+    for (const bool changeCopy : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.Name << (changeCopy ? " on the copy" : ""));
+      TWideStrings original;
+      Fill(original, {u"a", u"b", u"c"});
+      original.SetObjects(1, 7);
+      TWideStrings copy;
+      copy.Assign(&original);
+      EXPECT_TRUE(copy.SharesLines(original));
+      TWideStrings alone;
+      Fill(alone, {u"a", u"b", u"c"});
+      alone.SetObjects(1, 7);
+      c.Change(changeCopy ? copy : original);
+      c.Change(alone);
+      const TWideStrings& changed = changeCopy ? copy : original;
+      const TWideStrings& kept = changeCopy ? original : copy;
+      EXPECT_EQ(Lines(kept), abc);
+      EXPECT_EQ(kept.Objects(1), 7);
+      EXPECT_EQ(Lines(changed), Lines(alone));
+      for (int i = 0; i < alone.Count(); ++i) EXPECT_EQ(changed.Objects(i), alone.Objects(i)) << i;
+    }
+}
+
 // Set from UTF-8, a text long enough to be converted in blocks gives the lines its UTF-16 gives,
 // whatever falls about a block's edge: a break of two or three characters, a character of several
 // bytes, one cut short, a NUL, empty lines.
@@ -110,6 +168,18 @@ TEST(WideStrings, TextFromUtf8IsItsUtf16sTextAtEveryBlockEdge) {
       Fill(blocks, {u"old", u"lines"});
       blocks.SetTextUtf8(text);
       EXPECT_TRUE(Lines(blocks) == Lines(whole)) << blocks.Count() << " " << whole.Count();
+      // Given in pieces that do not end where blocks do.
+      for (const size_t piece : {size_t(3), size_t(4099)}) {
+        std::string_view rest = text;
+        TWideStrings pieces;
+        pieces.SetTextUtf8([&rest, piece](std::string& into) {
+          if (rest.empty()) return false;
+          into.append(rest.substr(0, piece));
+          rest.remove_prefix(std::min(piece, rest.size()));
+          return true;
+        });
+        EXPECT_TRUE(Lines(pieces) == Lines(whole)) << piece;
+      }
     }
 }
 

@@ -604,7 +604,8 @@ TEST_F(MemoTest, MemoTextEndsItsLastLine) {
   for (const auto& c : cases) {
     memo->SetMemoText(c.Text);
     EXPECT_EQ(memo->MemoText(), c.MemoText);
-    fromUtf8->SetMemoTextUtf8(WideToUtf8(c.Text));
+    const std::string utf8 = WideToUtf8(c.Text);
+    fromUtf8->SetMemoTextUtf8(Utf8Pieces(utf8));
     EXPECT_EQ(fromUtf8->MemoText(), c.MemoText);
   }
 }
@@ -635,6 +636,39 @@ TEST_F(MemoTest, AttributesCarryTheTextEscapedAsAWhole) {
     const std::string expected = " u=\"" + EscapeXMLTextUtf8(joined) + "\"";
     EXPECT_NE(memo->DiffAttributes(reference).find(expected), std::string::npos) << joined;
   }
+}
+
+// A memo's text attribute is unescaped into its lines a piece at a time: whatever falls about a
+// piece's edge (a reference, CR LF escaped or cut between two references, a character of several
+// bytes, a line longer than a piece, a final break), the lines are those of the text unescaped
+// whole. A reference that is no number leaves the text as it was, as before.
+TEST_F(MemoTest, ATextAttributeReadsAsItsTextAtEveryPieceEdge) {
+  const size_t piece = 64 * 1024;
+  const std::string tails[] = {"\r\nx", "&quot;x", "\xC3\xA9x", "\xF0\x9F\x98\x80x", "\r\n\r\n"};
+  TvdxXMLSerializer serializer(nullptr);
+  TvdxMemoView* memo = NewMemo(u"");
+  const auto check = [&](const std::string& text) {
+    memo->SetText(u"old");
+    serializer.ReadPersistentText(nullptr, memo, "u=\"" + EscapeXMLTextUtf8(text) + "\"");
+    TvdxMemoView* whole = NewMemo(u"");
+    whole->SetMemoText(Utf8ToWide(UnescapeXMLText(EscapeXMLTextUtf8(text))));
+    EXPECT_TRUE(memo->Memo()->SameLines(*whole->Memo()))
+        << memo->Memo()->Count() << " " << whole->Memo()->Count();
+    delete whole;
+  };
+  for (const std::string& tail : tails)
+    for (size_t pad = piece - 12; pad <= piece + 2; ++pad) {
+      SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(tail) << " " << pad);
+      check(std::string(pad, 'a') + tail + "\r\n" + std::string(pad, 'b') + tail);
+    }
+  for (const std::string& text :
+       {std::string(), std::string(3 * piece, 'c'), std::string("x\r\n")}) {
+    SCOPED_TRACE(text.size());
+    check(text);
+  }
+  memo->SetText(u"kept");
+  serializer.ReadPersistentText(nullptr, memo, "u=\"" + std::string(piece, 'd') + "&#1x;\"");
+  EXPECT_TRUE(memo->GetText() == u"kept\r\n");
 }
 
 // A memo copied into another takes its text without writing and parsing it: the copy must still
@@ -694,6 +728,41 @@ TEST_F(MemoTest, AssignGivesWhatTheTemplateReadBackGives) {
   TvdxMemoView* copy = NewMemo(u"");
   copy->Assign(source);
   EXPECT_TRUE(copy->MemoText() == u"one\r\ntwo\r\n");
+}
+
+// Lines that their written text reads back as are shared with the copy, which keeps them when the
+// source changes; lines that read back otherwise (one empty line reads back as none, a value is
+// dropped) are read back as before.
+TEST_F(MemoTest, ACopySharesTheLinesThatReadBackAsTheyAre) {
+  TvdxMemoView* source = NewMemo(u"one & two\r\n\r\nthree");
+  TvdxMemoView* copy = NewMemo(u"old");
+  copy->Assign(source);
+  EXPECT_TRUE(copy->Memo()->SharesLines(*source->Memo()));
+  source->Memo()->Insert(0, u"changed");
+  source->SetText(u"changed again");
+  EXPECT_TRUE(copy->MemoText() == u"one & two\r\n\r\nthree\r\n");
+
+  const struct {
+    const char* Name;
+    std::u16string Line;
+    intptr_t Value;
+  } cases[] = {{"one empty line", u"", 0}, {"a line with a value", u"x", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TvdxMemoView* lines = NewMemo(u"");
+    lines->Memo()->AddObject(c.Line, c.Value);
+    TvdxMemoView* assigned = NewMemo(u"old");
+    assigned->Assign(lines);
+    TvdxMemoView* read = NewMemo(u"old");
+    TMemoryStream written;
+    lines->SaveToStream(written, false, true, false);
+    written.SetPosition(0);
+    read->LoadFromStream(written);
+    EXPECT_FALSE(assigned->Memo()->SharesLines(*lines->Memo()));
+    EXPECT_EQ(assigned->Memo()->Count(), read->Memo()->Count());
+    EXPECT_TRUE(assigned->MemoText() == read->MemoText());
+    EXPECT_EQ(assigned->Memo()->Objects(0), 0);
+  }
 }
 
 TEST_F(MemoTest, CalcHeightFollowsTheLines) {

@@ -239,7 +239,11 @@ void TWideStrings::SaveToFile(const std::string& fileName) const {
 }
 
 void TWideStrings::AddWideStrings(const TWideStrings& source) {
-  for (const TWString& line : source.Lines()) AddObject(line.LineText, line.LineObject);
+  // Held, so that lines added to the list they come from are copied before the list grows under
+  // the walk.
+  const std::shared_ptr<std::vector<TWString>> lines = source.FLines;
+  if (lines)
+    for (const TWString& line : *lines) AddObject(line.LineText, line.LineObject);
 }
 
 void TWideStrings::Assign(const TObject* source) {

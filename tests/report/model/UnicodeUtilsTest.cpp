@@ -116,6 +116,7 @@ TEST(WideStrings, ACopyKeepsItsLinesWhicheverSideChanges) {
          other.Assign(&l);
          l.AddWideStrings(other);
        }},
+      {"AddWideStrings of itself", [](TWideStrings& l) { l.AddWideStrings(l); }},
   };
   const std::vector<std::u16string> abc{u"a", u"b", u"c"};
   for (const auto& c : changes)

@@ -3,6 +3,7 @@
 // reports prepared on different threads share the one layout object safely.
 #include "report/model/vdxClass_Memo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/GraphicsClasses.h"
@@ -244,8 +245,25 @@ void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
     FMemo->Add(u"");
 }
 
-// The same rule about a last line break, on the UTF-8 bytes as they are read: a line separator is
-// E2 80 A8 there, and a NUL is a zero byte in both forms.
+namespace {
+
+// The same rule about a last line break, on the UTF-8 bytes: a line separator is E2 80 A8 there,
+// and a NUL is a zero byte in both forms. tail: the text's last bytes, three or all.
+bool EndsLineUtf8(std::string_view tail, bool nul) {
+  return !nul && !tail.empty() &&
+         (tail.back() == '\r' || tail.back() == '\n' || tail.ends_with("\xE2\x80\xA8"));
+}
+
+}  // namespace
+
+void TvdxCustomMemoView::SetMemoTextUtf8(std::string_view text) {
+  FMemo->SetTextUtf8(text);
+  if (EndsLineUtf8(text.substr(text.size() - std::min<size_t>(text.size(), 3)),
+                   text.find('\0') != std::string_view::npos))
+    FMemo->Add(u"");
+}
+
+// The rule on the bytes as they are read.
 void TvdxCustomMemoView::SetMemoTextUtf8(const std::function<bool(std::string& text)>& read) {
   // Read through one reference, which the function holds without allocating.
   struct TEnd {
@@ -262,10 +280,7 @@ void TvdxCustomMemoView::SetMemoTextUtf8(const std::function<bool(std::string& t
     end.Last.erase(0, end.Last.size() - std::min<size_t>(end.Last.size(), 3));
     return true;
   });
-  const std::string& last = end.Last;
-  const bool endsLine =
-      !last.empty() && (last.back() == '\r' || last.back() == '\n' || last == "\xE2\x80\xA8");
-  if (endsLine && !end.Nul) FMemo->Add(u"");
+  if (EndsLineUtf8(end.Last, end.Nul)) FMemo->Add(u"");
 }
 
 void TvdxCustomMemoView::SetMemoLines(const TWideStrings& lines) { FMemo->Assign(&lines); }

@@ -30,6 +30,7 @@ public:
   // Templates leave out the break after the last line, which is put back here, so that empty
   // lines at the end survive a save and a load.
   void SetMemoText(const std::u16string& text) override;
+  void SetMemoTextUtf8(std::string_view text) override;
   void SetMemoTextUtf8(const std::function<bool(std::string& text)>& read) override;
   const TWideStrings* MemoLines() const override { return FMemo.get(); }
   void SetMemoLines(const TWideStrings& lines) override;

@@ -141,7 +141,13 @@ void TWideStrings::SetText(std::u16string_view text) {
   FLines->resize(SetLines(text, 0, ended));
 }
 
-void TWideStrings::SetTextUtf8(std::string_view text) { SetTextUtf8(Utf8Pieces(text)); }
+void TWideStrings::SetTextUtf8(std::string_view text) {
+  // A text of one block is converted where it lies, without the reader's copy: most memos' texts.
+  if (text.size() > unicode_detail::Utf8Block) return SetTextUtf8(Utf8Pieces(text));
+  OwnLines(true);
+  bool ended = false;
+  FLines->resize(SetLines(Utf8ToWide(text), 0, ended));
+}
 
 // A block ends after a line feed that no line separator follows, where a break ends whatever
 // came before it; UTF-8 never continues a character with an ASCII byte, so the blocks convert as

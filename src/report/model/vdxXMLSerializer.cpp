@@ -587,7 +587,7 @@ std::string TvdxXMLSerializer::MemoTextValue(std::string_view value) const {
 void TvdxXMLSerializer::SetMemoTextOf(TvdxMemoText& memo, std::string_view value) const {
   if (value.size() < TextPiece) {
     const std::string text = MemoTextValue(value);
-    return memo.SetMemoTextUtf8(Utf8Pieces(text));
+    return memo.SetMemoTextUtf8(std::string_view(text));
   }
   const TWideStrings* source = FTextSource && ReadsBackAsLines(FTextSource->MemoLines())
                                    ? FTextSource->MemoLines()

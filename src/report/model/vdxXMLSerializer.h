@@ -44,6 +44,8 @@ public:
   // SetMemoText of the UTF-8 text that read gives a piece at a time (as TWideStrings's
   // SetTextUtf8 takes it), without the whole text in UTF-16 or in UTF-8.
   virtual void SetMemoTextUtf8(const std::function<bool(std::string& text)>& read) = 0;
+  // The same of a short text given whole, converted where it lies.
+  virtual void SetMemoTextUtf8(std::string_view text) = 0;
   // The lines the text is held as, one for each line of MemoText, for a copy to share; null for
   // a text held otherwise.
   virtual const TWideStrings* MemoLines() const { return nullptr; }

@@ -66,6 +66,7 @@ public:
     }
     Memo = Utf8ToWide(text);
   }
+  void SetMemoTextUtf8(std::string_view text) override { Memo = Utf8ToWide(text); }
   void Loaded() override;
   void DefineProperties(TFiler& filer) override;
 

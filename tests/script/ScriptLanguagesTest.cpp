@@ -30,6 +30,12 @@ public:
   std::string Caption;
 };
 
+struct LanguageCase {
+  const char* language;
+  const char* source;
+  const char* expected;
+};
+
 class ScriptLanguageRun : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -40,6 +46,17 @@ protected:
     };
   }
   void TearDown() override { UnregisterScriptLanguages(); }
+
+  // Runs the case, then again with a host that follows the lines, which sends every statement
+  // the general way: both give what the case expects, and the host heard lines.
+  void ExpectSameWithLineHook(const LanguageCase& c) {
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+    int lines = 0;
+    Script.OnRunLine = [&lines](TqsScript&, const std::string&, const std::string&) { ++lines; };
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << "with a line hook: " << c.source;
+    EXPECT_GT(lines, 0) << c.source;
+    Script.OnRunLine = nullptr;
+  }
 
   // Compiles the source in language and runs it: the lines it printed joined by "|", or the
   // compile error with its position.
@@ -81,12 +98,6 @@ protected:
 struct LanguageSource {
   const char* language;
   const char* source;
-};
-
-struct LanguageCase {
-  const char* language;
-  const char* source;
-  const char* expected;
 };
 
 TEST_F(ScriptLanguageRun, CppScriptForms) {
@@ -639,14 +650,7 @@ TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
     };
     Script.AddVariable("Limit", "Integer", Variant(100));
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
-    int lines = 0;
-    Script.OnRunLine = [&lines](TqsScript&, const std::string&, const std::string&) { ++lines; };
-    EXPECT_EQ(Run(c.language, c.source), c.expected) << "with a line hook: " << c.source;
-    EXPECT_GT(lines, 0) << c.source;
-    Script.OnRunLine = nullptr;
-  }
+  for (const auto& c : cases) ExpectSameWithLineHook(c);
 }
 
 // An if whose condition is decided where its operands lie (a recursion's test) gives what the
@@ -689,12 +693,7 @@ TEST_F(ScriptLanguageRun, IfConditionsInPlaceAsInGeneral) {
                        return caller.GetParam(0);
                      });
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
-    Script.OnRunLine = [](TqsScript&, const std::string&, const std::string&) {};
-    EXPECT_EQ(Run(c.language, c.source), c.expected) << "with a line hook: " << c.source;
-    Script.OnRunLine = nullptr;
-  }
+  for (const auto& c : cases) ExpectSameWithLineHook(c);
 
   EXPECT_EQ(Run("PascalScript",
                 "var n: Integer;\n"
@@ -898,14 +897,7 @@ TEST_F(ScriptLanguageRun, LinesComparedInPlaceAsInGeneral) {
        "l.Free;",
        "11|List index out of bounds (3)"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
-    int lines = 0;
-    Script.OnRunLine = [&lines](TqsScript&, const std::string&, const std::string&) { ++lines; };
-    EXPECT_EQ(Run(c.language, c.source), c.expected) << "with a line hook: " << c.source;
-    EXPECT_GT(lines, 0) << c.source;
-    Script.OnRunLine = nullptr;
-  }
+  for (const auto& c : cases) ExpectSameWithLineHook(c);
   // A class that declares a default property of its own is read through it, here each line in
   // upper case.
   auto* lists = dynamic_cast<TqsClassVariable*>(Script.Find("TStringList"));

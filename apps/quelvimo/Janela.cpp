@@ -25,6 +25,18 @@ const TModuloJanela* CarregaModulo() {
   return tabela();
 }
 
+// Marks the window side as starting while it lives, until a step ends or fails.
+class TIniciando {
+public:
+  explicit TIniciando(bool& iniciando) : FIniciando(iniciando) { FIniciando = true; }
+  ~TIniciando() { FIniciando = false; }
+  TIniciando(const TIniciando&) = delete;
+  TIniciando& operator=(const TIniciando&) = delete;
+
+private:
+  bool& FIniciando;
+};
+
 }  // namespace
 
 TJanela::TJanela(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
@@ -38,30 +50,18 @@ TJanela::~TJanela() {
 // then. A module that could not be loaded is not tried again.
 const TModuloJanela* TJanela::Modulo() {
   if (FModulo || FIniciando || FFalhou) return FModulo;
-  FIniciando = true;
+  TIniciando iniciando(FIniciando);
   const TModuloJanela* modulo = CarregaModulo();
   FFalhou = !modulo;
-  try {
-    if (modulo) StartLibraries(modulo->Bibliotecas);
-  } catch (...) {
-    FIniciando = false;
-    throw;
-  }
-  FIniciando = false;
+  if (modulo) StartLibraries(modulo->Bibliotecas);
   FModulo = modulo;
   return FModulo;
 }
 
 bool TJanela::Pintura() {
   if (FPintura || FIniciando || !Modulo()) return false;
-  FIniciando = true;
-  try {
-    FModulo->IniciaPintura(FArgc, FArgv);
-  } catch (...) {
-    FIniciando = false;
-    throw;
-  }
-  FIniciando = false;
+  TIniciando iniciando(FIniciando);
+  FModulo->IniciaPintura(FArgc, FArgv);
   FPintura = true;
   return true;
 }

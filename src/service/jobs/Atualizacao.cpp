@@ -88,6 +88,17 @@ void GravaNoDisco(const std::string& caminho) {
   FalhaAtualizacao(GravacaoFalhou, {caminho, TextoDoErro(erro)});
 }
 
+// Copies origem to copia and checks the copy's size against the original's.
+void CopiaConferida(const std::string& origem, const std::string& copia) {
+  const int64_t tamanho = DSiFileSize(origem);
+  if (!CopyFile(origem, copia, false)) {
+    const int erro = errno;
+    FalhaAtualizacao(CopiaFalhou, {origem, copia, TextoDoErro(erro)});
+  }
+  const int64_t copiado = DSiFileSize(copia);
+  if (copiado != tamanho) FalhaAtualizacao(TamanhoDifere, {origem, tamanho, copia, copiado});
+}
+
 }  // namespace atualizacao_detail
 }  // namespace
 
@@ -185,13 +196,7 @@ void TAtualizacao::CopiaModulo() {
   const std::string destino = FPasta + NomeModuloJanela(FVersaoCandidato);
   const std::string novo = destino + SufixoNovo;
   if (!FileExists(origem)) FalhaAtualizacao(CandidatoAusente, {origem});
-  const int64_t tamanho = DSiFileSize(origem);
-  if (!CopyFile(origem, novo, false)) {
-    const int erro = errno;
-    FalhaAtualizacao(CopiaFalhou, {origem, novo, TextoDoErro(erro)});
-  }
-  const int64_t copiado = DSiFileSize(novo);
-  if (copiado != tamanho) FalhaAtualizacao(TamanhoDifere, {origem, tamanho, novo, copiado});
+  CopiaConferida(origem, novo);
   GravaNoDisco(novo);
   const std::string novoNoSistema = NomeDoSistema(novo);
   const std::string destinoNoSistema = NomeDoSistema(destino);
@@ -205,14 +210,7 @@ void TAtualizacao::CopiaModulo() {
 
 void TAtualizacao::CopiaCandidato() {
   using namespace atualizacao_detail;
-  const std::string novo = FPasta + NomeNovo;
-  const int64_t tamanho = DSiFileSize(FCandidato);
-  if (!CopyFile(FCandidato, novo, false)) {
-    const int erro = errno;
-    FalhaAtualizacao(CopiaFalhou, {FCandidato, novo, TextoDoErro(erro)});
-  }
-  const int64_t copiado = DSiFileSize(novo);
-  if (copiado != tamanho) FalhaAtualizacao(TamanhoDifere, {FCandidato, tamanho, novo, copiado});
+  CopiaConferida(FCandidato, FPasta + NomeNovo);
 }
 
 void TAtualizacao::Troca() {

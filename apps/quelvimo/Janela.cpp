@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FlagGuard.h"
 
 namespace {
 
@@ -25,18 +26,6 @@ const TModuloJanela* CarregaModulo() {
   return tabela();
 }
 
-// Marks the window side as starting while it lives, until a step ends or fails.
-class TIniciando {
-public:
-  explicit TIniciando(bool& iniciando) : FIniciando(iniciando) { FIniciando = true; }
-  ~TIniciando() { FIniciando = false; }
-  TIniciando(const TIniciando&) = delete;
-  TIniciando& operator=(const TIniciando&) = delete;
-
-private:
-  bool& FIniciando;
-};
-
 }  // namespace
 
 TJanela::TJanela(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
@@ -50,7 +39,7 @@ TJanela::~TJanela() {
 // then. A module that could not be loaded is not tried again.
 const TModuloJanela* TJanela::Modulo() {
   if (FModulo || FIniciando || FFalhou) return FModulo;
-  TIniciando iniciando(FIniciando);
+  TFlagGuard iniciando(FIniciando);
   const TModuloJanela* modulo = CarregaModulo();
   FFalhou = !modulo;
   if (modulo) StartLibraries(modulo->Bibliotecas);
@@ -60,7 +49,7 @@ const TModuloJanela* TJanela::Modulo() {
 
 bool TJanela::Pintura() {
   if (FPintura || FIniciando || !Modulo()) return false;
-  TIniciando iniciando(FIniciando);
+  TFlagGuard iniciando(FIniciando);
   FModulo->IniciaPintura(FArgc, FArgv);
   FPintura = true;
   return true;

@@ -15,6 +15,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/FlagGuard.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
@@ -22,18 +23,6 @@
 namespace banded {
 
 namespace rlcontrols_detail {
-
-// Sets a re-entry guard for the life of the object; it is cleared also when an error escapes.
-class TFlagGuard {
-public:
-  explicit TFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TFlagGuard() { FFlag = false; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-  bool& FFlag;
-};
 
 std::atomic<uint64_t> AlignmentChanges{1};
 
@@ -502,13 +491,13 @@ void TRLCustomControl::SetFixedSize(int width, int height) {
 }
 
 void TRLCustomControl::RestoreBounds() {
-  rlcontrols_detail::TFlagGuard guard(FRestoringBounds);
+  TFlagGuard guard(FRestoringBounds);
   SetBoundsRect(FSavedBounds);
 }
 
 void TRLCustomControl::AdjustBounds() {
   if (FAdjustingBounds) return;
-  rlcontrols_detail::TFlagGuard guard(FAdjustingBounds);
+  TFlagGuard guard(FAdjustingBounds);
   TSize size = CalcSize();
   if (IsDesigning()) {
     size.cx = std::max(size.cx, 1);
@@ -532,7 +521,7 @@ void TRLCustomControl::AdjustBounds() {
 
 void TRLCustomControl::ExpandParentSite() {
   if (IsLoading() || FRestoringBounds || FExpandingParent) return;
-  rlcontrols_detail::TFlagGuard guard(FExpandingParent);
+  TFlagGuard guard(FExpandingParent);
   if (IsWidthFreeAlign(FAlign)) ExpandSite(true, FWidth - FPreviousBounds.Width());
   if (IsHeightFreeAlign(FAlign)) ExpandSite(false, FHeight - FPreviousBounds.Height());
 }
@@ -560,7 +549,7 @@ void TRLCustomControl::RealignParent() {
 
 void TRLCustomControl::AdjustHeldControls() {
   if (FAdjustingHeld) return;
-  rlcontrols_detail::TFlagGuard guard(FAdjustingHeld);
+  TFlagGuard guard(FAdjustingHeld);
   const std::vector<TRLCustomControl*> held = FHeldControls;
   for (TRLCustomControl* control : held) control->AdjustBounds();
 }
@@ -691,7 +680,7 @@ void TRLCustomControl::FontChanged() {
 
 void TRLCustomControl::ParentFontChanged() {
   if (!FParent) return;
-  rlcontrols_detail::TFlagGuard guard(FChangingFont);
+  TFlagGuard guard(FChangingFont);
   FFont->Assign(FParent->Font());
 }
 
@@ -897,7 +886,7 @@ bool TRLCustomControl::CanPrint() {
 }
 
 void TRLCustomControl::Print() {
-  rlcontrols_detail::TFlagGuard guard(FPrinting);
+  TFlagGuard guard(FPrinting);
   InternalPrint();
 }
 
@@ -917,7 +906,7 @@ void TRLCustomControl::InternalPrint() {
 void TRLCustomControl::MeasureHeight() {
   if (!FVisible || !(FAutoSize || FAutoExpand || OnMeasureHeight)) return;
   if (IsLoading() || FMeasuringHeight) return;
-  rlcontrols_detail::TFlagGuard guard(FMeasuringHeight);
+  TFlagGuard guard(FMeasuringHeight);
   InternalMeasureHeight();
   if (OnMeasureHeight) OnMeasureHeight(this);
   AdjustBounds();

@@ -10,6 +10,7 @@
 #include "banded/RLConsts.h"
 #include "banded/RLUtils.h"
 #include "platform/data/DataSource.h"
+#include "platform/rtl/FlagGuard.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Published.h"
@@ -19,18 +20,6 @@ namespace banded {
 namespace rlpagers_detail {
 
 int ClampPagerPixel(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
-
-// Sets a flag for the life of the object; cleared also when an error escapes.
-class TPagerFlagGuard {
-public:
-  explicit TPagerFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TPagerFlagGuard() { FFlag = false; }
-  TPagerFlagGuard(const TPagerFlagGuard&) = delete;
-  TPagerFlagGuard& operator=(const TPagerFlagGuard&) = delete;
-
-private:
-  bool& FFlag;
-};
 
 TRLControlAlign NewBandAlign(TRLBandType type, bool inReport) {
   if (inReport) return faTop;
@@ -263,7 +252,7 @@ bool TRLCustomPager::PrintCompletionStep(TRLCustomBand& band, TRLCompletionType 
 }
 
 void TRLCustomPager::Completion() {
-  rlpager::TPagerFlagGuard guard(FCompleting);
+  TFlagGuard guard(FCompleting);
   TRLCustomBand* band = nullptr;
   for (TRLCustomBand* candidate : FSortedBands.List(btDetail))
     if (candidate->Completion() != ctNone && candidate->Computable()) {

@@ -16,6 +16,7 @@
 #include "banded/RLReport_Bands.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/rtl/FlagGuard.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
@@ -25,18 +26,6 @@ namespace banded {
 namespace rlsites_detail {
 
 int ClampSitePixel(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
-
-// Sets a re-entry flag for the life of the object; cleared also when an error escapes.
-class TSiteFlagGuard {
-public:
-  explicit TSiteFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TSiteFlagGuard() { FFlag = false; }
-  TSiteFlagGuard(const TSiteFlagGuard&) = delete;
-  TSiteFlagGuard& operator=(const TSiteFlagGuard&) = delete;
-
-private:
-  bool& FFlag;
-};
 
 // A child the layout places: a library control, or a control of the platform put on the site,
 // which takes its own Align and Anchors in the library's terms. A platform frame that holds
@@ -466,7 +455,7 @@ void TRLCustomSite::CollectAlignLists(TAlignLists& lists) {
 void TRLCustomSite::AlignSiteChildren(const TRect& clientRect) {
   if (OnlyUnalignedChildren() && FAnchoredSize == TSize{Width(), Height()}) return;
   std::optional<TAlignLists> nested;
-  std::optional<rlsite::TSiteFlagGuard> busy;
+  std::optional<TFlagGuard> busy;
   if (FAligning)
     nested.emplace();
   else
@@ -517,7 +506,7 @@ void TRLCustomSite::PlaceAnchoredChildren(TAlignLists& lists) {
 
 void TRLCustomSite::RealignControls() {
   if (IsLoading() || FRealigning) return;
-  rlsite::TSiteFlagGuard guard(FRealigning);
+  TFlagGuard guard(FRealigning);
   AlignSiteChildren(GetClientRect());
   for (int i = 0; i < ControlCount(); ++i)
     if (TRLCustomSite* site = Controls(i)->AsSite()) site->RealignControls();

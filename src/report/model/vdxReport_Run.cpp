@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FlagGuard.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Threads.h"
@@ -72,18 +73,6 @@ private:
   std::unique_ptr<TStream> FStream;
 };
 
-// Sets a flag for its own lifetime.
-class TFlagOn {
-public:
-  explicit TFlagOn(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TFlagOn() { FFlag = false; }
-  TFlagOn(const TFlagOn&) = delete;
-  TFlagOn& operator=(const TFlagOn&) = delete;
-
-private:
-  bool& FFlag;
-};
-
 bool ShowsProgressWindow(const TvdxReport& report, TvdxProgressType progressType) {
   return (report.OldStyleProgress || progressType != ptRunning) && report.ShowProgress;
 }
@@ -95,7 +84,7 @@ bool TvdxReport::Busy() const { return FPreparing || FScript->Running || FScript
 
 bool TvdxReport::PrepareReport(bool clearLastReport) {
   if (Busy()) return false;
-  const TFlagOn preparing(FPreparing);
+  const TFlagGuard preparing(FPreparing);
   if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
   FErrors->Clear();
   SetTerminated(false);

@@ -106,19 +106,6 @@ inline bool IsOneDimensional(const Variant& value) {
   return VarIsArray(value) && VarArrayDimCount(value) == 1;
 }
 
-// Whether node is read without running any code, which could assign a variable: a constant, a
-// plain variable or parameter, or operators on such operands.
-bool ReadsInPlace(const TqsExpressionNode& node) {
-  const std::type_info& kind = typeid(node);
-  if (kind == typeid(TqsOperandNode)) return true;
-  if (kind == typeid(TqsDesignatorNode))
-    return ReadsStoredValue(*static_cast<const TqsDesignatorNode&>(node).ItemToRead);
-  if (kind != typeid(TqsOperatorNode)) return false;
-  const auto& op = static_cast<const TqsOperatorNode&>(node);
-  return op.Code != qopIn && op.Code != qopIs && op.Left && ReadsInPlace(*op.Left) &&
-         (!op.Right || ReadsInPlace(*op.Right));
-}
-
 bool ArgumentsReadInPlace(const TqsDesignatorItem& item) {
   for (int k = 0; k < item.Count(); ++k)
     if (!ReadsInPlace(*item.Argument(k)->Root())) return false;

@@ -98,6 +98,19 @@ std::unique_ptr<TqsExpressionNode>& SlotOf(TqsExpressionNode& child) {
 
 }  // namespace
 
+// Whether node is read without running any code, which could assign a variable: a constant, a
+// plain variable or parameter, or operators on such operands.
+bool ReadsInPlace(const TqsExpressionNode& node) {
+  const std::type_info& kind = typeid(node);
+  if (kind == typeid(TqsOperandNode)) return true;
+  if (kind == typeid(TqsDesignatorNode))
+    return ReadsStoredValue(*static_cast<const TqsDesignatorNode&>(node).ItemToRead);
+  if (kind != typeid(TqsOperatorNode)) return false;
+  const auto& op = static_cast<const TqsOperatorNode&>(node);
+  return op.Code != qopIn && op.Code != qopIs && op.Left && ReadsInPlace(*op.Left) &&
+         (!op.Right || ReadsInPlace(*op.Right));
+}
+
 TqsExpressionNode::~TqsExpressionNode() {
   if (!Left && !Right) return;
   // A long chain of operators is a deep tree: its nodes are freed one after another, where

@@ -271,6 +271,10 @@ private:
   bool IsInstance(const Variant& value) const;
 };
 
+// Whether node is read without running any code, which could assign a variable: a constant, a
+// plain variable or parameter, or operators on such operands.
+bool ReadsInPlace(const TqsExpressionNode& node);
+
 // What IsTrue gives for the condition whose tree is root; a comparison of two Integers read in
 // place, the usual loop or recursion test, is decided here without a call. The node's type is
 // told by its record's address, one compare where a type's equality compares names.

@@ -42,21 +42,6 @@ bool Reads(const TqsExpressionNode& node, const TqsCustomVariable& entry) {
   return (node.Left && Reads(*node.Left, entry)) || (node.Right && Reads(*node.Right, entry));
 }
 
-// Whether the expression runs no script code and does not read entry: constants, plain
-// variables and parameters, and operators on them.
-bool RunsNoCodeWithout(const TqsExpressionNode& node, const TqsCustomVariable& entry) {
-  const std::type_info& kind = typeid(node);
-  if (kind == typeid(TqsOperandNode)) return true;
-  if (kind == typeid(TqsDesignatorNode)) {
-    const TqsCustomVariable* read = static_cast<const TqsDesignatorNode&>(node).ItemToRead;
-    return read != &entry && ReadsStoredValue(*read);
-  }
-  if (kind != typeid(TqsOperatorNode)) return false;
-  const auto& op = static_cast<const TqsOperatorNode&>(node);
-  return op.Code != qopIn && op.Code != qopIs && (!op.Left || RunsNoCodeWithout(*op.Left, entry)) &&
-         (!op.Right || RunsNoCodeWithout(*op.Right, entry));
-}
-
 // Whether list, a routine's body, ends every run by assigning result a value computed without
 // reading it: one assignment to result, or an if whose condition runs no code and whose two
 // branches are such lists (if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2)).
@@ -79,8 +64,8 @@ bool AssignsResultLast(const TqsStatement& list, const TqsCustomVariable& result
     }
     if (typeid(statement) != typeid(TqsIfStmt)) return false;
     const auto& branch = static_cast<const TqsIfStmt&>(statement);
-    if (!branch.Condition->Root() || !RunsNoCodeWithout(*branch.Condition->Root(), result) ||
-        !AssignsResultLast(branch, result, last))
+    if (!branch.Condition->Root() || !ReadsInPlace(*branch.Condition->Root()) ||
+        Reads(*branch.Condition->Root(), result) || !AssignsResultLast(branch, result, last))
       return false;
     part = &branch.ElseList;
   }

@@ -95,10 +95,9 @@ function(quelvimo_library name)
   endif()
 endfunction()
 
-# quelvimo_started_libraries(<out> <target> ...): the libraries with a start-up entry among the
-# targets and everything they link: the core's in building order, then the window side's in
-# building order, as the service starts them.
-function(quelvimo_started_libraries out)
+# quelvimo_linked_targets(<out> <target> ...): the targets and every target they link, nearest
+# first; an imported target is listed but not looked into.
+function(quelvimo_linked_targets out)
   set(pending ${ARGN})
   set(linked "")
   while(NOT pending STREQUAL "")
@@ -113,6 +112,14 @@ function(quelvimo_started_libraries out)
       list(APPEND pending ${links})
     endif()
   endwhile()
+  set(${out} ${linked} PARENT_SCOPE)
+endfunction()
+
+# quelvimo_started_libraries(<out> <target> ...): the libraries with a start-up entry among the
+# targets and everything they link: the core's in building order, then the window side's in
+# building order, as the service starts them.
+function(quelvimo_started_libraries out)
+  quelvimo_linked_targets(linked ${ARGN})
   get_property(started GLOBAL PROPERTY QUELVIMO_STARTED_LIBRARIES)
   get_property(window GLOBAL PROPERTY QUELVIMO_WINDOW_LIBRARIES)
   set(core_side "")

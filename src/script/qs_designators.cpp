@@ -413,7 +413,6 @@ Variant TqsDesignator::ReadIndexed() {
   int indices[3];
   if (int count = ElementIndices(indices)) {
     const std::span<const int> at(indices, size_t(count));
-    if (const Variant* element = Variable->StoredValue.ElementAt(at)) return *element;
     return Variable->StoredValue.GetElement(at);
   }
   return ArrayAccessor().GetValue();
@@ -684,7 +683,7 @@ const Variant* TqsArrayElement::SeveralInPlace(int first) const {
     const Variant* second = StoredValueInPlace(FMoreIndices[0]);
     if (!second || second->Type() != varInteger) return nullptr;
     const int indices[2] = {first, second->AsInteger()};
-    return FArray.StoredValue.ElementAt(std::span<const int, 2>(indices));
+    return FArray.StoredValue.ElementAt(std::span<const int, 2>(indices), FCell);
   }
   int indices[3] = {first};
   for (int d = 1; d < FDimensions; ++d) {
@@ -692,7 +691,7 @@ const Variant* TqsArrayElement::SeveralInPlace(int first) const {
     if (!stored || stored->Type() != varInteger) return nullptr;
     indices[d] = stored->AsInteger();
   }
-  return FArray.StoredValue.ElementAt(std::span<const int>(indices, size_t(FDimensions)));
+  return FArray.StoredValue.ElementAt(std::span<const int>(indices, size_t(FDimensions)), FCell);
 }
 
 Variant TqsArrayElement::Index() const {
@@ -722,7 +721,7 @@ void TqsArrayElement::SetValue(const Variant& value) {
 
 void TqsArrayElement::WriteComputed(const Variant& value) const {
   int index;
-  if (SumInPlace(index) && FArray.StoredValue.ElementAt(index))
+  if (SumInPlace(index) && FArray.StoredValue.ElementAt(index, FCell))
     FArray.StoredValue.PutElement(index, value);
   else
     FOwner.WriteElement(Index(), value);
@@ -733,7 +732,10 @@ bool TqsArrayElement::WriteAndKeep(const Variant& value, uint64_t window) {
   // Written in place, the array is no other variant's, and the index was read in place.
   if (FIndex.Variable && FArray.StoredValue.ArrayItems(FKept)) {
     FKeptIndex = &FIndex.Variable->StoredValue;
-    FKeptWindow = FReadWindow = window;
+    if (FKept.Cells)
+      FCellWindow = FCellReadWindow = window;
+    else
+      FKeptWindow = FReadWindow = window;
   }
   return true;
 }
@@ -742,7 +744,7 @@ const Variant* TqsArrayElement::ReadAndKeep(uint64_t window) const {
   const Variant* element = ElementInPlace();
   if (element && FDimensions == 1 && FIndex.Variable && FArray.StoredValue.ArrayItems(FKept)) {
     FKeptIndex = &FIndex.Variable->StoredValue;
-    FReadWindow = window;
+    (FKept.Cells ? FCellReadWindow : FReadWindow) = window;
   }
   return element;
 }
@@ -762,7 +764,7 @@ TqsArrayElement::TSum TqsArrayElement::SumOf(TqsExpressionNode& index) {
 
 const Variant* TqsArrayElement::SumElementInPlace() const {
   int index;
-  return SumInPlace(index) ? FArray.StoredValue.ElementAt(index) : nullptr;
+  return SumInPlace(index) ? FArray.StoredValue.ElementAt(index, FCell) : nullptr;
 }
 
 bool TqsArrayElement::SumInPlace(int& index) const {

@@ -98,7 +98,7 @@ public:
     if (FDimensions != 1) return SeveralInPlace(stored->AsInteger());
     const int64_t index = int64_t(stored->AsInteger()) + FIndex.Offset;
     if (index < INT32_MIN || index > INT32_MAX) return nullptr;
-    return FArray.StoredValue.ElementAt(int(index));
+    return FArray.StoredValue.ElementAt(int(index), FCell);
   }
   bool OneDimensional() const { return FDimensions == 1; }
   // Writes value where the element lies, as SetValue would, when the element of a
@@ -117,7 +117,8 @@ public:
   // type check and the store. A value that is an array is left to the statement, which shares
   // it and so ends the window. False, with nothing written, as WriteInPlace gives.
   bool WriteInWindow(const Variant& value, uint64_t window) {
-    if (FKeptWindow != window) return WriteAndKeep(value, window);
+    if (FKeptWindow != window)
+      return FCellWindow == window ? WriteCell(value) : WriteAndKeep(value, window);
     uint64_t offset;
     const TVarType type = value.Type();
     if (!KeptOffset(offset) ||
@@ -129,7 +130,7 @@ public:
   // ElementInPlace for a loop's steps, the items kept the same way, shared or not: no step
   // writes to an array while another variant shares it.
   const Variant* ElementInWindow(uint64_t window) const {
-    if (FReadWindow != window) return ReadAndKeep(window);
+    if (FReadWindow != window) return FCellReadWindow == window ? ReadCell() : ReadAndKeep(window);
     uint64_t offset;
     return KeptOffset(offset) ? FKept.First + offset : nullptr;
   }
@@ -145,6 +146,22 @@ private:
   // ElementInWindow's first read.
   [[gnu::noinline]] bool WriteAndKeep(const Variant& value, uint64_t window);
   [[gnu::noinline]] const Variant* ReadAndKeep(uint64_t window) const;
+  // Their later writes and reads when the kept items are cells (TVarArrayData), told after the
+  // window of items where they lie, whose way so checks nothing more. A value that is no scalar
+  // (Variant::Cell) is left to the statement, which moves the items out of the cells and so ends
+  // the window.
+  bool WriteCell(const Variant& value) {
+    uint64_t offset;
+    return KeptOffset(offset) &&
+           (value.Type() == FKept.ElementType || FKept.ElementType == varVariant) &&
+           value.Cell(FKept.Cells[offset]);
+  }
+  const Variant* ReadCell() const {
+    uint64_t offset;
+    if (!KeptOffset(offset)) return nullptr;
+    FCell.SetCell(FKept.Cells[offset]);
+    return &FCell;
+  }
   // The offset of the element among the kept items when the index holds an Integer and falls
   // inside; false otherwise.
   bool KeptOffset(uint64_t& offset) const {
@@ -179,12 +196,16 @@ private:
   int FDimensions = 1;
   std::array<TqsCustomVariable*, 2> FMoreIndices{};
   // The items kept for a window (TqsScript::StepWindow) and the windows they serve reads and
-  // writes in; none before the first. The index variable's value is kept with them: only code
-  // could set a read hook on it.
+  // writes in, items where they lie or cells; none before the first. The index variable's value
+  // is kept with them: only code could set a read hook on it.
   mutable TVarArrayItems FKept;
   mutable const Variant* FKeptIndex = nullptr;
   mutable uint64_t FReadWindow = 0;
   uint64_t FKeptWindow = 0;
+  mutable uint64_t FCellReadWindow = 0;
+  uint64_t FCellWindow = 0;
+  // The element read last from cells, which the reads' pointers point to.
+  mutable Variant FCell;
 };
 
 class TqsDesignator final : public TqsCustomVariable {

@@ -643,6 +643,46 @@ TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
        "begin n := 0; for i := 0 to 9 do Hooked[i] := i;\n"
        "  for i := 0 to 9 do if Hooked[i] > 4 then n := n + Hooked[i]; Print(n) end.",
        "35"},
+      // Big arrays, which keep numbers and flags in less memory until another value comes: a
+      // sieve; a text stored by a step in the middle of a loop, the steps before and after it
+      // and the reads in the same loop; copies before and inside a loop; two dimensions.
+      {"PascalScript",
+       "var f: array[0..20000] of Boolean; i, j, n: Integer;\n"
+       "begin for i := 2 to 20000 do f[i] := True; n := 0;\n"
+       "  for i := 2 to 20000 do if f[i] then begin\n"
+       "    n := n + 1; j := i * i; while j <= 20000 do begin f[j] := False; j := j + i end end;\n"
+       "  Print(n) end.",
+       "2262"},
+      {"JScript",
+       "var f[20001], i, j, n = 0;\n"
+       "for (i = 2; i <= 20000; i++) f[i] = true;\n"
+       "for (i = 2; i <= 20000; i++) if (f[i]) {\n"
+       "  n = n + 1; j = i * i; while (j <= 20000) { f[j] = false; j = j + i; } }\n"
+       "Print(n); Print(f[0]);",
+       "2262|null"},
+      {"PascalScript",
+       "var a, c: array[0..19999] of Variant; t: Variant; i, n: Integer;\n"
+       "begin t := 'x'; n := 0;\n"
+       "  for i := 0 to 19999 do begin a[i] := i; if i = 10000 then a[i] := t;\n"
+       "    if i > 0 then c[i] := a[i - 1] end;\n"
+       "  for i := 1 to 19999 do if c[i] = a[i - 1] then n := n + 1;\n"
+       "  a[3] := 0.5; a[4] := True;\n"
+       "  Print(n); Print(c[10001]); Print(a[10000]); Print(a[19999]); Print(a[3]); Print(a[4]) "
+       "end.",
+       "19999|x|x|19999|0,5|True"},
+      {"PascalScript",
+       "var a, b, c: array[0..19999] of Integer; i: Integer;\n"
+       "begin for i := 0 to 19999 do a[i] := i; b := a;\n"
+       "  for i := 0 to 19999 do begin a[i] := 7; if i = 1 then c := a end;\n"
+       "  Print(b[0]); Print(b[19999]); Print(a[0]); Print(c[1]); Print(c[2]); Print(c[19999]) "
+       "end.",
+       "0|19999|7|7|2|19999"},
+      {"PascalScript",
+       "var g: array[0..199, 0..99] of Variant; i, j, n: Integer;\n"
+       "begin for i := 0 to 199 do for j := 0 to 99 do g[i, j] := i - j; n := 0;\n"
+       "  for i := 0 to 199 do for j := 0 to 99 do if g[i, j] > 0 then n := n + g[i, j];\n"
+       "  g[1, 2] := 'y'; Print(n); Print(g[1, 2]); Print(g[199, 99]) end.",
+       "1166650|y|100"},
   };
   AddHostMethods = [this] {
     Script.OnGetVarValue = [](const std::string& name, TqsVarType, const Variant& stored) {

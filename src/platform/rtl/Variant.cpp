@@ -21,6 +21,9 @@ namespace {
 // Far more than any report or script needs, and small enough to fail cleanly instead of
 // exhausting memory on a bad bound.
 constexpr int64_t kVarArrayMaxItems = int64_t(1) << 24;
+// Arrays from this many items on keep scalar items as cells (TVarArrayData). A smaller one fits
+// a core's second-level cache as variants (640 KB), where its items are read fastest in place.
+constexpr int64_t kVarArrayCellItems = int64_t(1) << 14;
 
 [[noreturn]] void VarRaiseCast(TVarType from, TVarType to) {
   throw EVariantTypeCastError(
@@ -227,6 +230,27 @@ struct VarDetail {
     auto& data = v.FArray;
     if (data.use_count() > 1) data = std::make_shared<TVarArrayData>(*data);
     return *data;
+  }
+  // Stores value at slot, moving the items out of the cells first when value is no scalar.
+  static void Store(TVarArrayData& array, size_t slot, Variant&& value) {
+    if (array.Packed) {
+      if (value.Cell(array.Cells[slot])) return;
+      array.Items.reserve(array.Cells.size());
+      Variant item;
+      for (const TVarCell& cell : array.Cells) {
+        item.SetCell(cell);
+        array.Items.push_back(item);
+      }
+      array.Packed = false;
+      std::vector<TVarCell>().swap(array.Cells);
+    }
+    array.Items[slot] = std::move(value);
+  }
+  static Variant Load(const TVarArrayData& array, size_t slot) {
+    if (!array.Packed) return array.Items[slot];
+    Variant value;
+    value.SetCell(array.Cells[slot]);
+    return value;
   }
   static size_t Slot(const TVarArrayData& array, std::span<const int> indices) {
     if (indices.size() != array.Bounds.size()) throw EVariantError(rtltext::VarArrayBounds);
@@ -581,12 +605,18 @@ Variant VarArrayCreate(std::span<const int> bounds, TVarType elementType) {
   }
   data->ElementType = elementType;
   Variant zero = elementType == varVariant ? Variant() : VarAsType(Variant(), elementType);
-  data->Items.assign(size_t(total), zero);
+  TVarCell cell;
+  data->Packed = total >= kVarArrayCellItems && zero.Cell(cell);
+  if (data->Packed)
+    data->Cells.assign(size_t(total), cell);
+  else
+    data->Items.assign(size_t(total), zero);
   return VarDetail::Make(varArray | elementType, std::move(data));
 }
 
 Variant VarArrayOf(std::initializer_list<Variant> values) {
   auto data = std::make_shared<TVarArrayData>();
+  data->Packed = false;
   data->Items.assign(values.begin(), values.end());
   data->Bounds.push_back({0, int(values.size())});
   return VarDetail::Make(varArray | varVariant, std::move(data));
@@ -603,34 +633,24 @@ int VarArrayHighBound(const Variant& value, int dim) {
 
 Variant Variant::GetElement(int index) const {
   // One dimension, the usual array, is indexed without the general walk over the bounds.
-  if (const Variant* element = ElementAt(index)) return *element;
+  Variant cell;
+  if (const Variant* element = ElementAt(index, cell)) return *element;
   return GetElement(std::span<const int>(&index, 1));
-}
-
-void Variant::PutElementShared(int index, const Variant& value) {
-  if (const Variant* element = ElementAt(index)) {
-    const TVarArrayData& shared = *FArray;
-    // A value of the element type, the usual one, is taken as it is, without a conversion. The
-    // copy is made before the array is written: the value may be this very array.
-    const TVarType type = shared.ElementType;
-    Variant stored = type == varVariant || value.Type() == type ? value : VarAsType(value, type);
-    VarDetail::MutableArray(*this).Items[size_t(element - shared.Items.data())] = std::move(stored);
-    return;
-  }
-  PutElement(std::span<const int>(&index, 1), value);
 }
 
 Variant Variant::GetElement(std::span<const int> indices) const {
   const TVarArrayData& array = VarDetail::Array(*this);
-  return array.Items[VarDetail::Slot(array, indices)];
+  return VarDetail::Load(array, VarDetail::Slot(array, indices));
 }
 
 void Variant::PutElement(std::span<const int> indices, const Variant& value) {
   const TVarArrayData& shared = VarDetail::Array(*this);
   size_t slot = VarDetail::Slot(shared, indices);
+  // A value of the element type, the usual one, is taken as it is, without a conversion. The
+  // copy is made before the array is written: the value may be this very array.
   const TVarType type = shared.ElementType;
   Variant stored = type == varVariant || value.Type() == type ? value : VarAsType(value, type);
-  VarDetail::MutableArray(*this).Items[slot] = std::move(stored);
+  VarDetail::Store(VarDetail::MutableArray(*this), slot, std::move(stored));
 }
 
 // ---- Arithmetic ----

@@ -62,6 +62,7 @@ enum TVarOp {
 
 struct TVarArrayData;
 struct TVarArrayItems;
+struct TVarCell;
 
 // The text of a long String, shared by the variants holding it. The count is atomic: variants
 // copied from one another may live on different threads.
@@ -201,9 +202,10 @@ public:
   // on write, so a copy of the variant never sees the change.
   Variant GetElement(int index) const;
   void PutElement(int index, const Variant& value);
-  // The element of a one-dimensional array at index where it lies; null for anything else,
-  // and for an index outside, which GetElement tells.
-  const Variant* ElementAt(int index) const;
+  // The element of a one-dimensional array at index, where it lies, or copied into cell (see
+  // SetCell) when the array keeps its items as cells (TVarArrayData); null for anything else, and
+  // for an index outside, which GetElement tells.
+  const Variant* ElementAt(int index, Variant& cell) const;
   // PutElement's write where the element lies: an index inside, a value of the element type (or
   // any value in a Variant array) and an array no other variant shares. False, with nothing
   // written, otherwise, when only PutElement decides.
@@ -211,21 +213,25 @@ public:
   // The items of a one-dimensional array where they lie, for a caller that keeps them between
   // reads or writes; false, with items untouched, for anything else. A write through them, only
   // while no other variant shares the array (PutElementInPlace wrote to it), is
-  // PutElementInPlace's for a writer that checks the index and the value's type itself. They
-  // stay valid only while nothing copies, resizes, reassigns or frees the array.
+  // PutElementInPlace's for a writer that checks the index and the value's type itself, and
+  // that stores only a scalar (Cell) into cells. They stay valid only while nothing copies,
+  // resizes, reassigns or frees the array, and while no other value is stored into its cells.
   bool ArrayItems(TVarArrayItems& items) const;
   // The same with one index per dimension; another number of indices is out of bounds.
   Variant GetElement(std::span<const int> indices) const;
-  const Variant* ElementAt(std::span<const int> indices) const;
+  const Variant* ElementAt(std::span<const int> indices, Variant& cell) const;
   void PutElement(std::span<const int> indices, const Variant& value);
+  // The value as an array's cell: true for a scalar (a number, a flag, a date, Null or
+  // Unassigned), false, with cell untouched, for a string, an array or an object.
+  bool Cell(TVarCell& cell) const;
+  // Makes this variant the cell's value, as a reader of cells does with a variant of its own,
+  // which holds only cells: only for a variant that holds a scalar.
+  void SetCell(const TVarCell& cell);
 
 private:
   friend struct VarDetail;
   friend Variant Null();
 
-  // PutElement's way for an array another variant shares, a value to convert, or an index
-  // outside.
-  void PutElementShared(int index, const Variant& value);
   int32_t ConvertedInteger() const;
   double ConvertedDouble() const;
   bool ConvertedBoolean() const;
@@ -272,16 +278,42 @@ struct TVarArrayBound {
   int Count = 0;
 };
 
-// Items are stored with the first index varying fastest.
+// A scalar item of an array: the variant's bits and type code, in 16 bytes where a variant
+// takes 40.
+struct TVarCell {
+  uint64_t Bits = 0;
+  TVarType Type = varEmpty;
+};
+
+inline bool Variant::Cell(TVarCell& cell) const {
+  if (FStore != TStore::Scalar) return false;
+  cell = {FBits, FType};
+  return true;
+}
+
+inline void Variant::SetCell(const TVarCell& cell) {
+  FBits = cell.Bits;
+  FType = cell.Type;
+}
+
+// Items are stored with the first index varying fastest. In a big array, while every item is a
+// scalar, as in arrays of numbers, flags or dates and in a fresh Variant array, they are kept
+// as Cells, in two fifths of the memory, which its loops then walk faster; the first string,
+// array or object stored moves them all into Items for good. One of the two is used, as Packed
+// tells.
 struct TVarArrayData {
   std::vector<TVarArrayBound> Bounds;
   TVarType ElementType = varVariant;
+  bool Packed = true;
+  std::vector<TVarCell> Cells;
   std::vector<Variant> Items;
 };
 
-// What Variant::ArrayItems gives: the first item, the low bound, the count and the element type.
+// What Variant::ArrayItems gives: the first item or the first cell (the other null), the low
+// bound, the count and the element type.
 struct TVarArrayItems {
   Variant* First = nullptr;
+  TVarCell* Cells = nullptr;
   int Low = 0;
   int Count = 0;
   TVarType ElementType = varEmpty;
@@ -290,24 +322,28 @@ struct TVarArrayItems {
 inline bool Variant::ArrayItems(TVarArrayItems& items) const {
   if (!(FType & varArray) || FArray->Bounds.size() != 1) return false;
   TVarArrayData& data = *FArray;
-  items = {data.Items.data(), data.Bounds[0].Low, data.Bounds[0].Count, data.ElementType};
+  items = {data.Packed ? nullptr : data.Items.data(), data.Packed ? data.Cells.data() : nullptr,
+           data.Bounds[0].Low, data.Bounds[0].Count, data.ElementType};
   return true;
 }
 
 // Inline: scripts read array elements in their innermost loops.
-inline const Variant* Variant::ElementAt(int index) const {
+inline const Variant* Variant::ElementAt(int index, Variant& cell) const {
   if (!(FType & varArray)) return nullptr;
   const TVarArrayData& data = *FArray;
   if (data.Bounds.size() != 1) return nullptr;
   // Below the low bound the offset wraps past any count: one compare tells both sides.
   const uint64_t offset = uint64_t(int64_t(index) - data.Bounds[0].Low);
   if (offset >= uint64_t(data.Bounds[0].Count)) return nullptr;
-  return &data.Items[offset];
+  if (!data.Packed) return &data.Items[offset];
+  cell.SetCell(data.Cells[offset]);
+  return &cell;
 }
 
 // Inline as well: an element of the element type, in an array no other variant shares, is
 // written where it lies. An element type is never an array type, so a value of it is never
-// this array; only a Variant array must be told that it is not given itself.
+// this array; only a Variant array must be told that it is not given itself. A value that is
+// no scalar, into cells, is left to PutElement, which moves the items out of the cells.
 inline bool Variant::PutElementInPlace(int index, const Variant& value) {
   if (!(FType & varArray)) return false;
   TVarArrayData& data = *FArray;
@@ -316,15 +352,20 @@ inline bool Variant::PutElementInPlace(int index, const Variant& value) {
   if (data.Bounds.size() != 1 || FArray.use_count() != 1) return false;
   const uint64_t offset = uint64_t(int64_t(index) - data.Bounds[0].Low);
   if (offset >= uint64_t(data.Bounds[0].Count)) return false;
-  data.Items[offset] = value;
+  if (!data.Packed)
+    data.Items[offset] = value;
+  else if (!value.Cell(data.Cells[offset]))
+    return false;
   return true;
 }
 
 inline void Variant::PutElement(int index, const Variant& value) {
-  if (!PutElementInPlace(index, value)) PutElementShared(index, value);
+  // An array another variant shares, a value to convert, a value that moves the items out of
+  // their cells or an index outside goes the general way.
+  if (!PutElementInPlace(index, value)) PutElement(std::span<const int>(&index, 1), value);
 }
 
-inline const Variant* Variant::ElementAt(std::span<const int> indices) const {
+inline const Variant* Variant::ElementAt(std::span<const int> indices, Variant& cell) const {
   if (!(FType & varArray) || FArray->Bounds.size() != indices.size()) return nullptr;
   int64_t slot = 0, stride = 1;
   for (size_t d = 0; d < indices.size(); ++d) {
@@ -334,7 +375,9 @@ inline const Variant* Variant::ElementAt(std::span<const int> indices) const {
     slot += offset * stride;
     stride *= bound.Count;
   }
-  return &FArray->Items[size_t(slot)];
+  if (!FArray->Packed) return &FArray->Items[size_t(slot)];
+  cell.SetCell(FArray->Cells[size_t(slot)]);
+  return &cell;
 }
 
 // The Null value (varNull): no data, as a database field without a value.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -470,6 +471,84 @@ TEST(VariantTest, ArraysOfSeveralDimensionsKeepEachElementApart) {
       {[] { VarArrayDimCount(Null()); }, "EVariantError: Variant is not an array"},
   };
   for (const Case& c : cases) EXPECT_EQ(VarErrorOf(c.action), c.error);
+}
+
+// A big array keeps its scalar items in less memory, as cells, until a string, an array or an
+// object is stored: every kind of scalar reads back as it was written, before and after the
+// items move out of the cells, and by every way of reading; copies keep their own items.
+TEST(VariantTest, BigArraysKeepEveryValueWhereverTheirItemsLie) {
+  const int count = 20000;
+  Variant big = VarArrayCreate(1, count, varVariant);
+  TVarArrayItems items;
+  ASSERT_TRUE(big.ArrayItems(items));
+  EXPECT_TRUE(items.Cells && !items.First);
+  const Variant scalars[] = {Variant(7),
+                             Variant(int64_t(1) << 40),
+                             Variant(2.5),
+                             Variant(true),
+                             Null(),
+                             Unassigned(),
+                             Variant(1.5f),
+                             Variant(kVarOneAndHalf),
+                             VarFromDateTime(kVarDay),
+                             Variant(uint8_t(200))};
+  const int size = int(std::size(scalars));
+  for (int i = 0; i < size; ++i) {
+    big.PutElement(i + 1, scalars[i]);
+    EXPECT_TRUE(big.PutElementInPlace(count - i, scalars[i]));
+  }
+  auto expectScalars = [&](const Variant& array, const std::string& when) {
+    for (int i = 0; i < size; ++i) {
+      Variant cell;
+      const Variant* at = array.ElementAt(i + 1, cell);
+      ASSERT_TRUE(at) << when;
+      for (const Variant& read : {array.GetElement(i + 1), *at, array.GetElement(count - i)}) {
+        EXPECT_EQ(VarType(read), VarType(scalars[i])) << when << " " << i;
+        EXPECT_EQ(VarToStr(read), VarToStr(scalars[i])) << when << " " << i;
+      }
+    }
+  };
+  expectScalars(big, "in cells");
+
+  Variant copy = big;
+  EXPECT_FALSE(big.PutElementInPlace(count / 2, 3));
+  big.PutElement(count / 2, 3);
+  EXPECT_TRUE(VarIsEmpty(copy.GetElement(count / 2)));
+  EXPECT_FALSE(big.PutElementInPlace(count / 2, "text"));
+  big.PutElement(count / 2, "text");
+  ASSERT_TRUE(big.ArrayItems(items));
+  EXPECT_TRUE(items.First && !items.Cells);
+  expectScalars(big, "moved out");
+  expectScalars(copy, "copy");
+  EXPECT_EQ(big.GetElement(count / 2).AsString(), "text");
+  EXPECT_TRUE(VarIsEmpty(big.GetElement(count / 2 + 1)));
+  big.PutElement(2, big);
+  EXPECT_EQ(big.GetElement(2).GetElement(count / 2).AsString(), "text");
+  EXPECT_EQ(VarErrorOf([&] { big.GetElement(count + 1); }),
+            "EVariantError: Variant or safe array index out of bounds");
+
+  // An array of a scalar type converts a value first and so keeps its cells; one of Strings
+  // never had any.
+  Variant integers = VarArrayCreate(0, count - 1, varInteger);
+  integers.PutElement(5, "12");
+  ASSERT_TRUE(integers.ArrayItems(items));
+  EXPECT_TRUE(items.Cells);
+  EXPECT_EQ(VarType(integers.GetElement(5)), varInteger);
+  EXPECT_EQ(integers.GetElement(5).AsInteger() + integers.GetElement(6).AsInteger(), 12);
+  Variant texts = VarArrayCreate(0, count - 1, varString);
+  ASSERT_TRUE(texts.ArrayItems(items));
+  EXPECT_TRUE(items.First);
+  EXPECT_EQ(VarType(texts.GetElement(0)), varString);
+
+  const int bounds[] = {0, 199, 1, 100};
+  Variant grid = VarArrayCreate(bounds, varVariant);
+  const int at[] = {199, 100}, first[] = {0, 1};
+  grid.PutElement(at, 2.5);
+  Variant cell;
+  EXPECT_EQ(grid.ElementAt(at, cell)->AsDouble(), 2.5);
+  grid.PutElement(first, "corner");
+  EXPECT_EQ(grid.GetElement(at).AsDouble(), 2.5);
+  EXPECT_EQ(grid.ElementAt(first, cell)->AsString(), "corner");
 }
 
 }  // namespace

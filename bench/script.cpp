@@ -12,11 +12,11 @@
 // element writes to arrays held in Variants of 101 and of 100,001 elements in three languages,
 // whose time must not grow with the array; and 100,000 appends to a global text and the sieve
 // in a script whose host reads variables through OnGetVarValue, beside the same without it.
-// Each figure, ours and the peers', is the best of five runs' processor time, all on the one
-// CPU the bench started on: these machines are shared, one run of a tenth of a second swings by
-// a third with the load, and some CPUs run an interpreter up to half slower than others (a busy
-// neighbour on the same core), so programs the scheduler placed apart would not be compared on
-// equal terms.
+// Each figure, ours and the peers', is the best of five runs' processor time, in three turns,
+// all on the one CPU the bench started on: these machines are shared, one run of a tenth of a
+// second swings by a third with the load, and some CPUs run an interpreter up to half slower
+// than others (a busy neighbour on the same core), so programs the scheduler placed apart would
+// not be compared on equal terms.
 // Plain program, run by hand; it asserts nothing; a program's name as the argument runs that
 // program once, alone, without peers, and a count after it sets how many expressions the two
 // expression programs run (a profiler needs far fewer than 100,000).
@@ -296,33 +296,50 @@ int main(int argc, char** argv) {
   TqsScript& script = *made;
 
   const int runs = only.empty() ? 5 : 1;
-  std::map<std::string, double> ours;
-  if (wanted("fib30"))
-    ours["fib30"] = Best(runs, [&] { script.CallFunction("Fib", VarArrayOf({30})); });
-  if (wanted("loop")) ours["loop"] = Best(runs, [&] { script.CallFunction("Loop", Null()); });
-  if (wanted("evaluate"))
-    ours["evaluate"] = Best(runs, [&] {
-      for (int i = 0; i < expressions; ++i) script.Evaluate(Expression);
-    });
-  if (wanted("call"))
-    ours["call"] = Best(runs, [&] {
-      for (int i = 0; i < expressions; ++i) script.CallFunction("Report", Null());
-    });
-  // The programs that run one script function each, by their names here and in the script.
-  const std::pair<const char*, const char*> functions[] = {
-      {"strings", "Strings"},     {"bubblesort", "BubbleSort"}, {"sortlist", "SortList"},
-      {"hostcalls", "HostCalls"}, {"sieve", "Sieve"},           {"words", "Words"},
-      {"matrix", "Matrix"},       {"fibqueens", "FibQueens"},   {"append", "Appends"}};
-  for (const auto& [name, function] : functions)
-    if (wanted(name)) ours[name] = Best(runs, [&] { script.CallFunction(function, Null()); });
+  // Each program's best time so far.
+  std::map<std::string, double> ours, lua, python;
+  auto keep = [](std::map<std::string, double>& times, const std::string& name, double seconds) {
+    auto [at, added] = times.emplace(name, seconds);
+    if (!added) at->second = std::min(at->second, seconds);
+  };
+  auto timeOurs = [&] {
+    if (wanted("fib30"))
+      keep(ours, "fib30", Best(runs, [&] { script.CallFunction("Fib", VarArrayOf({30})); }));
+    if (wanted("loop"))
+      keep(ours, "loop", Best(runs, [&] { script.CallFunction("Loop", Null()); }));
+    if (wanted("evaluate"))
+      keep(ours, "evaluate", Best(runs, [&] {
+             for (int i = 0; i < expressions; ++i) script.Evaluate(Expression);
+           }));
+    if (wanted("call"))
+      keep(ours, "call", Best(runs, [&] {
+             for (int i = 0; i < expressions; ++i) script.CallFunction("Report", Null());
+           }));
+    // The programs that run one script function each, by their names here and in the script.
+    const std::pair<const char*, const char*> functions[] = {
+        {"strings", "Strings"},     {"bubblesort", "BubbleSort"}, {"sortlist", "SortList"},
+        {"hostcalls", "HostCalls"}, {"sieve", "Sieve"},           {"words", "Words"},
+        {"matrix", "Matrix"},       {"fibqueens", "FibQueens"},   {"append", "Appends"}};
+    for (const auto& [name, function] : functions)
+      if (wanted(name))
+        keep(ours, name, Best(runs, [&] { script.CallFunction(function, Null()); }));
+  };
   if (!only.empty()) {
+    timeOurs();
     std::printf("%s %.3f s\n", only.c_str(), ours[only]);
     return 0;
   }
 
+  // The machine's speed drifts by a third over a run: we and the peers take turns three times,
+  // each side keeping its best, so that no side is timed only while the machine was slow.
   const std::string peers = QUELVIMO_BENCH_PEERS_DIR;
-  std::map<std::string, double> lua = RunPeer("lua5.4 '" + peers + "/script_peer.lua'");
-  std::map<std::string, double> python = RunPeer("python3 '" + peers + "/script_peer.py'");
+  for (int round = 0; round < 3; ++round) {
+    timeOurs();
+    for (const auto& [name, seconds] : RunPeer("lua5.4 '" + peers + "/script_peer.lua'"))
+      keep(lua, name, seconds);
+    for (const auto& [name, seconds] : RunPeer("python3 '" + peers + "/script_peer.py'"))
+      keep(python, name, seconds);
+  }
   std::printf("%-10s %10s %10s %10s %9s %9s\n", "program", "script s", "lua5.4 s", "python3 s",
               "/lua5.4", "/python3");
   for (const char* name : {"fib30", "loop", "evaluate", "call", "strings", "bubblesort", "sortlist",

@@ -4,6 +4,7 @@
 #include "script/qs_designators.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <typeinfo>
 #include <utility>
@@ -640,6 +641,19 @@ const std::string* TqsDesignator::TextInPlace() {
       return item.Method->TextInPlace(instance, Variant(int32_t(index)));
   }
   return item.Method->TextInPlace(instance, ValueOf(*item.Argument(0)->Root()));
+}
+
+uint64_t TqsDesignator::TurnsWithout(char c, const TqsCustomVariable& index, int64_t from,
+                                     int64_t last) const {
+  if (Kind != TqsDesignatorKind::StringChar ||
+      StoredValueInPlace(FIndexVariables[0]) != &index.StoredValue)
+    return 0;
+  const std::string* text = Variable->StoredValue.StringText();
+  const int64_t end = text ? std::min(last, int64_t(text->size())) : 0;
+  if (from < 1 || from > end) return 0;
+  const char* start = text->data() + (from - 1);
+  const auto* found = static_cast<const char*>(std::memchr(start, c, size_t(end - from + 1)));
+  return uint64_t(found ? found - start : end - from + 1);
 }
 
 TqsVariableStep VariableStepOf(TqsExpressionNode& node) {

@@ -247,6 +247,11 @@ public:
     return at >= 0 && uint64_t(at) < text.size() ? text.data() + at : nullptr;
   }
 
+  // For a loop of index over the text's characters (for i := from to last do if text[i] = ' '):
+  // how many turns from the value from on find another character than c, up to the first that
+  // finds c, to last and to the text's end; 0 when this designator is not a string variable's
+  // character indexed by index alone, read in place.
+  uint64_t TurnsWithout(char c, const TqsCustomVariable& index, int64_t from, int64_t last) const;
   // Whether this designator is a member read whose text TextInPlace may give, told without
   // reading anything.
   bool MayReadTextInPlace() const;

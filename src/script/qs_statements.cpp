@@ -494,6 +494,10 @@ void TqsForStmt::Execute() {
 template <bool integer>
 void TqsForStmt::RunTurns(int64_t first, uint64_t count, bool wide) {
   for (uint64_t i = 0; i < count; ++i) {
+    // Turns that would do nothing are passed over, but for the last, which leaves the variable
+    // as the loop leaves it; a hook on the loop or on the variable sees every turn.
+    if (integer && !Down && !LoopHookSet && !Variable.PendingRead)
+      i += FBody.IdleTurns(*this, Variable, first + int64_t(i), first + int64_t(count) - 2);
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     // A variable that holds an array, which the body may have made, frees it now.
     if (!integer && (Variable.StoredValue.Type() & varArray)) ++Script.StepWindow;

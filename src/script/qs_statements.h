@@ -338,6 +338,13 @@ public:
   }
   // Whether Prepare found such a condition.
   explicit operator bool() const { return FLeft || FCharacter; }
+  // For a loop of index whose body is only an if of this condition: how many turns from the
+  // value from on up to last the condition would not hold, when it is a character of a text
+  // compared equal with a one-character constant (TqsDesignator::TurnsWithout); 0 otherwise.
+  uint64_t TurnsFailing(const TqsCustomVariable& index, int64_t from, int64_t last) const {
+    if (!FCharacter || FOutcomes != 2 || FText->size() != 1) return 0;
+    return FCharacter->TurnsWithout((*FText)[0], index, from, last);
+  }
 
 private:
   TqsInPlaceOperand FLeft;
@@ -397,6 +404,11 @@ public:
   explicit TqsStepList(const TqsStatement& list);
   // Whether any statement of the list is a step done in place.
   bool AnyInPlace() const { return FAnyInPlace; }
+  // The test of the list's one statement when that is an if without else tested in place; none
+  // otherwise.
+  const TqsInPlaceTest* SoleTest() const {
+    return FSteps.size() == 1 && FSteps[0].Kind == TKind::If ? &FSteps[0].Test : nullptr;
+  }
   // Runs the list without telling the host the lines; true when it stopped before its end, on
   // a flag a statement set or because the host follows the lines from then on (the rest then
   // ran as the list runs it), false when it ran to its end.
@@ -470,6 +482,16 @@ public:
   [[gnu::always_inline]] bool Holds(const TqsStatement& loop, TqsExpression& condition) const {
     const int decided = FTest.Decide(loop.Script.StepWindow);
     return decided >= 0 ? decided != 0 : HoldsInGeneral(loop, condition);
+  }
+  // For a body that is only an if tested in place, run as steps: how many turns from the value
+  // from of the loop's index on up to last would do nothing (TqsInPlaceTest::TurnsFailing), so
+  // that a scan of a text for a character (if text[i] = ' ') goes straight to its next match;
+  // 0 otherwise.
+  uint64_t IdleTurns(const TqsStatement& loop, const TqsCustomVariable& index, int64_t from,
+                     int64_t last) const {
+    const TqsInPlaceTest* test = FSteps ? FSteps->SoleTest() : nullptr;
+    if (!test || TqsRunLineEvent::AnySet() || loop.Script.StopRequested) return 0;
+    return test->TurnsFailing(index, from, last);
   }
   // One turn of the body, the loop's children; true when it ran as steps to the end, so that no
   // statement of it asked to leave the loop.

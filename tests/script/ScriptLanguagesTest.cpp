@@ -596,6 +596,24 @@ TEST_F(ScriptLanguageRun, LoopBodiesInPlaceAsInGeneral) {
        "  try for i := 1 to 20 do if s[i] = 'd' then s := 'x' except Print(ExceptionMessage) end;\n"
        "  Print(i) end.",
        "3|7|5|8|Range check error|9"},
+      // A loop whose body only tests a character of a text for one character goes from match to
+      // match: the text as each matching turn left it (grown, cut short), one past its end or
+      // before its start, a text without the character, a constant of two characters, a break.
+      {"PascalScript",
+       "var s: String; i, n, start: Integer;\n"
+       "begin s := 'ab cd  efg h'; n := 0; start := 1;\n"
+       "  for i := 1 to Length(s) do if s[i] = ' ' then begin\n"
+       "    n := n * 10 + i - start; start := i + 1 end; Print(n); Print(i);\n"
+       "  for i := 3 to 9 do if s[i] = 'q' then n := 0; Print(n); Print(i);\n"
+       "  for i := 1 to Length(s) do if s[i] = 'ab' then n := 0; Print(n);\n"
+       "  for i := 1 to Length(s) do if s[i] = 'e' then Break; Print(i);\n"
+       "  s := 'ab h'; for i := 1 to 30 do if s[i] = 'h' then s := s + 'h'; Print(Length(s));\n"
+       "  s := 'a b c d';\n"
+       "  try for i := 1 to 7 do if s[i] = ' ' then s := Copy(s, 1, 5)\n"
+       "  except Print(ExceptionMessage) end; Print(i);\n"
+       "  try for i := 0 to 3 do if s[i] = 'a' then n := 1 except Print(ExceptionMessage) end;\n"
+       "  Print(i) end.",
+       "2203|12|2203|9|2203|8|31|Range check error|6|Range check error|0"},
       // Copies of an array made before a loop, or inside it by a statement that is not a step,
       // keep their values while the loop writes the array; an array assigned whole inside a loop
       // is written from then on.

@@ -416,6 +416,9 @@ void TqsLoopBody::Tell(const TqsStatement& loop, TqsExpression* condition) {
   if (condition) FTest.Prepare(*condition->Root());
   FSteps = std::make_unique<TqsStepList>(loop);
   if (!FSteps->AnyInPlace()) FSteps = nullptr;
+  if (const TqsInPlaceTest* sole = FSteps ? FSteps->SoleTest() : nullptr;
+      sole && sole->FindsCharacter())
+    FScan = sole;
   FWindowed = FSteps || FTest;
 }
 
@@ -484,20 +487,31 @@ void TqsForStmt::Execute() {
   const uint64_t span = Down ? uint64_t(first) - uint64_t(last) : uint64_t(last) - uint64_t(first);
   const uint64_t count = empty ? 0 : span + 1;
   FBody.Prepare(*this, nullptr);
-  if (!wide && typeid(Variable) == typeid(TqsVariable) && Variable.BaseType == fvtInt)
-    RunTurns<true>(first, count, false);
-  else
+  if (!wide && typeid(Variable) == typeid(TqsVariable) && Variable.BaseType == fvtInt) {
+    if (!Down && FBody.Scans())
+      RunScan(first, count);
+    else
+      RunTurns<true>(first, count, false);
+  } else {
     RunTurns<false>(first, count, wide);
+  }
   Script.BreakRequested = false;
+}
+
+void TqsForStmt::RunScan(int64_t first, uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i) {
+    // The last turn is never passed over: it leaves the variable as the loop leaves it. A hook
+    // on the loop or on the variable sees every turn.
+    if (!LoopHookSet && !Variable.PendingRead)
+      i += FBody.IdleTurns(*this, Variable, first + int64_t(i), first + int64_t(count) - 2);
+    RunTurns<true>(first + int64_t(i), 1, false);
+    if (Script.BreakRequested || Script.ExitRequested) break;
+  }
 }
 
 template <bool integer>
 void TqsForStmt::RunTurns(int64_t first, uint64_t count, bool wide) {
   for (uint64_t i = 0; i < count; ++i) {
-    // Turns that would do nothing are passed over, but for the last, which leaves the variable
-    // as the loop leaves it; a hook on the loop or on the variable sees every turn.
-    if (integer && !Down && !LoopHookSet && !Variable.PendingRead)
-      i += FBody.IdleTurns(*this, Variable, first + int64_t(i), first + int64_t(count) - 2);
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     // A variable that holds an array, which the body may have made, frees it now.
     if (!integer && (Variable.StoredValue.Type() & varArray)) ++Script.StepWindow;

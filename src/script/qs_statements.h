@@ -338,11 +338,12 @@ public:
   }
   // Whether Prepare found such a condition.
   explicit operator bool() const { return FLeft || FCharacter; }
-  // For a loop of index whose body is only an if of this condition: how many turns from the
-  // value from on up to last the condition would not hold, when it is a character of a text
-  // compared equal with a one-character constant (TqsDesignator::TurnsWithout); 0 otherwise.
+  // Whether the condition is a character of a text compared equal with a one-character
+  // constant (text[i] = ' '), which a loop may look for (TurnsFailing).
+  bool FindsCharacter() const { return FCharacter && FOutcomes == 2 && FText->size() == 1; }
+  // For a loop of index whose body is only an if of such a condition: how many turns from the
+  // value from on up to last the condition would not hold (TqsDesignator::TurnsWithout).
   uint64_t TurnsFailing(const TqsCustomVariable& index, int64_t from, int64_t last) const {
-    if (!FCharacter || FOutcomes != 2 || FText->size() != 1) return 0;
     return FCharacter->TurnsWithout((*FText)[0], index, from, last);
   }
 
@@ -483,15 +484,17 @@ public:
     const int decided = FTest.Decide(loop.Script.StepWindow);
     return decided >= 0 ? decided != 0 : HoldsInGeneral(loop, condition);
   }
-  // For a body that is only an if tested in place, run as steps: how many turns from the value
-  // from of the loop's index on up to last would do nothing (TqsInPlaceTest::TurnsFailing), so
-  // that a scan of a text for a character (if text[i] = ' ') goes straight to its next match;
-  // 0 otherwise.
+  // Whether the body is only an if that looks for a character of a text
+  // (TqsInPlaceTest::FindsCharacter), known once the loop ran.
+  bool Scans() const { return FScan; }
+  // For such a body run as steps: how many turns from the value from of the loop's index on up
+  // to last would do nothing (TqsInPlaceTest::TurnsFailing), so that a scan of a text for a
+  // character (if text[i] = ' ') goes straight to its next match; 0 while the host follows the
+  // run.
   uint64_t IdleTurns(const TqsStatement& loop, const TqsCustomVariable& index, int64_t from,
                      int64_t last) const {
-    const TqsInPlaceTest* test = FSteps ? FSteps->SoleTest() : nullptr;
-    if (!test || TqsRunLineEvent::AnySet() || loop.Script.StopRequested) return 0;
-    return test->TurnsFailing(index, from, last);
+    if (TqsRunLineEvent::AnySet() || loop.Script.StopRequested) return 0;
+    return FScan->TurnsFailing(index, from, last);
   }
   // One turn of the body, the loop's children; true when it ran as steps to the end, so that no
   // statement of it asked to leave the loop.
@@ -513,6 +516,8 @@ private:
   // None when no statement of the body is done in place: the body runs as its list.
   std::unique_ptr<TqsStepList> FSteps;
   TqsInPlaceTest FTest;
+  // The test of the if that is the whole body when it looks for a character; none otherwise.
+  const TqsInPlaceTest* FScan = nullptr;
 };
 
 // repeat ... until condition; with Inverse, do ... while condition. Children: the body.
@@ -564,6 +569,10 @@ private:
   // which holds nothing else, where another may hold an array as well.
   template <bool integer>
   void RunTurns(int64_t first, uint64_t count, bool wide);
+  // The same for an Integer variable counting up over a body that scans (TqsLoopBody::Scans),
+  // whose turns that would do nothing are passed over; out of line, so that the other loops'
+  // way stays as it is.
+  [[gnu::noinline]] void RunScan(int64_t first, uint64_t count);
 
   TqsLoopBody FBody;
 };

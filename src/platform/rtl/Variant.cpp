@@ -246,12 +246,6 @@ struct VarDetail {
     }
     array.Items[slot] = std::move(value);
   }
-  static Variant Load(const TVarArrayData& array, size_t slot) {
-    if (!array.Packed) return array.Items[slot];
-    Variant value;
-    value.SetCell(array.Cells[slot]);
-    return value;
-  }
   static size_t Slot(const TVarArrayData& array, std::span<const int> indices) {
     if (indices.size() != array.Bounds.size()) throw EVariantError(rtltext::VarArrayBounds);
     int64_t slot = 0, stride = 1;
@@ -616,7 +610,6 @@ Variant VarArrayCreate(std::span<const int> bounds, TVarType elementType) {
 
 Variant VarArrayOf(std::initializer_list<Variant> values) {
   auto data = std::make_shared<TVarArrayData>();
-  data->Packed = false;
   data->Items.assign(values.begin(), values.end());
   data->Bounds.push_back({0, int(values.size())});
   return VarDetail::Make(varArray | varVariant, std::move(data));
@@ -640,7 +633,8 @@ Variant Variant::GetElement(int index) const {
 
 Variant Variant::GetElement(std::span<const int> indices) const {
   const TVarArrayData& array = VarDetail::Array(*this);
-  return VarDetail::Load(array, VarDetail::Slot(array, indices));
+  Variant cell;
+  return *array.At(VarDetail::Slot(array, indices), cell);
 }
 
 void Variant::PutElement(std::span<const int> indices, const Variant& value) {

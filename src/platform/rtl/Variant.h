@@ -304,9 +304,16 @@ inline void Variant::SetCell(const TVarCell& cell) {
 struct TVarArrayData {
   std::vector<TVarArrayBound> Bounds;
   TVarType ElementType = varVariant;
-  bool Packed = true;
+  bool Packed = false;
   std::vector<TVarCell> Cells;
   std::vector<Variant> Items;
+
+  // The item at slot where it lies, or copied into cell (Variant::SetCell) from the cells.
+  const Variant* At(size_t slot, Variant& cell) const {
+    if (!Packed) return &Items[slot];
+    cell.SetCell(Cells[slot]);
+    return &cell;
+  }
 };
 
 // What Variant::ArrayItems gives: the first item or the first cell (the other null), the low
@@ -335,9 +342,7 @@ inline const Variant* Variant::ElementAt(int index, Variant& cell) const {
   // Below the low bound the offset wraps past any count: one compare tells both sides.
   const uint64_t offset = uint64_t(int64_t(index) - data.Bounds[0].Low);
   if (offset >= uint64_t(data.Bounds[0].Count)) return nullptr;
-  if (!data.Packed) return &data.Items[offset];
-  cell.SetCell(data.Cells[offset]);
-  return &cell;
+  return data.At(offset, cell);
 }
 
 // Inline as well: an element of the element type, in an array no other variant shares, is
@@ -375,9 +380,7 @@ inline const Variant* Variant::ElementAt(std::span<const int> indices, Variant& 
     slot += offset * stride;
     stride *= bound.Count;
   }
-  if (!FArray->Packed) return &FArray->Items[size_t(slot)];
-  cell.SetCell(FArray->Cells[size_t(slot)]);
-  return &cell;
+  return FArray->At(size_t(slot), cell);
 }
 
 // The Null value (varNull): no data, as a database field without a value.

@@ -144,6 +144,13 @@ void TvdxBIFFExport::StartPage(TvdxPage*, int) {
   grid.IncludeNonPrintable = ExportNotPrintable;
   grid.KeepEmptyRows = !DeleteEmptyRows;
   grid.DotMatrixFonts = Report && Report->DotMatrixReport;
+  grid.PictureObjects = true;
+  // A hatched memo stays a text cell, its hatch the cell's fill pattern; a rotated memo a text
+  // cell too; a rich-text view is drawn as a picture.
+  grid.HatchAsPicture = false;
+  grid.RotatedAsPicture = false;
+  grid.RichTextObjects = false;
+  grid.RichAsPlainText = false;
   // Pictures are recorded and drawn as PNG at the size of their cells on the sheet.
   grid.MetafilePictures = true;
   // The platform's windows live on the main thread only.

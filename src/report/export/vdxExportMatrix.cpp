@@ -41,6 +41,12 @@ constexpr size_t kRecentTexts = 4096;
 
 constexpr TvdxFrameTypes kAllSides{ftLeft, ftRight, ftTop, ftBottom};
 
+// The grid knows these views by their class names only: the report model defines neither, and a
+// class of either name that a program adds is served (its ExportText holds a rich view's RTF
+// source; a gradient becomes a rectangle of its Color).
+constexpr std::string_view kRichViewClass = "TvdxRichView";
+constexpr std::string_view kGradientViewClass = "TvdxGradientView";
+
 // The scale a recorded barcode is drawn at: its module becomes a whole number of pixels at 300
 // dpi or more. At 96 dpi a module of 1.5 pixels comes out as bars of 1 and 2 pixels, which
 // scanners cannot read. Other pictures keep 96 dpi.
@@ -200,6 +206,8 @@ void TvdxIEMatrix::SetText(TvdxIEMObject& object, std::u16string_view text) {
 // ---- adding objects
 
 TvdxIEMatrix::TKind TvdxIEMatrix::KindOf(TvdxView* view) const {
+  if (RichTextObjects && view->ClassName() == kRichViewClass)
+    return RichAsPlainText ? TKind::RichPlain : TKind::RichRTF;
   if (auto* memo = ClassCast<TvdxCustomMemoView>(view)) {
     const bool hatched = HatchAsPicture && view->BrushStyle > bsClear;
     const bool rotated = RotatedAsPicture && memo->Rotation() != 0;
@@ -209,7 +217,37 @@ TvdxIEMatrix::TKind TvdxIEMatrix::KindOf(TvdxView* view) const {
     return TKind::Line;
   if (auto* shape = ClassCast<TvdxShapeView>(view); shape && shape->Shape == skRectangle)
     return TKind::Rectangle;
+  if (view->ClassName() == kGradientViewClass) return TKind::Rectangle;
   return TKind::Other;
+}
+
+std::u16string TvdxIEMatrix::RichExportText(TvdxView& view, bool plain) {
+  const TPropInfo* plainText = plain ? GetPropInfo(view.ClassType(), "PlainText") : nullptr;
+  if (!plainText || plainText->TypeName() != "Boolean" || !plainText->Writable())
+    return view.ExportText();
+  const int64_t was = GetOrdProp(&view, plainText);
+  SetOrdProp(&view, plainText, 1);
+  std::u16string text;
+  try {
+    text = view.ExportText();
+  } catch (...) {
+    SetOrdProp(&view, plainText, was);
+    throw;
+  }
+  SetOrdProp(&view, plainText, was);
+  return text;
+}
+
+// A temporary memo in the rich view's place holds its plain text; the objects it becomes lie in
+// the rich view's band, as the rich view does.
+void TvdxIEMatrix::AddRichAsMemo(TvdxView& view) {
+  TvdxMemoView memo(nullptr);
+  memo.SetName(view.Name());
+  memo.SetBounds(view.AbsLeft(), view.AbsTop(), view.Width(), view.Height());
+  memo.SetText(RichExportText(view, true));
+  const size_t first = FObjects.size();
+  AddObject(&memo);
+  for (size_t i = first; i < FObjects.size(); i++) SetBandFlags(view, FObjects[i]);
 }
 
 void TvdxIEMatrix::AddObject(TvdxView* view) {
@@ -221,6 +259,10 @@ void TvdxIEMatrix::AddObject(TvdxView* view) {
     return;
   }
   const TKind kind = KindOf(view);
+  if (kind == TKind::RichPlain) {
+    AddRichAsMemo(*view);
+    return;
+  }
   if (kind == TKind::Rectangle) {
     AddRectangle(*view);
     return;
@@ -233,6 +275,10 @@ void TvdxIEMatrix::AddObject(TvdxView* view) {
   object.Height = view->Height();
   if (kind == TKind::Memo) {
     SetMemoContents(static_cast<TvdxCustomMemoView&>(*view), object);
+  } else if (kind == TKind::RichRTF) {
+    SetText(object, LinesText(RichExportText(*view, false)));
+    object.HoldsText = true;
+    object.HoldsRTF = true;
   } else if (kind == TKind::Line) {
     SetLineBounds(*view, object);
   } else if (PictureObjects && (view->Name() != "_pagebackground" || DrawBackPicture)) {
@@ -387,11 +433,15 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   SetDrawing(object, std::move(picture));
 }
 
-void TvdxIEMatrix::AddGridObject(TvdxView* view, TvdxIEMObject object) {
-  if (view->Parent()) {
-    if (FPageHeaderBand) object.InPageHeader = view->Parent() == FPageHeaderBand;
-    if (FPageFooterBand) object.InPageFooter = view->Parent() == FPageFooterBand;
+void TvdxIEMatrix::SetBandFlags(const TvdxView& view, TvdxIEMObject& object) const {
+  if (view.Parent()) {
+    if (FPageHeaderBand) object.InPageHeader = view.Parent() == FPageHeaderBand;
+    if (FPageFooterBand) object.InPageFooter = view.Parent() == FPageFooterBand;
   }
+}
+
+void TvdxIEMatrix::AddGridObject(TvdxView* view, TvdxIEMObject object) {
+  SetBandFlags(*view, object);
   const double right = object.Left + object.Width;
   const double bottom = object.Top + object.Height;
   MaxRight = std::max(MaxRight, right);

@@ -210,8 +210,9 @@ public:
   // Feeding, per page: SetPageHeader/SetPageFooter and AddObject for each exported view in the
   // page walk's order, then AddPage; Prepare once after the last page.
   // Adds one view of a prepared page: none, one or several grid objects (a drop shadow adds
-  // its strips, a rectangle its four sides or one filled cell). The view may be changed while
-  // it is added and is restored afterwards.
+  // its strips, a rectangle or a view of the class "TvdxGradientView" its four sides or one
+  // filled cell, a view of the class "TvdxRichView" its text as RichTextObjects and
+  // RichAsPlainText say). The view may be changed while it is added and is restored afterwards.
   void AddObject(TvdxView* view);
   // The page header and footer band of the page being fed (not owned; null for none): objects
   // whose parent is that band are flagged InPageHeader/InPageFooter.
@@ -311,6 +312,11 @@ public:
   bool KeepEmptyRows = true;
   bool HatchAsPicture = true;
   bool RotatedAsPicture = false;
+  // Rich-text views (class name "TvdxRichView") become text: with RichAsPlainText a memo of
+  // their plain text, else an object holding their RTF source (HoldsRTF). Off, they are drawn
+  // as pictures like any other view.
+  bool RichTextObjects = false;
+  bool RichAsPlainText = true;
   bool BackgroundCell = false;
   bool CropBackgroundCell = false;
   bool MergeFrames = false;
@@ -343,8 +349,15 @@ public:
   TStringList FontCharsets;
 
 private:
-  enum class TKind { Memo, Line, Rectangle, Other };
+  enum class TKind { Memo, RichPlain, RichRTF, Line, Rectangle, Other };
   TKind KindOf(TvdxView* view) const;
+  // A rich-text view's export text: its RTF source, or with plain its plain text, asked for by
+  // setting its published Boolean property "PlainText" meanwhile (a view without one answers
+  // its ExportText as it is).
+  static std::u16string RichExportText(TvdxView& view, bool plain);
+  void AddRichAsMemo(TvdxView& view);
+  // InPageHeader/InPageFooter: whether the view lies in the page header or footer band set.
+  void SetBandFlags(const TvdxView& view, TvdxIEMObject& object) const;
   void AddShadowedMemo(TvdxCustomMemoView& memo);
   void AddRectangle(TvdxView& view);
   void AddGridObject(TvdxView* view, TvdxIEMObject object);

@@ -237,7 +237,13 @@ bool TvdxRTFExport::Start() {
   grid.Inaccuracy = Wysiwyg ? 0.5 : 10;
   grid.ShowProgress = ShowProgress;
   grid.IncludeNonPrintable = ExportNotPrintable;
+  grid.PictureObjects = true;
+  grid.KeepEmptyRows = true;
+  grid.HatchAsPicture = true;
   grid.RotatedAsPicture = true;
+  // A rich-text view's RTF source goes into its cell, merged into the document's tables.
+  grid.RichTextObjects = true;
+  grid.RichAsPlainText = false;
   // Only the BMP embedding is written from the grid's bitmaps; the others convert the recorded
   // picture, which every format draws at its own size.
   grid.MetafilePictures = PictureType != gpBMP;

@@ -1,6 +1,7 @@
-// The exports' string table: captions, file-type filters, default extensions and messages of the
-// exports this system has (PDF, RTF, Excel) and their menu names. Keys of exports the system
-// lacks are left out, so they show as themselves. The start-up list adds the table.
+// The exports' string table: captions, file-type filters, default extensions, messages, menu
+// names and progress texts of the exports, every key of every range the exports use, also those
+// of exports this system lacks (HTML, pictures, text, e-mail, dBase ...), and a few of the Excel
+// export's own. A key without an entry shows as itself. The start-up list adds the table.
 #pragma once
 
 #include <string_view>

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ExportGridViews.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
@@ -489,6 +491,92 @@ TEST(BiffExportTest, APasswordEncryptsTheWorkbook) {
             "1 1 1234.56 #,##0.00\n"
             "merged 0 0 0 1\n"
             "breaks [[]]\n");
+}
+
+// Every cell of the first sheet that holds a value, a fill or a border, as xlrd reads it: row,
+// column, the cell's type (1 text, 6 blank), its value, the fill pattern and its borders.
+std::string XlsCellFormats(const std::string& file) {
+  int status = 0;
+  std::string listing = RunTool(
+      "/usr/bin/python3 -c \"import xlrd,sys\n"
+      "b=xlrd.open_workbook(sys.argv[1],formatting_info=True)\n"
+      "s=b.sheet_by_index(0)\n"
+      "for r in range(s.nrows):\n"
+      " for c in range(s.ncols):\n"
+      "  x=s.cell(r,c); f=b.xf_list[x.xf_index]; d=f.border\n"
+      "  sides=''.join(n for n,w in zip('LTRB',(d.left_line_style,d.top_line_style,"
+      "d.right_line_style,d.bottom_line_style)) if w)\n"
+      "  p=f.background.fill_pattern\n"
+      "  if x.ctype==xlrd.XL_CELL_EMPTY or (x.ctype==xlrd.XL_CELL_BLANK and not p and not sides): "
+      "continue\n"
+      "  print(r,c,x.ctype,repr(x.value),p,sides or '-')\" '" +
+          file + "' 2>&1",
+      status);
+  if (status != 0) listing += "(status " + std::to_string(status) + ")";
+  return listing;
+}
+
+// The Excel export's values of the grid's options: a hatched memo is a text cell
+// whose hatch is the cell's pattern (HatchAsPicture off); a rich-text view is drawn as a picture
+// (RichTextObjects off); a gradient view becomes a framed filled cell or four borders.
+TEST(BiffExportTest, AHatchedMemoIsATextCellARichViewAPictureAGradientARectangle) {
+  RegisterTestViewClasses();
+  TScratchFolder folder;
+  TPreparedReport r;
+  TvdxReportPage& page = r.AddTemplatePage();
+  auto& band = r.AddBand<TvdxMasterData>(page, 0, 300);
+  TvdxMemoView& hatched = r.AddMemo(band, 0, 0, 200, 20, u"hatched");
+  hatched.BrushStyle = bsCross;
+  hatched.Color = clYellow;
+  const auto place = [](TvdxView& view, double left, double top, double width, double height) {
+    view.CreateUniqueName();
+    view.SetBounds(left, top, width, height);
+  };
+  auto* rich = new TTestRichView(&band);
+  place(*rich, 0, 40, 200, 40);
+  rich->RichText = kRichSource;
+  auto* filled = new TTestGradientView(&band);
+  place(*filled, 0, 100, 100, 20);
+  filled->Color = clLime;
+  auto* open = new TTestGradientView(&band);
+  place(*open, 0, 140, 100, 40);
+  // A transparent rectangle beside it, for the borders it becomes.
+  r.AddShape(band, 200, 140, 100, 40, skRectangle);
+  r.Begin();
+  r.NewPage(page);
+  r.Show(band, 0);
+  r.End();
+
+  TvdxBIFFExport filter(nullptr, true);
+  ServiceSettings(filter);
+  // Edges of one pixel apart stay apart: a rectangle's sides keep columns and rows of their own.
+  filter.Inaccuracy = 0.5;
+  filter.FileName = folder.Path + "views.xls";
+  ASSERT_TRUE(r.Pages.Export(&filter)) << r.Report.Errors()->Text();
+  const std::string cells = XlsCellFormats(filter.FileName);
+  // The hatched memo: a text cell (type 1) whose pattern is the cross hatch (11 + 4).
+  EXPECT_NE(cells.find(" 1 'hatched' 15 -\n"), std::string::npos) << cells;
+  // The rich view's text is in no cell; it is the only picture.
+  EXPECT_EQ(cells.find("Hello"), std::string::npos) << cells;
+  EXPECT_EQ(DrawingRecordCounts(filter.FileName), "[1, 1, 1]\n");
+  // The filled gradient: a blank cell, solid fill, framed on all sides.
+  EXPECT_NE(cells.find(" 6 '' 1 LTRB\n"), std::string::npos) << cells;
+  // The open gradient (columns 0 to 2) becomes the borders the transparent rectangle beside it
+  // (columns 4 to 6) becomes: its sides, as cells with no fill.
+  std::string gradientSides, rectangleSides;
+  std::istringstream lines(cells);
+  for (std::string line; std::getline(lines, line);) {
+    int row = 0, column = 0;
+    char rest[64] = "";
+    if (std::sscanf(line.c_str(), "%d %d %63[^\n]", &row, &column, rest) != 3 || row < 6) continue;
+    const std::string cell = std::to_string(row) + " " + std::to_string(column % 4) + " " + rest;
+    (column < 4 ? gradientSides : rectangleSides) += cell + "\n";
+  }
+  EXPECT_EQ(gradientSides, rectangleSides);
+  EXPECT_NE(gradientSides.find("6 0 6 '' 0 L\n"), std::string::npos) << cells;
+  EXPECT_NE(gradientSides.find("6 1 6 '' 0 T\n"), std::string::npos) << cells;
+  EXPECT_NE(gradientSides.find("8 1 6 '' 0 T\n"), std::string::npos) << cells;
+  EXPECT_NE(gradientSides.find("7 2 6 '' 0 L\n"), std::string::npos) << cells;
 }
 
 // A conversion that fails on page 2 (its first object's style made unknown to the grid).

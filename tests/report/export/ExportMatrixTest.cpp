@@ -648,6 +648,158 @@ void PaintPattern(TBitmap& bitmap, int width, int height) {
 
 // The same view drawn through both picture paths: the recorded picture, replayed at its own size,
 // shows what the bitmap shows, and each path fills only its own member.
+// The grid's paths for views known by their class names, with view classes of those names that
+// only the tests define (ExportGridViews.h).
+TEST(ExportMatrixTest, RichTextAndGradientViewsByTheirClassNames) {
+  {
+    TvdxIEMatrix grid;
+    EXPECT_FALSE(grid.RichTextObjects);
+    EXPECT_TRUE(grid.RichAsPlainText);
+  }
+  RunCases({
+      {"without RichTextObjects a rich view is drawn like any other view",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TTestRichView& rich = v.Rich(10, 10, 100, 40);
+         rich.Color = clRed;
+         grid.AddObject(&rich);
+         EXPECT_EQ(rich.ExportTextCalls, 0);
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 1);
+         const TvdxIEMObject& object = *grid.GetObject(0);
+         EXPECT_FALSE(object.HoldsText);
+         EXPECT_FALSE(object.HoldsRTF);
+         ASSERT_TRUE(object.Picture());
+         EXPECT_EQ(object.Picture()->GetPixel(5, 5), clRed);
+       }},
+      {"as plain text a rich view becomes a memo of its plain export text in its place",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.RichTextObjects = true;
+         grid.RichAsPlainText = true;
+         TTestRichView& rich = v.Rich(10, 12, 100, 40);
+         rich.SetName("Rich1");
+         grid.AddObject(&rich);
+         EXPECT_EQ(rich.ExportTextCalls, 1);
+         EXPECT_FALSE(rich.PlainText) << "the switch is put back";
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 1);
+         const TvdxIEMObject& object = *grid.GetObject(0);
+         EXPECT_EQ(Text(&object), "Hello rich text\r\nred line\r\n");
+         EXPECT_TRUE(object.HoldsText);
+         EXPECT_FALSE(object.HoldsRTF);
+         EXPECT_FALSE(object.Drawing());
+         EXPECT_DOUBLE_EQ(object.Left, 10);
+         EXPECT_DOUBLE_EQ(object.Top, 12);
+         EXPECT_DOUBLE_EQ(object.Width, 100);
+         EXPECT_DOUBLE_EQ(object.Height, 40);
+         // A memo's style: the memo's font, no fill.
+         EXPECT_EQ(grid.StyleOf(object)->Color, clTransparent);
+       }},
+      {"kept as RTF a rich view holds its RTF source",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.RichTextObjects = true;
+         grid.RichAsPlainText = false;
+         TTestRichView& rich = v.Rich(0, 0, 120, 30);
+         rich.Color = clYellow;
+         FrameAllSides(rich);
+         grid.AddObject(&rich);
+         EXPECT_EQ(rich.ExportTextCalls, 1);
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 1);
+         const TvdxIEMObject& object = *grid.GetObject(0);
+         EXPECT_TRUE(object.HoldsText);
+         EXPECT_TRUE(object.HoldsRTF);
+         EXPECT_EQ(object.Text(), kRichSource + u"\r\n");
+         EXPECT_FALSE(object.Drawing());
+         EXPECT_EQ(grid.StyleOf(object)->Color, clYellow);
+         EXPECT_EQ(Sides(grid, &object), "LTRB");
+       }},
+      {"a rich view whose export text is empty is an empty text, both ways",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.RichTextObjects = true;
+         grid.AddObject(&v.Rich(0, 0, 50, 20, u""));
+         grid.RichAsPlainText = false;
+         grid.AddObject(&v.Rich(0, 20, 50, 20, u""));
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 2);
+         for (int i = 0; i < 2; i++) {
+           EXPECT_EQ(Text(grid.GetObject(i)), "") << i;
+           EXPECT_TRUE(grid.GetObject(i)->HoldsText) << i;
+           EXPECT_FALSE(grid.GetObject(i)->Drawing()) << i;
+         }
+         EXPECT_FALSE(grid.GetObject(0)->HoldsRTF);
+       }},
+      {"another class's view is not taken for a rich view",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.RichTextObjects = true;
+         grid.AddObject(&v.Picture(0, 0, 20, 10));
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_FALSE(grid.GetObject(0)->HoldsText);
+         EXPECT_TRUE(grid.GetObject(0)->Picture());
+       }},
+      {"a transparent gradient becomes its four sides",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TTestGradientView& gradient = v.Gradient(10, 10, 100, 40);
+         gradient.Frame()->SetColor(clBlue);
+         grid.AddObject(&gradient);
+       },
+       [](const TvdxIEMatrix& grid) {
+         // Four lines, and the fragment of the top line that the left one leaves.
+         ASSERT_EQ(grid.ObjectCount(), 5);
+         const std::string sides[] = {"T", "L", "T", "L"};
+         for (int i = 0; i < 4; ++i) {
+           EXPECT_EQ(Sides(grid, grid.GetObject(i)), sides[i]) << i;
+           EXPECT_EQ(grid.StyleOf(*grid.GetObject(i))->FrameColor, clBlue) << i;
+           EXPECT_TRUE(grid.GetObject(i)->HoldsText) << i;
+         }
+         EXPECT_DOUBLE_EQ(grid.GetObject(0)->Width, 100);
+         EXPECT_DOUBLE_EQ(grid.GetObject(1)->Height, 40);
+         EXPECT_DOUBLE_EQ(grid.GetObject(2)->Top, 50);
+         EXPECT_DOUBLE_EQ(grid.GetObject(3)->Left, 110);
+       }},
+      {"a filled gradient becomes one framed cell of its colour",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TTestGradientView& gradient = v.Gradient(10, 10, 100, 40);
+         gradient.Color = clLime;
+         grid.AddObject(&gradient);
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 1);
+         const TvdxIEMObject& rect = *grid.GetObject(0);
+         EXPECT_EQ(Text(&rect), "");
+         EXPECT_TRUE(rect.HoldsText);
+         EXPECT_EQ(grid.StyleOf(rect)->Color, clLime);
+         EXPECT_EQ(grid.StyleOf(rect)->Font.Size(), 1);
+         EXPECT_EQ(Sides(grid, &rect), "LTRB");
+         EXPECT_DOUBLE_EQ(rect.Left, 10);
+         EXPECT_DOUBLE_EQ(rect.Width, 100);
+         EXPECT_DOUBLE_EQ(rect.Height, 40);
+       }},
+  });
+}
+
+// The memo that stands for a rich view lies in the rich view's band.
+TEST(ExportMatrixTest, ARichViewsMemoKeepsItsPageHeader) {
+  TvdxPageHeader header(nullptr);
+  header.SetBounds(0, 0, 400, 40);
+  auto* rich = new TTestRichView(&header);
+  rich->SetBounds(0, 0, 100, 20);
+  rich->RichText = kRichSource;
+  TvdxIEMatrix grid;
+  grid.ShowProgress = false;
+  grid.RichTextObjects = true;
+  grid.SetPageHeader(&header);
+  grid.AddObject(rich);
+  grid.Prepare();
+  ASSERT_EQ(grid.ObjectCount(), 1);
+  EXPECT_TRUE(grid.GetObject(0)->InPageHeader);
+  EXPECT_EQ(Text(grid.GetObject(0)), "Hello rich text\r\nred line\r\n");
+}
+
 TEST(ExportMatrixTest, AMetafilePictureReplaysToTheBitmapsPixels) {
   TBitmap pattern;
   PaintPattern(pattern, 30, 20);

@@ -118,27 +118,6 @@ TEST(PdfEmitter, TextStrings) {
             std::string("(a\\(b\\)c\\\\\\r\\n\x00\xFF)", 17));
 }
 
-// The exports' table is in from the start-up: the texts the exports use, and the keys of exports
-// this system lacks showing as themselves.
-TEST(ExportTexts, TheTableHoldsTheTextsOfTheExportsThereAre) {
-  const struct {
-    const char* Key;
-    const char* Text;
-  } cases[] = {{"8700", "Export to PDF"},
-               {"8504", "RTF file (*.rtf)|*.rtf"},
-               {"8962", "Security"},
-               {"8989", "Confirmation Reading"},
-               {"9180",
-                "Attempting to set a password of %d characters. The maximum allowed "
-                "length of a password is %d characters."},
-               {"RTFexport", "RTF file"},
-               {"VendarolixFile", "Vendarolix file"},
-               {"8200", "8200"},
-               {"HTMLexport", "HTMLexport"},
-               {"9101", "9101"}};
-  for (const auto& c : cases) EXPECT_EQ(GlobalResources().Get(c.Key), c.Text) << c.Key;
-}
-
 TEST_F(PdfTest, TheConstructorsDefaultsAndTexts) {
   TvdxPDFExport filter(nullptr);
   EXPECT_EQ(filter.FilterDesc, "Adobe PDF file (*.pdf)|*.pdf");

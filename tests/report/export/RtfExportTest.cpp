@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ExportGridViews.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -600,6 +601,76 @@ void ExpectEachOnceInOrder(const std::string& output, const std::vector<std::str
     EXPECT_GE(at, last) << text;
     last = at;
   }
+}
+
+// The RTF export's values of the grid's options: a rich-text view's RTF source goes
+// into its cell merged into the document's tables (RichTextObjects on, RichAsPlainText off), one
+// whose source is empty is an empty cell; a gradient view is a rectangle; a hatched memo is drawn
+// (HatchAsPicture on).
+TEST_F(RtfTest, ARichViewKeepsItsRtfAGradientIsARectangleAHatchedMemoAPicture) {
+  RegisterTestViewClasses();
+  TvdxReportPage& page = RtfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 300);
+  const auto place = [](TvdxView& view, double left, double top, double width, double height) {
+    view.CreateUniqueName();
+    view.SetBounds(left, top, width, height);
+  };
+  auto* rich = new TTestRichView(&band);
+  place(*rich, 0, 0, 200, 40);
+  rich->RichText = kRichSource;
+  auto* empty = new TTestRichView(&band);
+  place(*empty, 0, 50, 200, 20);
+  auto* filled = new TTestGradientView(&band);
+  place(*filled, 0, 80, 100, 20);
+  filled->Color = clLime;
+  auto* open = new TTestGradientView(&band);
+  place(*open, 0, 110, 100, 40);
+  TvdxMemoView& hatched = R.AddMemo(band, 0, 160, 100, 20, u"hatched");
+  hatched.BrushStyle = bsCross;
+  hatched.Color = clYellow;
+  R.Begin();
+  R.NewPage(page);
+  R.Show(band, 0);
+  R.End();
+  Filter.FileName = Folder.Path + "views.rtf";
+  ASSERT_TRUE(R.Pages.Export(&Filter)) << R.Report.Errors()->Text();
+  const std::string rtf = ReadFileBytes(Filter.FileName);
+  // The rich view's body from its first \\pard on, its font and colour renumbered into the
+  // document's tables (Arial is font 1, red colour 3).
+  EXPECT_NE(rtf.find("{\\f1\\fcharset0 Arial;}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;"
+                     "\\red255\\green0\\blue0;\\red0\\green255\\blue0;"),
+            std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("\\ql{\\f1\\fs20\\cf2 {\\f1\\fs20 Hello \\b rich\\b0  text\\par\\cf3 red "
+                     "line\\par}\r\n\\cell}"),
+            std::string::npos)
+      << rtf;
+  // The rich view without source: an empty cell of its row.
+  EXPECT_NE(rtf.find("\\trrh-290\\trgaph15\\clvertalt\\cltxlrtb\\cellx3010\\pard\\intbl\r\n"
+                     "\\ql{\\f1\\fs20\\cf2 \\cell}"),
+            std::string::npos)
+      << rtf;
+  // The filled gradient: one cell filled with lime (colour 4), framed on all sides.
+  EXPECT_NE(rtf.find("\\clcbpat4\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\brdrcf2\\clbrdrl\\brdrs"
+                     "\\brdrw20\\brdrcf2\\clbrdrb\\brdrs\\brdrw20\\brdrcf2\\clbrdrr\\brdrs\\brdrw20"
+                     "\\brdrcf2\\cltxlrtb\\cellx1505"),
+            std::string::npos)
+      << rtf;
+  // The open gradient: its left side a column of one pixel (15 twips), its right side the one
+  // after x = 100 px, its top and bottom cells from 0 to 100 px with a top border.
+  EXPECT_NE(rtf.find("\\clbrdrl\\brdrs\\brdrw20\\brdrcf2\\cltxlrtb\\cellx15\\"), std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("\\clbrdrl\\brdrs\\brdrw20\\brdrcf2\\cltxlrtb\\cellx1520"), std::string::npos)
+      << rtf;
+  // The top and bottom rows of one pixel, each defined at its start and again at its end.
+  EXPECT_EQ(Count(rtf, "\\trowd\\trrh-14\\trgaph15"), 4u);
+  // The hatched memo is a picture, and its text is in no cell.
+  EXPECT_EQ(rtf.find("hatched"), std::string::npos);
+  EXPECT_EQ(PngPictures(rtf).size(), 1u);
+  // A reader sees the rich text.
+  const std::string text = RunTool("unrtf --text '" + Filter.FileName + "' 2>/dev/null");
+  ExpectEachOnceInOrder(text, {"Hello rich text", "red line"});
 }
 
 TEST_F(RtfTest, TwoIndependentReadersShowEveryTextOnceInOrder) {

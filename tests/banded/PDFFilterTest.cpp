@@ -1257,6 +1257,54 @@ TEST_F(PDFFilter, EscapesTheInfoTextsAndWritesDatesAsPdfDates) {
   EXPECT_NE(Filter->DocumentInfo().ModDate, 0);
 }
 
+// A whole file byte for byte: texts in a standard and a TrueType font, every shape, a picture
+// met once and a logo met on every page, a page of its own size and escaped Info texts, over
+// enough pages that the dictionaries fill more than one object stream. Numbers, strings, names,
+// object headers, deflated streams and the cross-reference stream must stay what readers were
+// given: the file recorded in tests/data/banded_pdf (see its README) stays that file.
+TEST_F(PDFFilter, AWholeDocumentKeepsItsRecordedBytes) {
+  TRLPDFFilterDocumentInfo info;
+  info.Title = "Boleto (2\xAA via)";
+  info.KeyWords = "boleto\\banco";
+  info.ModDate = EncodeDate(2023, 12, 31) + EncodeTime(23, 59, 58, 0);
+  Filter->SetDocumentInfo(&info);
+  const auto logo = PaintedBitmap(20, 20, [](int x, int y) { return TColor((x * 12) << 8 | y); });
+  for (int n = 0; n < 120; ++n) {
+    auto page = n == 3 ? NewPage(1123, 794) : NewPage();
+    page->AddImage(10, 10, logo.get(), false);
+    SetText(*page, "Helvetica", 12);
+    page->AddText(TRect{40, 40, 700, 60}, 40, 40, "P\xE1gina (" + std::to_string(n) + ")", 1, 1, 5);
+    SetText(*page, "Arial", 10, {fsBold});
+    page->AddText(TRect{40, 80, 700, 100}, 40, 80, "Emiss\xE3o: a\xE7\xE3o 1/3", 2, 1, 5);
+    auto& line = page->NewObject<TRLLineObject>();
+    line.FromPoint = {8, 123};
+    line.ToPoint = {108, 123 + n};
+    line.Pen = TRLMetaPen{{0, 0, 255}, 5, 2, 3};
+    auto& ellipse = page->NewObject<TRLEllipseObject>();
+    ellipse.BoundsRect = TRect{8, 140, 108, 190};
+    ellipse.Pen = TRLMetaPen{{}, 5, 1, 1};
+    ellipse.Brush = TRLMetaBrush{{255, 0, 0}, 1};
+    auto& polygon = page->NewObject<TRLPolygonObject>();
+    polygon.Points = {{8, 223}, {108, 223}, {58, 200}};
+    polygon.Pen = TRLMetaPen{{}, 5, 4, 2};
+    polygon.Brush = TRLMetaBrush{{0, 128, 0}, 1};
+    if (n == 0) {
+      const auto own = PaintedBitmap(30, 17, [](int x, int y) { return TColor(x * 7 + y * 1000); });
+      page->AddImage(200, 200, own.get(), false);
+    }
+    Store->AddSurface(std::move(page));
+  }
+  Write();
+  const std::string bytes = ReadFileBytes(Filter->FileName());
+  const std::string golden = QUELVIMO_TEST_DATA "/banded_pdf/document.pdf";
+  if (std::getenv("QUELVIMO_RECORD_GOLDEN")) std::ofstream(golden, std::ios::binary) << bytes;
+  const std::string expected = ReadFileBytes(golden);
+  ASSERT_FALSE(expected.empty()) << golden;
+  const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(bytes == expected) << "the file differs from " << golden << " at byte "
+                                 << (differ.first - bytes.begin());
+}
+
 TEST_F(PDFFilter, StartsEveryDocumentWithTheDefaultSettings) {
   EXPECT_EQ(Filter->DefaultExt(), ".pdf");
   EXPECT_EQ(Filter->DisplayName(), RLMessages().MsgPdfDocument);

@@ -96,20 +96,6 @@ bool PdfCollinear(const std::vector<TPoint>& points) {
   return true;
 }
 
-// The second and third fields of an object's cross-reference entry: its offset and generation 0
-// for an object of its own, the number of its object stream and its index there for one packed.
-std::array<uint64_t, 2> PdfXrefFields(const TPdfXrefEntry& entry) {
-  if (entry.Stream) return {uint64_t(entry.Stream), uint64_t(entry.Offset)};
-  return {uint64_t(entry.Offset), 0};
-}
-
-// The fewest big-endian bytes that hold value, at least one.
-int PdfBytesFor(uint64_t value) {
-  int bytes = 1;
-  while (bytes < 8 && value >> (8 * bytes) != 0) ++bytes;
-  return bytes;
-}
-
 // A page draws with a handful of fonts and images: a list beats a set.
 void UsedOnPage(std::vector<int>& used, int number) {
   if (std::find(used.begin(), used.end(), number) == used.end()) used.push_back(number);
@@ -132,10 +118,10 @@ TRLPDFDocument::TRLPDFDocument(const std::string& fileName, int width, int heigh
   if (fileName.empty() || fileName.back() == PathDelim)
     RaisePdfCreateError(fileName, fileName.empty() ? ENOENT : EISDIR);
   FStream = std::make_unique<TSafeFileStream>(fileName);
-  FFile = std::make_unique<rlpdf::TRLPDFEmitter>(*FStream);
+  FFile = std::make_unique<pdf::TPdfEmitter>(*FStream);
   FOut = FFile.get();
   FPackedStream = std::make_unique<TStringStream>();
-  FPacked = std::make_unique<rlpdf::TRLPDFEmitter>(*FPackedStream);
+  FPacked = std::make_unique<pdf::TPdfEmitter>(*FPackedStream);
 }
 
 // The emitters go first: they write into the streams.
@@ -147,10 +133,7 @@ TRLPDFDocument::~TRLPDFDocument() {
 // ---------------------------------------------------------------------------------------------
 // Objects and streams
 
-int TRLPDFDocument::NewObjectNumber() {
-  FObjects.emplace_back();
-  return int(FObjects.size());
-}
+int TRLPDFDocument::NewObjectNumber() { return FObjects.New(); }
 
 void TRLPDFDocument::BeginObject(int number) {
   FOut = FPacked.get();
@@ -166,7 +149,7 @@ void TRLPDFDocument::EndObject() {
 }
 
 void TRLPDFDocument::BeginStreamObject(int number) {
-  FObjects[size_t(number) - 1] = {FFile->Position(), 0};
+  FObjects.Place(number, FFile->Position());
   FFile->Int(number).Line(" 0 obj <<");
 }
 
@@ -193,7 +176,7 @@ void TRLPDFDocument::Begin(const TRLPDFFilterDocumentInfo& info) {
 void TRLPDFDocument::WriteInfo(const TRLPDFFilterDocumentInfo& info) {
   BeginObject(NewObjectNumber());
   FOut->Text("/CreationDate(");
-  rlpdf::AppendDate(FOut->Buffer(), Now());
+  pdf::AppendDate(FOut->Buffer(), Now());
   FOut->Line(")");
   WriteInfoText("/Title", info.Title);
   WriteInfoText("/Subject", info.Subject);
@@ -203,7 +186,7 @@ void TRLPDFDocument::WriteInfo(const TRLPDFFilterDocumentInfo& info) {
   WriteInfoText("/Producer", info.Producer);
   if (info.ModDate != 0) {
     FOut->Text("/ModDate(");
-    rlpdf::AppendDate(FOut->Buffer(), info.ModDate);
+    pdf::AppendDate(FOut->Buffer(), info.ModDate);
     FOut->Line(")");
   }
   EndObject();
@@ -243,8 +226,8 @@ void TRLPDFDocument::WritePage(const TRLGraphicSurface& page, int number, int co
   FOut->Line();
   WritePageResources();
   if (page.Width() != FWidth || page.Height() != FHeight) {
-    FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(page.Width())).Text(" ");
-    FOut->Real(PdfPoints(page.Height())).Line(" ]");
+    FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(page.Width()), PdfDecimals).Text(" ");
+    FOut->Real(PdfPoints(page.Height()), PdfDecimals).Line(" ]");
   }
   FOut->Text("/Contents ").Ref(contents).Line();
   EndObject();
@@ -325,8 +308,8 @@ void TRLPDFDocument::WritePages() {
   }
   BeginObject(PagesObject);
   FOut->Line("/Type/Pages").Text("/Count ").Int(int64_t(FPageObjects.size())).Line();
-  FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(FWidth)).Text(" ");
-  FOut->Real(PdfPoints(FHeight)).Line(" ]");
+  FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(FWidth), PdfDecimals).Text(" ");
+  FOut->Real(PdfPoints(FHeight), PdfDecimals).Line(" ]");
   FOut->Text("/Kids [ ");
   for (size_t i = 0; i < std::min(FPageObjects.size(), PdfPageNodeKids); ++i)
     FOut->Ref(FPageObjects[i]).Text(" ");
@@ -356,10 +339,10 @@ void TRLPDFDocument::WriteObjectStream() {
   std::string index;
   for (size_t i = 0; i < FPackedObjects.size(); ++i) {
     const auto [object, offset] = FPackedObjects[i];
-    FObjects[size_t(object) - 1] = {int64_t(i), number};
-    rlpdf::AppendInt(index, object);
+    FObjects.Pack(object, number, int(i));
+    pdf::AppendInt(index, object);
     index += ' ';
-    rlpdf::AppendInt(index, offset);
+    pdf::AppendInt(index, offset);
     index += i + 1 < FPackedObjects.size() ? " " : "\r\n";
   }
   BeginStreamObject(number);
@@ -370,7 +353,7 @@ void TRLPDFDocument::WriteObjectStream() {
   EndDeflatedStream();
   FPacked.reset();
   FPackedStream = std::make_unique<TStringStream>();
-  FPacked = std::make_unique<rlpdf::TRLPDFEmitter>(*FPackedStream);
+  FPacked = std::make_unique<pdf::TPdfEmitter>(*FPackedStream);
   FPackedObjects.clear();
 }
 
@@ -382,30 +365,18 @@ void TRLPDFDocument::WriteObjectStream() {
 // seven bytes a page saved.
 void TRLPDFDocument::WriteXrefStream() {
   const int number = NewObjectNumber();
-  FObjects[size_t(number) - 1] = {FFile->Position(), 0};
-  std::array<uint64_t, 2> widest{};
-  for (const TPdfXrefEntry& entry : FObjects) {
-    const std::array<uint64_t, 2> fields = PdfXrefFields(entry);
-    for (size_t i = 0; i < 2; ++i) widest[i] = std::max(widest[i], fields[i]);
-  }
-  const std::array<int, 2> widths{PdfBytesFor(widest[0]), PdfBytesFor(widest[1])};
+  const int64_t offset = FFile->Position();
+  FObjects.Place(number, offset);
+  const pdf::TPdfObjectTable::TStreamLayout layout = FObjects.StreamLayout();
   BeginStreamObject(number);
-  FOut->Line("/Type/XRef").Text("/Size ").Int(int64_t(FObjects.size()) + 1).Line();
-  FOut->Text("/W [ 1 ").Int(widths[0]).Text(" ").Int(widths[1]).Line(" ]");
+  FOut->Line("/Type/XRef").Text("/Size ").Int(int64_t(FObjects.Count()) + 1).Line();
+  FOut->Text("/W [ 1 ").Int(layout.Widths[0]).Text(" ").Int(layout.Widths[1]).Line(" ]");
   FOut->Text("/Root ").Ref(CatalogObject).Line().Text("/Info ").Ref(InfoObject).Line();
-  const size_t row = size_t(1 + widths[0] + widths[1]);
-  FOut->Text("/Length ").Int(int64_t(row * (FObjects.size() + 1))).Line().Line(">>").Line("stream");
-  std::string& out = FOut->Buffer();
-  out.append(row, '\0');
-  for (const TPdfXrefEntry& entry : FObjects) {
-    out += char(entry.Stream ? 2 : 1);
-    const std::array<uint64_t, 2> fields = PdfXrefFields(entry);
-    for (size_t i = 0; i < 2; ++i)
-      for (int byte = widths[i] - 1; byte >= 0; --byte) out += char(fields[i] >> (8 * byte));
-    FOut->MaybeFlush();
-  }
+  FOut->Text("/Length ").Int(int64_t(layout.Row() * size_t(FObjects.Count() + 1))).Line();
+  FOut->Line(">>").Line("stream");
+  FObjects.WriteStreamRows(*FOut, layout);
   FOut->Line("endstream").Line("endobj");
-  FOut->Line("startxref").Int(FObjects[size_t(number) - 1].Offset).Line().Line("%%EOF");
+  FOut->Line("startxref").Int(offset).Line().Line("%%EOF");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -508,7 +479,9 @@ void TRLPDFDocument::MoveText(double x, double y) {
     FTextX = 0;
     FTextY = 0;
   }
-  FOut->Real(double(tx - FTextX) / 10000).Text(" ").Real(double(ty - FTextY) / 10000);
+  FOut->Real(double(tx - FTextX) / 10000, PdfDecimals)
+      .Text(" ")
+      .Real(double(ty - FTextY) / 10000, PdfDecimals);
   FOut->Line(" Td");
   FTextX = tx;
   FTextY = ty;
@@ -587,8 +560,8 @@ void TRLPDFDocument::WriteImageDo(const TRLImageObject& image) {
   const TRect& r = image.BoundsRect;
   FOut->Line("q").Text("1 0 0 1 ");
   WritePoint(r.Left, r.Bottom);
-  FOut->Line(" cm").Real(PdfPoints(double(r.Right) - r.Left)).Text(" 0 0 ");
-  FOut->Real(PdfPoints(double(r.Bottom) - r.Top)).Line(" 0 0 cm");
+  FOut->Line(" cm").Real(PdfPoints(double(r.Right) - r.Left), PdfDecimals).Text(" 0 0 ");
+  FOut->Real(PdfPoints(double(r.Bottom) - r.Top), PdfDecimals).Line(" 0 0 cm");
   if (image.Tag < 0) {
     FOut->Line(FPageInline[size_t(-image.Tag) - 1]);
   } else {
@@ -637,7 +610,7 @@ void TRLPDFDocument::WritePen(const TRLMetaPen& pen) {
 
 void TRLPDFDocument::SetLineWidth(double points) {
   if (points == FState.LineWidth) return;
-  FOut->Real(points).Line(" w");
+  FOut->Real(points, PdfDecimals).Line(" w");
   FState.LineWidth = points;
 }
 
@@ -683,7 +656,8 @@ void TRLPDFDocument::RestoreState() {
 void TRLPDFDocument::WriteColor(const TRLMetaColor& color) {
   static const std::array<std::string, 256> components = [] {
     std::array<std::string, 256> texts;
-    for (size_t i = 0; i < texts.size(); ++i) rlpdf::AppendReal(texts[i], double(i) / 255.0);
+    for (size_t i = 0; i < texts.size(); ++i)
+      pdf::AppendReal(texts[i], double(i) / 255.0, PdfDecimals);
     return texts;
   }();
   FOut->Text(components[color.Red]).Text(" ").Text(components[color.Green]).Text(" ");
@@ -691,13 +665,13 @@ void TRLPDFDocument::WriteColor(const TRLMetaColor& color) {
 }
 
 void TRLPDFDocument::WritePoint(double x, double y) {
-  FOut->Real(PdfPoints(x)).Text(" ").Real(PdfPoints(FHeight - y));
+  FOut->Real(PdfPoints(x), PdfDecimals).Text(" ").Real(PdfPoints(FHeight - y), PdfDecimals);
 }
 
 void TRLPDFDocument::WriteRect(const TRect& rect) {
   WritePoint(rect.Left, rect.Bottom);
-  FOut->Text(" ").Real(PdfPoints(double(rect.Right) - rect.Left)).Text(" ");
-  FOut->Real(PdfPoints(double(rect.Bottom) - rect.Top));
+  FOut->Text(" ").Real(PdfPoints(double(rect.Right) - rect.Left), PdfDecimals).Text(" ");
+  FOut->Real(PdfPoints(double(rect.Bottom) - rect.Top), PdfDecimals);
 }
 
 // Measured with the font's name and size only, as the text was laid out.

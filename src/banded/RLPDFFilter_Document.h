@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "banded/RLPDFFilter.h"
-#include "banded/RLPDFFilter_Emitter.h"
 #include "banded/RLReport_Text.h"
 #include "platform/graphics/Fonts.h"
+#include "platform/pdf/PdfEmitter.h"
+#include "platform/pdf/PdfObjects.h"
 
 class TSafeFileStream;
 class TStringStream;
@@ -45,6 +46,8 @@ namespace rlpdf_detail {
 inline constexpr int InfoObject = 1;
 inline constexpr int CatalogObject = 2;
 inline constexpr int PagesObject = 3;
+// Coordinates, widths and colours are written with four decimals, trailing zeros dropped.
+inline constexpr int PdfDecimals = 4;
 
 // A font used on the pages: "/F" + its 1-based position in the table.
 struct TRLPDFFilterFont {
@@ -75,14 +78,6 @@ struct TPdfGraphicState {
   const char* Dash = nullptr;
   int Font = 0;
   int FontSize = 0;
-};
-
-// Where a reader finds an object: at an offset of the file, or at a place in an object stream.
-struct TPdfXrefEntry {
-  // The offset in the file, or the object's index in its object stream; -1 while unwritten.
-  int64_t Offset = -1;
-  // The number of the object stream that holds it; 0 for an object of its own in the file.
-  int Stream = 0;
 };
 
 // The face a text is measured with, for one (name, size) pair, with its metrics: a page
@@ -206,20 +201,20 @@ private:
                        const TPdfRowWriter& writeRows);
 
   std::unique_ptr<TSafeFileStream> FStream;
-  std::unique_ptr<rlpdf::TRLPDFEmitter> FFile;
+  std::unique_ptr<pdf::TPdfEmitter> FFile;
   // The dictionaries of the object stream being gathered, each object's number and its offset
   // among them; they go into the file as one deflated stream when enough are gathered. A reader
   // then finds a page's dictionary by a binary entry of the cross-reference stream instead of
   // parsing a line of text for every object of the file.
   std::unique_ptr<TStringStream> FPackedStream;
-  std::unique_ptr<rlpdf::TRLPDFEmitter> FPacked;
+  std::unique_ptr<pdf::TPdfEmitter> FPacked;
   std::vector<std::pair<int, int64_t>> FPackedObjects;
   // The emitter the object being written goes to: the file's, or the object stream's between
   // BeginObject and EndObject.
-  rlpdf::TRLPDFEmitter* FOut = nullptr;
+  pdf::TPdfEmitter* FOut = nullptr;
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<TPdfXrefEntry> FObjects;
+  pdf::TPdfObjectTable FObjects;
   std::vector<int> FPageObjects;
   // The page tree's nodes of the runs of pages after the first (WritePages), taken as each run
   // starts, since its pages name them as their parent.

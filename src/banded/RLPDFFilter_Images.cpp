@@ -168,14 +168,14 @@ int64_t PdfSampleBytes(int width, int height, const TPdfImageForm& form) {
 // An indexed colour space's highest index and its table: " n <RRGGBB...>" or " n <GG...>".
 void AppendColorTable(std::string& out, const TPdfImageForm& form) {
   out += ' ';
-  rlpdf::AppendInt(out, int64_t(form.Palette.size()) - 1);
+  pdf::AppendInt(out, int64_t(form.Palette.size()) - 1);
   out += " <";
   for (uint32_t color : form.Palette) {
     if (!form.Gray) {
-      rlpdf::AppendHex(out, uint8_t(color >> 16));
-      rlpdf::AppendHex(out, uint8_t(color >> 8));
+      pdf::AppendHex(out, uint8_t(color >> 16));
+      pdf::AppendHex(out, uint8_t(color >> 8));
     }
-    rlpdf::AppendHex(out, uint8_t(color));
+    pdf::AppendHex(out, uint8_t(color));
   }
   out += ">]";
 }
@@ -278,17 +278,17 @@ int TRLPDFDocument::PlaceSamples(int width, int height, const TPdfImageForm& for
   if (!mayInline || PdfSampleBytes(width, height, form) > PdfMaxInlineBytes)
     return WriteImageObject(width, height, form, writeRows);
   std::string text = "BI /W ";
-  rlpdf::AppendInt(text, width);
+  pdf::AppendInt(text, width);
   text += " /H ";
-  rlpdf::AppendInt(text, height);
+  pdf::AppendInt(text, height);
   text += " /CS ";
   AppendInlineColorSpace(text, form);
   text += " /BPC ";
-  rlpdf::AppendInt(text, form.Bits);
+  pdf::AppendInt(text, form.Bits);
   text += " /F /AHx ID\r\n";
   std::string row;
   writeRows(row, [&] {
-    for (char byte : row) rlpdf::AppendHex(text, uint8_t(byte));
+    for (char byte : row) pdf::AppendHex(text, uint8_t(byte));
     text += "\r\n";
     row.clear();
   });

@@ -9,7 +9,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -27,11 +26,11 @@
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLPDFFilter.h"
-#include "banded/RLPDFFilter_Emitter.h"
 #include "banded/RLReport.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Icon.h"
+#include "platform/pdf/PdfSyntax.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -44,7 +43,7 @@ namespace pdffilter_test {
 
 std::string Real(double value) {
   std::string text;
-  rlpdf::AppendReal(text, value);
+  pdf::AppendReal(text, value, 4);
   return text;
 }
 
@@ -346,66 +345,6 @@ std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor color) {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TEST(PDFEmitter, WritesNumbersStringsNamesAndDatesIndependentlyOfTheLocale) {
-  struct TRealCase {
-    double Value;
-    const char* Text;
-  };
-  for (const TRealCase& c : std::vector<TRealCase>{{0, "0"},
-                                                   {0.75, "0.75"},
-                                                   {1.0 / 3, "0.3333"},
-                                                   {-2.5, "-2.5"},
-                                                   {10, "10"},
-                                                   {595.5, "595.5"},
-                                                   {2.0 / 3, "0.6667"},
-                                                   {-0.00001, "0"},
-                                                   {1610612735.25, "1610612735.25"},
-                                                   {-0.75, "-0.75"},
-                                                   {-0.0, "0"},
-                                                   {0.1, "0.1"},
-                                                   {0.0001, "0.0001"},
-                                                   {-1234.5678, "-1234.5678"},
-                                                   {1e-300, "0"},
-                                                   {1e15 + 0.5, "1000000000000000.5"}})
-    EXPECT_EQ(Real(c.Value), c.Text) << c.Value;
-  // Whole ten-thousandths take a shortcut; it writes what fixed-point formatting writes.
-  for (int pixels = -3000; pixels <= 3000; ++pixels)
-    for (double scale : {0.75, 0.3, 72.0 / 96, 1.0 / 3, 0.0001}) {
-      const double value = pixels * scale;
-      char text[64];
-      char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4).ptr;
-      std::string expected(text, end);
-      expected.erase(expected.find_last_not_of('0') + 1);
-      if (expected.back() == '.') expected.pop_back();
-      if (expected == "-0") expected = "0";
-      ASSERT_EQ(Real(value), expected) << pixels << " x " << scale;
-    }
-
-  struct TTextCase {
-    std::string Text;
-    std::string String;
-    std::string Name;
-  };
-  for (const TTextCase& c : std::vector<TTextCase>{
-           {"plain", "(plain)", "/plain"},
-           {"a(b)c\\d", "(a\\(b\\)c\\\\d)", "/a#28b#29c\\d"},
-           {"tab\there", "(tab\\011here)", "/tab#09here"},
-           {std::string("nul\0x\x7F", 6), "(nul\\000x\\177)", "/nul#00x#7F"},
-           {"a\xE7\xE3o", "(a\xE7\xE3o)", "/a#E7#E3o"},
-           {"A B#/%[]<>{}", "(A B#/%[]<>{})", "/A#20B#23#2F#25#5B#5D#3C#3E#7B#7D"}}) {
-    std::string string, name;
-    rlpdf::AppendString(string, c.Text);
-    rlpdf::AppendName(name, c.Text);
-    EXPECT_EQ(string, c.String);
-    EXPECT_EQ(name, c.Name);
-  }
-
-  std::string date;
-  // Days before 1899-12-30 are negative and carry their time of day as a subtracted fraction.
-  rlpdf::AppendDate(date, EncodeDate(987, 6, 5) - EncodeTime(4, 3, 2, 999));
-  EXPECT_EQ(date, "D:09870605040302");
-}
 
 // The dictionaries go into one object stream in the order they were written; the content stream,
 // the object stream and the cross-reference stream stand on their own, and the entries give the
@@ -1255,6 +1194,54 @@ TEST_F(PDFFilter, EscapesTheInfoTextsAndWritesDatesAsPdfDates) {
   EXPECT_EQ(Filter->DocumentInfo().Title, "");
   EXPECT_EQ(Filter->DocumentInfo().Producer, "");
   EXPECT_NE(Filter->DocumentInfo().ModDate, 0);
+}
+
+// A whole file byte for byte: texts in a standard and a TrueType font, every shape, a picture
+// met once and a logo met on every page, a page of its own size and escaped Info texts, over
+// enough pages that the dictionaries fill more than one object stream. Numbers, strings, names,
+// object headers, deflated streams and the cross-reference stream must stay what readers were
+// given: the file recorded in tests/data/banded_pdf (see its README) stays that file.
+TEST_F(PDFFilter, AWholeDocumentKeepsItsRecordedBytes) {
+  TRLPDFFilterDocumentInfo info;
+  info.Title = "Boleto (2\xAA via)";
+  info.KeyWords = "boleto\\banco";
+  info.ModDate = EncodeDate(2023, 12, 31) + EncodeTime(23, 59, 58, 0);
+  Filter->SetDocumentInfo(&info);
+  const auto logo = PaintedBitmap(20, 20, [](int x, int y) { return TColor((x * 12) << 8 | y); });
+  for (int n = 0; n < 120; ++n) {
+    auto page = n == 3 ? NewPage(1123, 794) : NewPage();
+    page->AddImage(10, 10, logo.get(), false);
+    SetText(*page, "Helvetica", 12);
+    page->AddText(TRect{40, 40, 700, 60}, 40, 40, "P\xE1gina (" + std::to_string(n) + ")", 1, 1, 5);
+    SetText(*page, "Arial", 10, {fsBold});
+    page->AddText(TRect{40, 80, 700, 100}, 40, 80, "Emiss\xE3o: a\xE7\xE3o 1/3", 2, 1, 5);
+    auto& line = page->NewObject<TRLLineObject>();
+    line.FromPoint = {8, 123};
+    line.ToPoint = {108, 123 + n};
+    line.Pen = TRLMetaPen{{0, 0, 255}, 5, 2, 3};
+    auto& ellipse = page->NewObject<TRLEllipseObject>();
+    ellipse.BoundsRect = TRect{8, 140, 108, 190};
+    ellipse.Pen = TRLMetaPen{{}, 5, 1, 1};
+    ellipse.Brush = TRLMetaBrush{{255, 0, 0}, 1};
+    auto& polygon = page->NewObject<TRLPolygonObject>();
+    polygon.Points = {{8, 223}, {108, 223}, {58, 200}};
+    polygon.Pen = TRLMetaPen{{}, 5, 4, 2};
+    polygon.Brush = TRLMetaBrush{{0, 128, 0}, 1};
+    if (n == 0) {
+      const auto own = PaintedBitmap(30, 17, [](int x, int y) { return TColor(x * 7 + y * 1000); });
+      page->AddImage(200, 200, own.get(), false);
+    }
+    Store->AddSurface(std::move(page));
+  }
+  Write();
+  const std::string bytes = ReadFileBytes(Filter->FileName());
+  const std::string golden = QUELVIMO_TEST_DATA "/banded_pdf/document.pdf";
+  if (std::getenv("QUELVIMO_RECORD_GOLDEN")) std::ofstream(golden, std::ios::binary) << bytes;
+  const std::string expected = ReadFileBytes(golden);
+  ASSERT_FALSE(expected.empty()) << golden;
+  const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(bytes == expected) << "the file differs from " << golden << " at byte "
+                                 << (differ.first - bytes.begin());
 }
 
 TEST_F(PDFFilter, StartsEveryDocumentWithTheDefaultSettings) {

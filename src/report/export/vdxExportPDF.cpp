@@ -5,7 +5,6 @@
 // vdxExportPDF_Security.cpp.
 #include "report/export/vdxExportPDF.h"
 
-#include <cstdio>
 #include <random>
 
 #include "platform/rtl/CodePages.h"
@@ -26,20 +25,17 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
-#include "report/model/vdxZLib.h"
 
 namespace report {
 
-using vdxpdf::AppendInt;
+using pdf::AppendInt;
+using pdf::ObjectHeader;
+using pdf::Ref;
 using vdxpdf::AppendNumber;
-using vdxpdf::PdfObjectHeader;
 using vdxpdf::PdfPointsPerPixel;
-using vdxpdf::PdfRef;
 
 namespace {
 
-// Pending output goes to the stream in pieces of this size, not line by line.
-constexpr size_t PdfFlushSize = size_t(1) << 16;
 // Finished pages waiting for their stream objects: enough that the walk goes on drawing while the
 // worker waits for a processor on a busy machine (with 4 the walk of 100,000 rows waited for it
 // about 200 times, a scheduler's slice each), few enough that their contents take little memory.
@@ -132,41 +128,25 @@ int32_t TvdxPDFExport::PermissionValue(TvdxPDFEncBits flags) {
 
 // ---- output
 
-void TvdxPDFExport::WriteText(std::string_view text) {
-  FPending.append(text);
-  if (FPending.size() >= PdfFlushSize) Flush();
-}
+void TvdxPDFExport::WriteText(std::string_view text) { FEmitter->Text(text).MaybeFlush(); }
 
-void TvdxPDFExport::WriteLine(std::string_view text) {
-  FPending.append(text).append("\r\n");
-  if (FPending.size() >= PdfFlushSize) Flush();
-}
+void TvdxPDFExport::WriteLine(std::string_view text) { FEmitter->Line(text); }
 
-void TvdxPDFExport::WriteBytes(const void* data, size_t count) {
-  WriteText(std::string_view(static_cast<const char*>(data), count));
-}
+void TvdxPDFExport::Flush() { FEmitter->Flush(); }
 
-void TvdxPDFExport::Flush() {
-  if (FPending.empty()) return;
-  FOut->WriteBuffer(FPending.data(), int64_t(FPending.size()));
-  FFlushedTo += int64_t(FPending.size());
-  FPending.clear();
-}
-
-int64_t TvdxPDFExport::Position() const { return FFlushedTo + int64_t(FPending.size()); }
+int64_t TvdxPDFExport::Position() const { return FEmitter->Position(); }
 
 int TvdxPDFExport::NewObject() {
-  FXrefOffsets.push_back(Position());
-  return int(FXrefOffsets.size());
+  const int number = FObjects.New();
+  FObjects.Place(number, Position());
+  return number;
 }
 
-void TvdxPDFExport::SetObjectOffset(int number) {
-  FXrefOffsets.at(size_t(number - 1)) = Position();
-}
+void TvdxPDFExport::SetObjectOffset(int number) { FObjects.Place(number, Position()); }
 
 void TvdxPDFExport::ClearWorkingState() {
-  FPending.clear();
-  FXrefOffsets.clear();
+  FEmitter.reset();
+  FObjects.Clear();
   FPageObjects.clear();
   FPagesInFlight.reset();
   FPageWriter.reset();
@@ -193,7 +173,7 @@ bool TvdxPDFExport::Start() {
     FFile = std::make_unique<TSafeFileStream>(FileName);
     FOut = FFile.get();
   }
-  FFlushedTo = FOut->Position();
+  FEmitter = std::make_unique<pdf::TPdfEmitter>(*FOut, FOut->Position());
   FPageWriter = std::make_unique<TvdxPDFPageWriter>();
   FPagesInFlight = std::make_unique<TvdxPDFPagePipeline>();
   FFileID = MD5String(NewGuidText());
@@ -303,7 +283,7 @@ void TvdxPDFExport::WriteFinishedPages(size_t ahead) {
     if (page->Error) {
       for (const int number : {page->Contents, page->Object}) {
         SetObjectOffset(number);
-        WriteLine(PdfObjectHeader(number));
+        WriteLine(ObjectHeader(number));
         WriteLine("null");
         WriteLine("endobj");
       }
@@ -329,17 +309,17 @@ TvdxPDFExport::TStreamForm TvdxPDFExport::StreamForm(int number, bool fontProgra
 
 void TvdxPDFExport::StreamObject(int number, std::string_view plain, const TStreamForm& form,
                                  std::string& object) {
-  object += PdfObjectHeader(number);
+  object += ObjectHeader(number);
   object += "\r\n<< ";
   // A line end of its own keeps "endstream" off data that does not end with one.
   const bool lineEnd = form.Compressed || (!plain.empty() && plain.back() != '\n');
-  std::vector<uint8_t> deflated;
+  std::string deflated;
   std::string_view data = plain;
   if (form.Compressed) {
     // The default level: on report pages it gives files about a tenth smaller than the fastest
     // for a few percent more export time; the maximum costs far more for little.
-    deflated = Deflate(plain.data(), plain.size(), zcDefault);
-    data = std::string_view(reinterpret_cast<const char*>(deflated.data()), deflated.size());
+    deflated = pdf::Deflate(plain);
+    data = deflated;
     object += "/Filter /FlateDecode /Length ";
     AppendInt(object, int64_t(data.size()));
     object += " /Length1 ";
@@ -372,7 +352,7 @@ void TvdxPDFExport::WriteStream(int number, std::string plain, bool fontProgram)
 
 std::string TvdxPDFExport::PageObjectText(int page, int contents) {
   std::string text;
-  AppendLine(text, PdfObjectHeader(page));
+  AppendLine(text, ObjectHeader(page));
   AppendLine(text, "<<");
   AppendLine(text, "/Type /Page");
   AppendLine(text, "/Parent 1 0 R");
@@ -388,7 +368,7 @@ std::string TvdxPDFExport::PageObjectText(int page, int contents) {
   text += "/Font << " + FontResources();
   AppendLine(text, ">>");
   AppendLine(text, ">>");
-  AppendLine(text, "/Contents " + PdfRef(contents));
+  AppendLine(text, "/Contents " + Ref(contents));
   AppendLine(text, ">>");
   AppendLine(text, "endobj");
   return text;
@@ -430,11 +410,11 @@ void TvdxPDFExport::ReleaseOutput() {
 
 void TvdxPDFExport::WritePageTree() {
   SetObjectOffset(1);
-  WriteLine(PdfObjectHeader(1));
+  WriteLine(ObjectHeader(1));
   WriteLine("<<");
   WriteLine("/Type /Pages");
   std::string kids = "/Kids [";
-  for (const int page : FPageObjects) kids += PdfRef(page) + " ";
+  for (const int page : FPageObjects) kids += Ref(page) + " ";
   WriteLine(kids);
   WriteLine("]");
   std::string count = "/Count ";
@@ -446,7 +426,7 @@ void TvdxPDFExport::WritePageTree() {
 
 int TvdxPDFExport::WriteInfo() {
   const int info = NewObject();
-  WriteLine(PdfObjectHeader(info));
+  WriteLine(ObjectHeader(info));
   WriteLine("<<");
   WriteLine("/Title " + TextString(Title, info));
   WriteLine("/Author " + TextString(Author, info));
@@ -454,7 +434,8 @@ int TvdxPDFExport::WriteInfo() {
   WriteLine("/Keywords " + TextString(Keywords, info));
   WriteLine("/Creator " + TextString(Creator, info));
   WriteLine("/Producer " + TextString(Producer, info));
-  const std::string date = "D:" + FormatDateTime("yyyymmddhhnnss", Now());
+  std::string date;
+  pdf::AppendDate(date, Now());
   if (FEncrypted) {
     const std::u16string wide(date.begin(), date.end());
     WriteLine("/CreationDate " + TextString(wide, info));
@@ -469,20 +450,20 @@ int TvdxPDFExport::WriteInfo() {
 }
 
 std::string TvdxPDFExport::TextString(std::u16string_view text, int object) {
-  if (!FEncrypted) return vdxpdf::HexTextString(text);
-  std::string bytes = vdxpdf::Utf16BEText(text);
+  if (!FEncrypted) return pdf::HexTextString(text);
+  std::string bytes = pdf::Utf16BEText(text);
   CryptBytes(bytes, object);
-  return vdxpdf::LiteralString(bytes);
+  return pdf::LiteralString(bytes);
 }
 
 int TvdxPDFExport::WriteCatalog(int outlineRoot) {
   const int catalog = NewObject();
-  WriteLine(PdfObjectHeader(catalog));
+  WriteLine(ObjectHeader(catalog));
   WriteLine("<<");
   WriteLine("/Type /Catalog");
-  WriteLine("/Pages " + PdfRef(1));
+  WriteLine("/Pages " + Ref(1));
   WriteLine(std::string("/PageMode ") + (Outline ? "/UseOutlines" : "/UseNone"));
-  if (outlineRoot) WriteLine("/Outlines " + PdfRef(outlineRoot));
+  if (outlineRoot) WriteLine("/Outlines " + Ref(outlineRoot));
   WriteLine("/ViewerPreferences <<");
   if (!Title.empty()) WriteLine("/DisplayDocTitle true");
   if (HideToolbar) WriteLine("/HideToolbar true");
@@ -499,21 +480,14 @@ int TvdxPDFExport::WriteCatalog(int outlineRoot) {
 
 void TvdxPDFExport::WriteXrefAndTrailer(int catalog, int info) {
   const int64_t xref = Position();
-  WriteLine("xref");
-  std::string count;
-  AppendInt(count, int64_t(FXrefOffsets.size()) + 1);
-  WriteLine("0 " + count);
-  WriteLine("0000000000 65535 f");
-  char entry[32];
-  for (const int64_t offset : FXrefOffsets) {
-    std::snprintf(entry, sizeof entry, "%010lld 00000 n", static_cast<long long>(offset));
-    WriteLine(entry);
-  }
+  FObjects.WriteTable(*FEmitter);
   WriteLine("trailer");
   WriteLine("<<");
-  WriteLine("/Size " + count);
-  WriteLine("/Root " + PdfRef(catalog));
-  WriteLine("/Info " + PdfRef(info));
+  std::string size = "/Size ";
+  AppendInt(size, int64_t(FObjects.Count()) + 1);
+  WriteLine(size);
+  WriteLine("/Root " + Ref(catalog));
+  WriteLine("/Info " + Ref(info));
   WriteLine("/ID [<" + FFileID + "><" + FFileID + ">]");
   if (FEncrypted) WriteEncryptDictionary();
   WriteLine(">>");

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/graphics/Colors.h"
+#include "platform/pdf/PdfEmitter.h"
+#include "platform/pdf/PdfObjects.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 #include "report/export/vdxExportPDF_Page.h"
@@ -141,7 +143,6 @@ private:
   // Output of the skeleton, counting the bytes for the cross-reference table.
   void WriteText(std::string_view text);
   void WriteLine(std::string_view text);
-  void WriteBytes(const void* data, size_t count);
   void Flush();
   int64_t Position() const;
   int NewObject();
@@ -259,11 +260,9 @@ private:
 
   TStream* FOut = nullptr;
   std::unique_ptr<TSafeFileStream> FFile;
-  // Bytes waiting for FOut, and where FOut stood when they began.
-  std::string FPending;
-  int64_t FFlushedTo = 0;
-  // Offset of each object, numbers from 1.
-  std::vector<int64_t> FXrefOffsets;
+  // Counts the bytes written to FOut from where it stood at the start.
+  std::unique_ptr<pdf::TPdfEmitter> FEmitter;
+  pdf::TPdfObjectTable FObjects;
   std::vector<int> FPageObjects;
   // The finished pages not yet written, their contents and stream objects made meanwhile on a
   // worker thread by the page writer, which only that thread uses while pages are in flight.

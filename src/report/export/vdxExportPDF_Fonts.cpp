@@ -9,19 +9,19 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/pdf/PdfSyntax.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/export/vdxExportPDF.h"
-#include "report/export/vdxExportPDF_Emitter.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxZLib.h"
 
 namespace report {
 
-using vdxpdf::AppendInt;
-using vdxpdf::PdfObjectHeader;
-using vdxpdf::PdfRef;
+using pdf::AppendInt;
+using pdf::ObjectHeader;
+using pdf::Ref;
 
 namespace {
 
@@ -30,15 +30,10 @@ constexpr int PdfFontEm = 1000;
 // A ToUnicode map's bfchar blocks hold at most this many entries.
 constexpr size_t PdfCMapBlock = 100;
 
+// A glyph id or UTF-16 code unit, high byte first.
 void AppendHex4(std::string& out, unsigned value) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out += Digits[(value >> shift) & 15];
-}
-
-// A name's byte written as itself unless PDF syntax gives it a meaning of its own.
-bool PdfPlainNameByte(unsigned char byte) {
-  if (byte <= 0x20 || byte >= 0x7F) return false;
-  return std::string_view("#()%<>[]{}/").find(char(byte)) == std::string_view::npos;
+  pdf::AppendHex(out, uint8_t(value >> 8));
+  pdf::AppendHex(out, uint8_t(value));
 }
 
 }  // namespace
@@ -121,18 +116,10 @@ TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft
 }
 
 std::string TvdxPDFFont::GetPDFName() const {
+  // The name's bytes without the slash that starts a name object.
   std::string name;
-  for (const char ch : FName) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (PdfPlainNameByte(byte)) {
-      name += ch;
-    } else {
-      name += '#';
-      static constexpr char Digits[] = "0123456789ABCDEF";
-      name += Digits[byte >> 4];
-      name += Digits[byte & 15];
-    }
-  }
+  pdf::AppendName(name, FName);
+  name.erase(0, 1);
   const bool bold = FStyle.Contains(fsBold);
   const bool italic = FStyle.Contains(fsItalic);
   if (bold || italic) name += std::string(",") + (bold ? "Bold" : "") + (italic ? "Italic" : "");
@@ -250,14 +237,14 @@ void TvdxPDFExport::WriteFont(TvdxPDFFont& font) {
   const int systemInfo = WriteCIDSystemInfo();
   const int cidFont = WriteCIDFont(font, name, systemInfo, descriptor);
   SetObjectOffset(font.Type0Number);
-  WriteLine(PdfObjectHeader(font.Type0Number));
+  WriteLine(ObjectHeader(font.Type0Number));
   WriteLine("<<");
   WriteLine("/Type /Font");
   WriteLine("/Subtype /Type0");
   WriteLine("/BaseFont /" + name);
   WriteLine("/Encoding /Identity-H");
-  WriteLine("/DescendantFonts [" + PdfRef(cidFont) + "]");
-  WriteLine("/ToUnicode " + PdfRef(toUnicode));
+  WriteLine("/DescendantFonts [" + Ref(cidFont) + "]");
+  WriteLine("/ToUnicode " + Ref(toUnicode));
   WriteLine(">>");
   WriteLine("endobj");
 }
@@ -294,7 +281,7 @@ int TvdxPDFExport::WriteFontDescriptor(const TvdxPDFFont& font, const std::strin
     WriteLine(text);
   };
   const int number = NewObject();
-  WriteLine(PdfObjectHeader(number));
+  WriteLine(ObjectHeader(number));
   WriteLine("<<");
   WriteLine("/Type /FontDescriptor");
   WriteLine("/FontName /" + name);
@@ -316,7 +303,7 @@ int TvdxPDFExport::WriteFontDescriptor(const TvdxPDFFont& font, const std::strin
   entry("/AvgWidth ", tm.AveCharWidth);
   entry("/MaxWidth ", tm.MaxCharWidth);
   entry("/MissingWidth ", tm.AveCharWidth);
-  if (fontFile != 0) WriteLine("/FontFile2 " + PdfRef(fontFile));
+  if (fontFile != 0) WriteLine("/FontFile2 " + Ref(fontFile));
   WriteLine(">>");
   WriteLine("endobj");
   return number;
@@ -324,15 +311,15 @@ int TvdxPDFExport::WriteFontDescriptor(const TvdxPDFFont& font, const std::strin
 
 int TvdxPDFExport::WriteCIDSystemInfo() {
   const int number = NewObject();
-  WriteLine(PdfObjectHeader(number));
+  WriteLine(ObjectHeader(number));
   WriteLine("<<");
   if (FEncrypted) {
     std::string registry = "Adobe";
     std::string ordering = "Identity";
     CryptBytes(registry, number);
     CryptBytes(ordering, number);
-    WriteLine("/Registry " + vdxpdf::LiteralString(registry) + " /Ordering " +
-              vdxpdf::LiteralString(ordering) + " /Supplement 0");
+    WriteLine("/Registry " + pdf::LiteralString(registry) + " /Ordering " +
+              pdf::LiteralString(ordering) + " /Supplement 0");
   } else {
     WriteLine("/Registry (Adobe) /Ordering (Identity) /Supplement 0");
   }
@@ -344,13 +331,13 @@ int TvdxPDFExport::WriteCIDSystemInfo() {
 int TvdxPDFExport::WriteCIDFont(const TvdxPDFFont& font, const std::string& name, int systemInfo,
                                 int descriptor) {
   const int number = NewObject();
-  WriteLine(PdfObjectHeader(number));
+  WriteLine(ObjectHeader(number));
   WriteLine("<<");
   WriteLine("/Type /Font");
   WriteLine("/Subtype /CIDFontType2");
   WriteLine("/BaseFont /" + name);
-  WriteLine("/CIDSystemInfo " + PdfRef(systemInfo));
-  WriteLine("/FontDescriptor " + PdfRef(descriptor));
+  WriteLine("/CIDSystemInfo " + Ref(systemInfo));
+  WriteLine("/FontDescriptor " + Ref(descriptor));
   WriteText("/W [ " + font.WidthArray());
   WriteLine("]");
   WriteLine(">>");

@@ -374,7 +374,7 @@ void TvdxPDFPageWriter::DrawMemoLines(const TvdxPDFMemoDraft& memo) {
   if (memo.FirstLine == memo.EndLine) return;
   std::string fontLine = memo.Font->ResourceName() + " ";
   const int size = memo.Size;
-  vdxpdf::AppendInt(fontLine, size);
+  pdf::AppendInt(fontLine, size);
   if (fontLine != FTextState.Font) TextOp(fontLine, "Tf");
   FTextState.Font = fontLine;
   const std::string& color = memo.Color;

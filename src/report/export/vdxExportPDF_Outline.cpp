@@ -16,10 +16,10 @@
 
 namespace report {
 
-using vdxpdf::AppendInt;
-using vdxpdf::PdfObjectHeader;
+using pdf::AppendInt;
+using pdf::ObjectHeader;
+using pdf::Ref;
 using vdxpdf::PdfPointsPerPixel;
-using vdxpdf::PdfRef;
 
 // An item of the document outline under construction; the root is not an item.
 struct TvdxPDFOutlineNode {
@@ -61,17 +61,6 @@ std::string PdfUriBytes(std::string_view url) {
     }
   }
   return out;
-}
-
-// A literal string needs no escape for balanced parentheses, but a backslash would start one and
-// change the address a reader follows.
-std::string PdfUriLiteral(std::string_view url) {
-  std::string out = "(";
-  for (const char c : url) {
-    if (c == '\\') out += '\\';
-    out += c;
-  }
-  return out + ")";
 }
 
 std::string PdfInt(int64_t value) {
@@ -136,12 +125,12 @@ void TvdxPDFExport::AddLink(const std::string& url, const TvdxPDFCorners& corner
     std::string bytes = plain ? url : PdfUriBytes(url);
     if (FEncrypted) {
       CryptBytes(bytes, annot->Number);
-      annot->UriText = vdxpdf::LiteralString(bytes);
+      annot->UriText = pdf::LiteralString(bytes);
     } else {
-      annot->UriText = plain ? PdfUriLiteral(bytes) : "<" + BytesToHex(bytes) + ">";
+      annot->UriText = plain ? pdf::LiteralString(bytes) : pdf::HexString(bytes);
     }
   }
-  FAnnotRefs += PdfRef(annot->Number) + "\r\n";
+  FAnnotRefs += Ref(annot->Number) + "\r\n";
   FAnnots.push_back(std::move(annot));
 }
 
@@ -157,7 +146,7 @@ void TvdxPDFExport::WriteAnnotations() {
 
 void TvdxPDFExport::WriteAnnotation(const TvdxPDFAnnot& annot) {
   SetObjectOffset(annot.Number);
-  WriteLine(PdfObjectHeader(annot.Number));
+  WriteLine(ObjectHeader(annot.Number));
   const auto target = FWrittenPages.find(annot.TargetPage);
   // A link on a page left out, or a jump to a page the walk never wrote, is dropped: its number
   // was already given, so the object stays, as null.
@@ -180,7 +169,7 @@ void TvdxPDFExport::WriteAnnotation(const TvdxPDFAnnot& annot) {
     WriteLine(">>");
   } else {
     WriteLine("/Border [16 16 0]");
-    WriteLine("/Dest [" + PdfRef(target->second.Object) + " /XYZ null " + PdfInt(annot.TargetTop) +
+    WriteLine("/Dest [" + Ref(target->second.Object) + " /XYZ null " + PdfInt(annot.TargetTop) +
               " null]");
   }
   WriteLine(">>");
@@ -193,18 +182,18 @@ int TvdxPDFExport::WriteOutline() {
   if (!PreviewPages || !PreviewPages->Outline) return 0;
   TvdxCustomOutline& source = *PreviewPages->Outline;
   TvdxPDFOutlineNode root;
-  const int rootNumber = int(FXrefOffsets.size()) + 1;
+  const int rootNumber = FObjects.Count() + 1;
   int number = rootNumber;
   source.LevelRoot();
   BuildOutlineTree(source, root, number);
   if (root.Children.empty()) return 0;
   NewObject();
-  WriteLine(PdfObjectHeader(rootNumber));
+  WriteLine(ObjectHeader(rootNumber));
   WriteLine("<<");
   WriteLine("/Type /Outlines");
   WriteLine("/Count " + PdfInt(int64_t(root.Children.size())));
-  WriteLine("/First " + PdfRef(root.Children.front()->Number));
-  WriteLine("/Last " + PdfRef(root.Children.back()->Number));
+  WriteLine("/First " + Ref(root.Children.front()->Number));
+  WriteLine("/Last " + Ref(root.Children.back()->Number));
   WriteLine(">>");
   WriteLine("endobj");
   for (size_t i = 0; i < root.Children.size(); i++)
@@ -240,20 +229,20 @@ void TvdxPDFExport::BuildOutlineTree(TvdxCustomOutline& source, TvdxPDFOutlineNo
 void TvdxPDFExport::WriteOutlineItem(const TvdxPDFOutlineNode& node, int parent, int prev,
                                      int next) {
   NewObject();
-  WriteLine(PdfObjectHeader(node.Number));
+  WriteLine(ObjectHeader(node.Number));
   WriteLine("<<");
   WriteLine("/Title " + TextString(node.Title, node.Number));
-  WriteLine("/Parent " + PdfRef(parent));
-  if (prev) WriteLine("/Prev " + PdfRef(prev));
-  if (next) WriteLine("/Next " + PdfRef(next));
+  WriteLine("/Parent " + Ref(parent));
+  if (prev) WriteLine("/Prev " + Ref(prev));
+  if (next) WriteLine("/Next " + Ref(next));
   const auto& children = node.Children;
   if (!children.empty()) {
-    WriteLine("/First " + PdfRef(children.front()->Number));
-    WriteLine("/Last " + PdfRef(children.back()->Number));
+    WriteLine("/First " + Ref(children.front()->Number));
+    WriteLine("/Last " + Ref(children.back()->Number));
     WriteLine("/Count " + PdfInt(int64_t(children.size())));
   }
   const TWrittenPage& page = FWrittenPages.at(node.Dest);
-  WriteLine("/Dest [" + PdfRef(page.Object) + " /XYZ 0 " +
+  WriteLine("/Dest [" + Ref(page.Object) + " /XYZ 0 " +
             PdfInt(PdfRoundPoints(page.Height - node.Top * PdfPointsPerPixel)) + " 0]");
   WriteLine(">>");
   WriteLine("endobj");

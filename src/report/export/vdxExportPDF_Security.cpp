@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pdf/PdfSyntax.h"
 #include "report/export/vdxExportPDF.h"
-#include "report/export/vdxExportPDF_Emitter.h"
 #include "report/export/vdxRC4.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxUtils.h"
@@ -112,10 +112,10 @@ void TvdxPDFExport::WriteEncryptDictionary() {
   WriteLine("/R 3");
   WriteLine("/Length 128");
   std::string p = "/P ";
-  vdxpdf::AppendInt(p, FPermission);
+  pdf::AppendInt(p, FPermission);
   WriteLine(p);
-  WriteLine("/O " + vdxpdf::LiteralString(PdfBytes(FOwnerValue.data(), FOwnerValue.size())));
-  WriteLine("/U " + vdxpdf::LiteralString(PdfBytes(FUserValue.data(), FUserValue.size())));
+  WriteLine("/O " + pdf::LiteralString(PdfBytes(FOwnerValue.data(), FOwnerValue.size())));
+  WriteLine("/U " + pdf::LiteralString(PdfBytes(FUserValue.data(), FUserValue.size())));
   WriteLine(">>");
 }
 

@@ -2,9 +2,6 @@
 // the output's file name and stream, repeatable output, and what an error leaves behind.
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <clocale>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -15,7 +12,6 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
-#include "report/export/vdxExportPDF_Emitter.h"
 #include "report/export/vdxExportPDF_Pipeline.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxRes.h"
@@ -60,62 +56,6 @@ std::vector<size_t> XrefOffsets(const std::string& pdf) {
   for (size_t i = 3; i < lines.size() && lines[i] != "trailer"; ++i)
     offsets.push_back(std::stoul(lines[i].substr(0, 10)));
   return offsets;
-}
-
-TEST(PdfEmitter, NumbersHaveTwoDecimalsAPointAndNoNegativeZero) {
-  // A locale with a decimal comma, where the machine has one, changes nothing.
-  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  std::setlocale(LC_NUMERIC, "pt_BR.UTF-8");
-  const struct {
-    double Value;
-    const char* Text;
-  } cases[] = {{0, "0.00"},        {-0.004, "0.00"},    {-0.0, "0.00"},         {0.75, "0.75"},
-               {1.005, "1.00"},    {2.675, "2.67"},     {-3.5, "-3.50"},        {-0.006, "-0.01"},
-               {841.89, "841.89"}, {1e6, "1000000.00"}, {std::nan(""), "0.00"}, {-HUGE_VAL, "0.00"},
-               {5 / 255.0, "0.02"}};
-  for (const auto& c : cases) EXPECT_EQ(vdxpdf::Number(c.Value), c.Text) << c.Value;
-  std::setlocale(LC_NUMERIC, previous.c_str());
-}
-
-// Numbers are written on a quick path away from ties between two hundredths; every value, near
-// a tie or not, reads as the exact rounding of its binary value would write it, and Hundredths
-// gives that very number.
-TEST(PdfEmitter, NumbersRoundAsTheExactValueDoes) {
-  const auto exact = [](double value) {
-    char text[340];
-    const char* end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
-    std::string written(text, size_t(end - text));
-    return written == "-0.00" ? std::string("0.00") : written;
-  };
-  std::vector<double> values;
-  // Ties and their neighbours: the hundredths and halves, pixels at 0.75 points, and steps apart.
-  for (int k = -200000; k <= 200000; ++k) {
-    const double tie = (k + 0.5) / 100;
-    for (const double v : {tie, std::nextafter(tie, 1e9), std::nextafter(tie, -1e9), k / 1000.0,
-                           k * 0.75 / 7, k * 0.0075})
-      values.push_back(v);
-  }
-  // Magnitudes on both sides of the quick path's bound.
-  for (double v = 1e-9; v < 1e12; v *= 1.37) {
-    values.push_back(v);
-    values.push_back(-v);
-    values.push_back(v + 0.005);
-  }
-  for (const double v : values) {
-    const std::string text = exact(v);
-    ASSERT_EQ(vdxpdf::Number(v), text) << std::hexfloat << v;
-    const std::string digits = text.substr(0, text.size() - 3) + text.substr(text.size() - 2);
-    ASSERT_EQ(vdxpdf::Hundredths(v), std::stoll(digits)) << std::hexfloat << v;
-  }
-}
-
-TEST(PdfEmitter, TextStrings) {
-  EXPECT_EQ(vdxpdf::HexTextString(u""), "<FEFF>");
-  EXPECT_EQ(vdxpdf::HexTextString(u"A\u00E9\u20AC"), "<FEFF004100E920AC>");
-  EXPECT_EQ(vdxpdf::Utf16BEText(u"A\u20AC"), std::string("\xFE\xFF\x00\x41\x20\xAC", 6));
-  EXPECT_EQ(vdxpdf::LiteralString(std::string("a(b)c\\\r\n\x00\xFF", 10)),
-            std::string("(a\\(b\\)c\\\\\\r\\n\x00\xFF)", 17));
 }
 
 TEST_F(PdfTest, TheConstructorsDefaultsAndTexts) {

@@ -31,6 +31,15 @@ std::string LiteralAfter(const std::string& pdf, const std::string& key) {
       continue;
     }
     const char c = pdf[++at];
+    if (c >= '0' && c <= '7') {
+      // Up to three octal digits.
+      int value = 0;
+      for (int digits = 0; digits < 3 && pdf[at] >= '0' && pdf[at] <= '7'; ++digits, ++at)
+        value = value * 8 + (pdf[at] - '0');
+      bytes += char(value);
+      --at;
+      continue;
+    }
     bytes += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
   }
   return bytes;

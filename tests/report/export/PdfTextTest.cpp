@@ -655,6 +655,54 @@ TEST_F(PdfTextTest, EveryKindOfMemoKeepsItsRecordedObjects) {
   EXPECT_TRUE(objects == expected) << "the objects differ from " << golden;
 }
 
+// Whole files byte for byte, plain, compressed and encrypted: memos in two fonts, one with a
+// link whose address needs escapes, a shape, a line and a picture over two pages with an
+// outline and a title out of ASCII. Numbers, strings, object headers, streams and the
+// cross-reference table must stay what readers were given: the files recorded in
+// tests/data/pdf_export (see its README) stay those files.
+TEST_F(PdfTextTest, WholeDocumentsKeepTheirRecordedBytes) {
+  Memo(10, 10, 300, 20, u"Relat\u00F3rio (mensal) \\ vendas", "Times New Roman", {fsBold}).URL =
+      "http://example.com/a(b)\\c";
+  Memo(10, 40, 300, 20, u"financeiro fluxo 1/3", "Arial");
+  R.AddShape(*Band, 10, 70, 40, 20, skRectangle).Color = clRed;
+  R.AddLine(*Band, 10, 100, 100, 0);
+  TBitmap bitmap;
+  bitmap.SetSize(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) bitmap.SetPixel(x, y, TColor(x * 40 + y * 9000));
+  R.AddPicture(*Band, 60, 70, 6, 4, bitmap);
+  R.Begin();
+  for (int n = 1; n <= 2; ++n) {
+    R.NewPage(*Page);
+    R.OutlineItem("P\xC3\xA1gina " + std::to_string(n) + " (de 2)", 10 * n);
+    R.OutlineUp();
+    R.Show(*Band, 0);
+  }
+  R.End();
+  Filter.Outline = true;
+  Filter.Title = u"T\u00EDtulo (um)";
+  Filter.EmbedFontsIfProtected = false;
+  struct TCase {
+    const char* File;
+    bool Compressed;
+    const char* Password;
+  };
+  for (const TCase& c : {TCase{"plain.pdf", false, ""}, TCase{"compressed.pdf", true, ""},
+                         TCase{"encrypted.pdf", true, "senha"}}) {
+    SCOPED_TRACE(c.File);
+    Filter.Compressed = c.Compressed;
+    Filter.UserPassword = c.Password;
+    const std::string bytes = ExportToString();
+    const std::string golden = std::string(QUELVIMO_TEST_DATA "/pdf_export/whole_") + c.File;
+    if (std::getenv("QUELVIMO_RECORD_GOLDEN")) std::ofstream(golden, std::ios::binary) << bytes;
+    const std::string expected = ReadFileBytes(golden);
+    ASSERT_FALSE(expected.empty()) << golden;
+    const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(bytes == expected)
+        << "the file differs from " << golden << " at byte " << (differ.first - bytes.begin());
+  }
+}
+
 // The export takes the layout lock before its own: a thread laying memos out meanwhile ends.
 TEST_F(PdfTextTest, AThreadLayingOutMemosDuringAnExportEnds) {
   for (int i = 0; i < 50; ++i)

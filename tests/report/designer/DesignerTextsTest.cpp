@@ -1,11 +1,12 @@
 // The designer's string table and the inspector's description table: the documents' form and
-// counts as xmllint reads them, the texts the start-up list put into the program's table, keys
-// they lack and language files.
+// counts as xmllint reads them, the texts the start-up list put into the program's table (every
+// key the designer's windows name among them), keys they lack and language files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "report/designer/vdxrcDesgn.h"
@@ -113,12 +114,13 @@ TEST(DesignerTextsTest, TheStringTableHandsOutItsTexts) {
       // Texts of our own where a window shows a key no text is given for.
       {"2908", "Expression:"},
       {"ftAllFiles", "All Files"},
-      // Texts of windows this system lacks stay out and show as their keys.
-      {"3401", "3401"},
-      {"chAxis", "chAxis"},
-      {"5701", "5701"},
-      {"obEdit", "obEdit"},
-      {"IntToStr", "IntToStr"},
+      {"3401", "Insert object..."},
+      {"ctString", "String routines"},
+      {"IntToStr", "Converts an integer value to a string"},
+      {"Sum", "Returns the sum of the expression over the band's rows"},
+      // A key no table holds answers itself.
+      {"NoSuchKey", "NoSuchKey"},
+      {"57010", "57010"},
   };
   for (const auto& c : cases) EXPECT_EQ(GlobalResources().Get(c.Key), c.Text) << c.Key;
   EXPECT_EQ(PartCount(GlobalResources().Get("dsRepFilter")), 2u);
@@ -143,6 +145,34 @@ TEST(DesignerTextsTest, EveryQuotedTextIsHandedOut) {
     ++count;
   }
   EXPECT_EQ(count, 537);
+}
+
+// The keys of string_table_keys.txt: a line "2300-2478" stands for every number of the range.
+std::vector<std::string> ListedKeys() {
+  std::ifstream fixture(std::string(QUELVIMO_TEST_DATA) + "/designer/string_table_keys.txt");
+  std::vector<std::string> keys;
+  std::string line;
+  while (std::getline(fixture, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t dash = line.find('-');
+    if (dash == std::string::npos) {
+      keys.push_back(line);
+      continue;
+    }
+    for (int n = std::stoi(line.substr(0, dash)); n <= std::stoi(line.substr(dash + 1)); ++n)
+      keys.push_back(std::to_string(n));
+  }
+  return keys;
+}
+
+TEST(DesignerTextsTest, EveryListedKeyAnswersAText) {
+  const std::vector<std::string> keys = ListedKeys();
+  EXPECT_EQ(keys.size(), 847u);
+  for (const std::string& key : keys) {
+    const std::string text = GlobalResources().Get(key);
+    EXPECT_FALSE(text.empty()) << key;
+    EXPECT_NE(text, key) << key;
+  }
 }
 
 TEST(DesignerTextsTest, ALanguageFileReplacesADesignerText) {

@@ -12,6 +12,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Variant.h"
 #include "report/designer/LanguageFiles.h"
 #include "report/designer/vdxDesgnLanguage.h"
@@ -288,6 +289,9 @@ TEST(DesignerTextsTest, UnderThePortugueseFileTheDesignersTextsArePortuguese) {
   };
   for (const auto& c : cases) EXPECT_EQ(GlobalResources().Get(c.Key), c.Text) << c.Key;
   EXPECT_EQ(FormatCategories()[fkNumeric], "N\xFAmero");
+  // Alt+X is Exit's key: no menu of the bar may take it as its accelerator.
+  for (const char* menu : {"2378", "2379", "2383", "2387", "2401"})
+    EXPECT_EQ(LowerCase(GlobalResources().Get(menu)).find("&x"), std::string::npos) << menu;
 
   // Each sample is what a memo of that format prints: numbers in the Brazilian way.
   const Variant values[] = {Variant(), Variant(1234.5),

@@ -20,9 +20,10 @@ spec = importlib.util.spec_from_file_location("edita_modelo", os.path.join(HERE,
 desktop = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(desktop)
 
-# Per locale: the new report's name in the designer's title and the confirmation box's title.
-LOCALES = [("pt_BR.UTF-8", "Sem título.vd3", "Confirmação"),
-           ("en_US.UTF-8", "Untitled.vd3", "Confirm")]
+# Per locale: the new report's name in the designer's title and the confirmation box's title, as
+# patterns of ASCII characters (the window manager's names are matched byte by byte).
+LOCALES = [("pt_BR.UTF-8", "Sem t.+tulo[.]vd3", "Confirma.+o"),
+           ("en_US.UTF-8", "Untitled[.]vd3", "Confirm")]
 
 
 def install_languages():

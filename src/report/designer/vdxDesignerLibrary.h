@@ -6,7 +6,8 @@
 
 namespace report {
 
-// Adds the texts, then registers the property editors and the palette's objects.
+// Adds the texts and loads the user's language file, then registers the property editors and the
+// palette's objects.
 void RegisterReportDesigner();
 // Removes the palette's objects and empties the property editor registry. The texts stay until
 // the report model's teardown frees the whole string table.

@@ -1,8 +1,9 @@
 // The designer's texts: its string table (window captions, hints, menus, messages, palette
-// descriptions, the report model's forms' texts; keys whose text belongs to a window this system
-// lacks are left out and show as themselves) and the object inspector's description table, one
-// English sentence per property ("prop" + name, or "prop" + name + "." + class name for a text
-// of one class). A language file replaces them like any other text. The designer's start adds both.
+// descriptions, script function categories and descriptions, the report model's forms' texts;
+// also the texts of windows this system lacks, so that a language file has every key to replace)
+// and the object inspector's description table, one English sentence per property ("prop" + name,
+// or "prop" + name + "." + class name for a text of one class). A language file replaces them like
+// any other text. The designer's start adds both.
 #pragma once
 
 #include <string_view>

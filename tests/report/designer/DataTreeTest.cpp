@@ -1,7 +1,8 @@
 // The data tree's node lists: the no-data text, collapsed datasets kept across designers and
 // matched on whole names, sorted and report order, a dataset raising in its field list, the
-// variables with the system variables, the functions without "hidden" categories, class members
-// added once, and the insert text of every kind of node.
+// variables with the system variables, the functions under named categories with their
+// descriptions and without "hidden" categories, class members added once, and the insert text of
+// every kind of node.
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
@@ -163,6 +164,46 @@ TEST(DataTreeTest, InsertTextsOfEveryKindOfNode) {
   tree.ShowTab(dtFunctions);
   tree.Selected[dtFunctions] = Find(tree.Functions, "IntToStr(i: Integer): String");
   EXPECT_EQ(tree.FunctionName(), "function IntToStr(i: Integer): String");
+}
+
+TEST(DataTreeTest, FunctionsStandUnderCategoryNamesWithDescriptions) {
+  TvdxReport report{nullptr};
+  TvdxDataTree tree(&report);
+  tree.ShowTab(dtFunctions);
+  int functions = 0;
+  for (size_t i = 1; i < tree.Functions.size(); ++i) {
+    const TvdxDataTreeNode& node = tree.Functions[i];
+    if (!node.Item) {
+      // A category: its name from the table, never the key.
+      EXPECT_FALSE(node.Text.starts_with("ct")) << node.Text;
+      continue;
+    }
+    ++functions;
+    tree.Selected[dtFunctions] = int(i);
+    const std::string name = node.Text.substr(0, node.Text.find_first_of("(:"));
+    EXPECT_NE(tree.FunctionDescription(), name) << node.Text;
+    EXPECT_GT(tree.FunctionDescription().size(), 20u) << node.Text;
+  }
+  EXPECT_GT(functions, 70);
+  const struct {
+    const char* Category;
+    const char* Function;
+    const char* Description;
+  } cases[] = {
+      {"String routines", "Trim(s: String): String",
+       "Removes the leading and trailing blanks of a string"},
+      {"Date and time", "Now: TDateTime", "Returns the current date and time"},
+      {"Conversions", "IntToStr(i: Integer): String", "Converts an integer value to a string"},
+      {"Aggregate functions", "SUM(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+       "Returns the sum of the expression over the band's rows"},
+  };
+  for (const auto& c : cases) {
+    const int at = Find(tree.Functions, c.Function);
+    ASSERT_GE(at, 0) << c.Function;
+    EXPECT_EQ(tree.Functions[size_t(tree.Functions[size_t(at)].Parent)].Text, c.Category);
+    tree.Selected[dtFunctions] = at;
+    EXPECT_EQ(tree.FunctionDescription(), c.Description);
+  }
 }
 
 TEST(DataTreeTest, AHiddenCategoryIsLeftOutAndAClassExpandedTwiceListsItsMembersOnce) {

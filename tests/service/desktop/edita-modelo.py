@@ -203,11 +203,11 @@ def stop_print_server():
         run("bash", PRINTING + "/cups-test-server.sh", "stop", ROOT + "cups", check=False)
 
 
-def start_service(print_server):
+def start_service(print_server, locale="pt_BR.UTF-8"):
     global service
     env = dict(os.environ, HOME=HOME, XDG_CONFIG_HOME=HOME + ".config",
                QUELVIMO_WINDOWS_DIR=ROOT + "windows/", TMPDIR=ROOT + "tmp/",
-               QT_QPA_PLATFORM="xcb", LC_ALL="pt_BR.UTF-8", CUPS_SERVER=print_server)
+               QT_QPA_PLATFORM="xcb", LC_ALL=locale, CUPS_SERVER=print_server)
     for variable in ("LPDEST", "PRINTER"):
         env.pop(variable, None)
     service = subprocess.Popen([APP + "quelvimo"], cwd=WORK, env=env,

@@ -59,6 +59,11 @@ constexpr double vd1in = 96;
 
 std::string Res(const char* name) { return GlobalResources().Get(name); }
 
+// The table's text ends with its own blank ("Save changes to ").
+std::string SaveChangesQuestion(const std::string& title) {
+  return Res("dsSaveChangesTo") + title + "?";
+}
+
 int PixelsOf(double millimetres) { return int(std::lround(millimetres * 96 / 25.4)); }
 
 bool IsReportPage(const TvdxComponent* page) {
@@ -484,14 +489,14 @@ void TvdxDesignerForm::UpdateCaption() { setWindowTitle(AnsiToQString("Vendaroli
 
 std::string TvdxDesignerForm::Title() const {
   if (!Report->FileName.empty()) return ExtractFileName(Report->FileName);
-  return "Untitled." + TemplatesExt;
+  return Res("dsUntitled") + "." + TemplatesExt;
 }
 
 bool TvdxDesignerForm::CheckModified() {
   if (!Modified) return true;
-  const TModalResult answer = UiService().MessageDlg(
-      nullptr, Res("mbConfirm"), Res("dsSaveChangesTo") + " " + Title() + "?", mtConfirmation,
-      mbYesNoCancel, TQuestionRisk::Overwrites);
+  const TModalResult answer =
+      UiService().MessageDlg(nullptr, Res("mbConfirm"), SaveChangesQuestion(Title()),
+                             mtConfirmation, mbYesNoCancel, TQuestionRisk::Overwrites);
   if (answer == mrCancel) return false;
   return answer != mrYes || SaveReportFile(false, true);
 }
@@ -823,7 +828,7 @@ bool TvdxDesignerForm::CloseQuery() {
       Report->ComponentState().Contains(csDesigning) || IsRestricted(drDontSaveReport))
     return true;
   const std::string text =
-      EditsPreviewPage ? Res("dsSavePreviewChanges") : Res("dsSaveChangesTo") + " " + Title() + "?";
+      EditsPreviewPage ? Res("dsSavePreviewChanges") : SaveChangesQuestion(Title());
   const TModalResult answer = UiService().MessageDlg(
       nullptr, Res("mbConfirm"), text, mtConfirmation, mbYesNoCancel, TQuestionRisk::Overwrites);
   if (answer == mrCancel) return false;

@@ -16,6 +16,7 @@
 
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgn.h"
@@ -23,6 +24,7 @@
 #include "report/designer/gui/vdxReportTree.h"
 #include "report/designer/gui/vdxSyntaxMemo.h"
 #include "report/designer/gui/vdxWatchForm.h"
+#include "report/designer/vdxDesgnLanguage.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -33,8 +35,6 @@ namespace report {
 namespace {
 
 constexpr const char* RegistryPrefix = "\\Software\\";
-// The user's language choice, a value of this key of the user's registry.
-constexpr const char* LanguageKey = "Software\\Vendarolixco\\Resources";
 constexpr int RecentFileTag = 100;
 
 enum class TTextKind { Caption, Hint };
@@ -128,11 +128,6 @@ void SetText(QObject* object, const QString& text, TTextKind kind) {
 
 bool IsRegistryStore(const TvdxReport& report) {
   return report.IniFile.starts_with(RegistryPrefix);
-}
-
-std::unique_ptr<TIniFile> UserRegistry() {
-  ForceDirectories(ExtractFilePath(UserRegistryFile()));
-  return std::make_unique<TIniFile>(UserRegistryFile());
 }
 
 // The accelerator a caption marks with "&" ("&&" stands for the character itself), upper-cased;
@@ -346,7 +341,8 @@ void TvdxDesignerForm::CreateLanguageMenu() {
   LanguageMenu = view->addMenu(AnsiToQString(GetResourceText(2475)));
   LanguageMenu->setObjectName("LanguageMI");
   auto* group = new QActionGroup(LanguageMenu);
-  const std::string current = UserRegistry()->ReadString(LanguageKey, "Language", "");
+  // Without a choice of the user's, the language the locale loaded at the start is checked.
+  const std::string current = UserLanguage(StoredLanguage(), MessagesLocale());
   for (int i = 0; i < languages.Count(); ++i) {
     const std::string name = languages.Get(i);
     QAction* item = LanguageMenu->addAction(AnsiToQString(name));
@@ -364,10 +360,10 @@ void TvdxDesignerForm::ChooseLanguage(const std::string& name) {
   if (LanguageMenu)
     for (QAction* item : LanguageMenu->actions())
       if (SameText(QStringToAnsi(item->data().toString()), name)) item->setChecked(true);
-  GlobalResources().LoadFromFile(GetModuleFolder() + name + ".vdc");
+  LoadLanguage(GetModuleFolder(), name);
   Localize();
   // Stored whether or not the key existed before: a first choice must survive the restart.
-  UserRegistry()->WriteString(LanguageKey, "Language", name);
+  StoreLanguage(name);
 }
 
 }  // namespace report

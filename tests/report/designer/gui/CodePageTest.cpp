@@ -230,6 +230,31 @@ TEST(CodePageTest, NodesShowTheirPicturesAndTheTreesTakeTheirColour) {
         << shown->objectName().toStdString();
 }
 
+TEST(CodePageTest, TheFunctionsTabShowsCategoryNamesAndTheChosenFunctionsDescription) {
+  TCodeReport t;
+  TvdxDataTreeForm tree(nullptr, false);
+  tree.SetReport(&t.Report);
+  tree.Refresh();
+  tree.ShowTab(dtFunctions);
+  QTreeWidget* functions = tree.Trees[dtFunctions];
+  ASSERT_EQ(functions->topLevelItemCount(), 1);
+  QStringList categories;
+  for (int i = 0; i < functions->topLevelItem(0)->childCount(); ++i)
+    categories << functions->topLevelItem(0)->child(i)->text(0);
+  for (const char* name : {"String routines", "Date and time", "Conversions", "Formatting",
+                           "Mathematical", "Other functions", "Aggregate functions"})
+    EXPECT_TRUE(categories.contains(name)) << name << ": " << categories.join(", ").toStdString();
+
+  QTreeWidgetItem* trim = FindItem(functions, "Trim(s: String): String");
+  ASSERT_NE(trim, nullptr);
+  EXPECT_EQ(trim->parent()->text(0), "String routines");
+  functions->setCurrentItem(trim);
+  EXPECT_EQ(tree.FunctionNameL->text(), "function Trim(s: String): String");
+  EXPECT_EQ(tree.FunctionDescL->text(), "Removes the leading and trailing blanks of a string");
+  functions->setCurrentItem(trim->parent());
+  EXPECT_EQ(tree.FunctionDescL->text(), "");
+}
+
 TEST(CodePageTest, ADialogTakesTheTreesAndTheViewStateComesBack) {
   TCodeReport t;
   TvdxDataTreeForm tree(nullptr, false);

@@ -136,7 +136,7 @@ TEST(DesignerFormTest, CloseQuestionDecidesTheReportsModifiedFlag) {
     ui.Answers.push_back({c.Answer, ""});
     EXPECT_EQ(driver.Close(), c.Closes) << c.Answer;
     ASSERT_EQ(ui.Calls.size(), 1u);
-    EXPECT_EQ(ui.Calls[0].Text, "Save changes to  close.vd3?");
+    EXPECT_EQ(ui.Calls[0].Text, "Save changes to close.vd3?");
     if (c.Closes) {
       EXPECT_EQ(report.Modified, c.Modified) << c.Answer;
     } else {

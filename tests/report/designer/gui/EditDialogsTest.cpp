@@ -13,6 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
+#include "report/designer/LanguageFiles.h"
 #include "report/designer/gui/vdxFormatEditorForm.h"
 #include "report/designer/gui/vdxHighlightEditorForm.h"
 #include "report/model/gui/vdxCtrls.h"
@@ -42,6 +43,20 @@ TEST(EditDialogsTest, TheFormatDialogShowsItsFormatAndWritesTheChoice) {
   EXPECT_EQ(form.ShowModal(), 1);
   EXPECT_EQ(form.Format().Kind, fkDateTime);
   EXPECT_EQ(form.Format().FormatStr, "dd mmm yyyy");
+}
+
+TEST(EditDialogsTest, UnderThePortugueseFileTheFormatDialogSpeaksPortuguese) {
+  TPortugueseTexts portuguese;
+  TvdxFormatEditorForm form;
+  form.Format().Kind = fkNumeric;
+  form.FormShow();
+  EXPECT_EQ(form.Window()->windowTitle(), QString::fromUtf8("Formato de exibi\u00e7\u00e3o"));
+  EXPECT_EQ(form.CategoryLB->item(fkNumeric)->text(), QString::fromUtf8("N\u00famero"));
+  // An item holds its entry, of which the list draws the sample.
+  EXPECT_EQ(form.FormatLB->item(2)->text(), "1.234,50;%2.2n");
+  EXPECT_EQ(form.FormatLB->item(3)->text(), "R$ 1.234,50;%2.2m");
+  EXPECT_EQ(form.OkB->text(), "OK");
+  EXPECT_EQ(form.CancelB->text(), "Cancelar");
 }
 
 TEST(EditDialogsTest, FormatSamplesAreDrawnTwoPixelsFromTheLeft) {

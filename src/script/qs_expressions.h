@@ -13,6 +13,7 @@
 #include "platform/rtl/Variant.h"
 #include "script/qs_designators.h"
 #include "script/qs_entries.h"
+#include "script/qs_stack.h"
 
 class TqsScript;
 
@@ -86,10 +87,14 @@ protected:
 
 // Reads its designator, or the variable of a variable designator directly; a routine's call,
 // the usual operand that is no variable, is made without going through the designator's read.
+// Arguments nested in arguments too deep for the stack left raise EStackOverflow.
 class TqsDesignatorNode final : public TqsOperandNode {
 public:
   explicit TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator);
-  Variant GetValue() override { return Call ? Call->CallRoutine() : ItemToRead->GetValue(); }
+  Variant GetValue() override {
+    TqsStack::CheckRun();
+    return Call ? Call->CallRoutine() : ItemToRead->GetValue();
+  }
   // A condition that is a plain variable or an array element read in place (if Flags[i] then)
   // is told from where its value lies, without a Variant made for it.
   bool IsTrue() override;
@@ -299,7 +304,8 @@ public:
   void PushOperator(std::string_view text);
   // Ends building and types the tree. Gives the source position of the first operator whose
   // operands do not fit, empty when all do. Raises Exception "Nesting too deep" for a tree
-  // deeper than MaxDepth, which typing and running follow by recursion.
+  // deeper than MaxDepth, which typing and running follow by recursion, or too deep for the
+  // stack left; running one too deep for the stack left raises EStackOverflow.
   std::string Complete();
   static constexpr int MaxDepth = 2000;
 

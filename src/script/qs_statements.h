@@ -10,6 +10,7 @@
 #include "script/qs_entries.h"
 #include "script/qs_expressions.h"
 #include "script/qs_script.h"
+#include "script/qs_stack.h"
 
 // A list of statements run in order. Each statement belongs to the script whose entry table
 // resolved its names, and knows where it stands in the source.
@@ -22,7 +23,8 @@ public:
   virtual void Execute();
   // The list's Execute for a branch, a loop's or a routine's body: a list of one statement,
   // the usual case, runs it without the checks that only hold back later statements. Inline in
-  // every branch and routine call, whatever else the compiler inlines there.
+  // every branch and routine call, whatever else the compiler inlines there. A body nested too
+  // deep for the stack left raises EStackOverflow "Stack overflow".
   [[gnu::always_inline]] void ExecuteBody();
   // Tells the script's host that this statement is about to run.
   void NotifyRunLine();
@@ -37,6 +39,7 @@ public:
 inline void TqsStatement::NotifyRunLine() { Script.NotifyRunLine(UnitName, SourcePosition); }
 
 inline void TqsStatement::ExecuteBody() {
+  TqsStack::CheckRun();
   if (Count() != 1)
     TqsStatement::Execute();
   else if (!Script.StopRequested)

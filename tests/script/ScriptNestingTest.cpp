@@ -54,11 +54,11 @@ std::string NestedProgram(const std::string& language, Construct construct, int 
   return language == "C++Script" ? "{ " + statement + "; }" : statement + ";";
 }
 
-// Compiles and runs source in language: what it printed, the compile error with its position,
-// or what its run raised.
-std::string RunProgram(TqsScript& script, const std::string& language, const std::string& source) {
+// Compiles source in language with a host procedure Print adding to printed: "" when it
+// compiled, else the error with its position.
+std::string Compiled(TqsScript& script, const std::string& language, const std::string& source,
+                     std::string& printed) {
   script.Clear();
-  std::string printed;
   script.AddMethod("procedure Print(s: Variant)",
                    [&printed](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
                      printed += caller.GetParam(0).AsString();
@@ -66,7 +66,12 @@ std::string RunProgram(TqsScript& script, const std::string& language, const std
                    });
   script.SyntaxType = language;
   script.Lines.SetText(source);
-  if (!script.Compile()) return "error: " + script.ErrorMessage + " at " + script.ErrorPosition;
+  return script.Compile() ? "" : "error: " + script.ErrorMessage + " at " + script.ErrorPosition;
+}
+
+// Runs a compiled script: what it printed, or what its run raised.
+std::string Executed(TqsScript& script, std::string& printed) {
+  printed.clear();
   try {
     script.Execute();
   } catch (const EStackOverflow& error) {
@@ -75,6 +80,14 @@ std::string RunProgram(TqsScript& script, const std::string& language, const std
     return "raised: " + error.Message();
   }
   return printed;
+}
+
+// Compiles and runs source in language: what it printed, the compile error with its position,
+// or what its run raised.
+std::string RunProgram(TqsScript& script, const std::string& language, const std::string& source) {
+  std::string printed;
+  const std::string error = Compiled(script, language, source, printed);
+  return error.empty() ? Executed(script, printed) : error;
 }
 
 // Evaluate of text in language: its value, the compile error, or what its run raised.
@@ -104,12 +117,12 @@ protected:
     TqsScript recursion;
     recursion.AddRTTI();
     int probes = 0;
-    recursion.AddMethod("procedure Probe", [&](TObject*, TClass, const std::string&,
-                                               TqsMethodHelper&) {
-      ++probes;
-      action();
-      return Variant();
-    });
+    recursion.AddMethod("procedure Probe",
+                        [&](TObject*, TClass, const std::string&, TqsMethodHelper&) {
+                          ++probes;
+                          action();
+                          return Variant();
+                        });
     recursion.Lines.SetText(
         "procedure Down;\nbegin\n  try Down except Probe end\nend;\nbegin Down end.");
     ASSERT_TRUE(recursion.Compile()) << recursion.ErrorMessage;
@@ -118,12 +131,13 @@ protected:
   }
 };
 
+const std::string Overflow = "EStackOverflow: Stack overflow";
+
 // Every case ends with its value, or with a clean error: the compiler's naming where the text got
 // too deep, or the run's EStackOverflow. Shallow expressions run where the stack is large, and a
 // text nested 100,000 deep is refused everywhere. After each, the next script runs.
 TEST_F(ScriptNesting, EndsWithItsValueOrACleanError) {
   const std::regex compileError("error: Nesting too deep at [0-9]+:[0-9]+");
-  const std::string overflow = "EStackOverflow: Stack overflow";
   const char* constructs[] = {"parentheses", "unary minus signs", "if statements"};
   const char* places[] = {"on the main thread", "on a 256 KB stack", "in the deepest call"};
   TqsScript script;
@@ -141,14 +155,14 @@ TEST_F(ScriptNesting, EndsWithItsValueOrACleanError) {
               evaluated = Evaluated(script, language, NestedExpression(construct, depth));
           });
           const std::string value = ExpectedValue(construct, depth);
-          EXPECT_TRUE(program == value || program == overflow ||
+          EXPECT_TRUE(program == value || program == Overflow ||
                       std::regex_match(program, compileError))
               << where << ": " << program;
           if (depth == 100000) {
             EXPECT_TRUE(std::regex_match(program, compileError)) << where << ": " << program;
           }
           if (construct != Construct::If) {
-            EXPECT_TRUE(evaluated == value || evaluated == overflow ||
+            EXPECT_TRUE(evaluated == value || evaluated == Overflow ||
                         evaluated == "error: Nesting too deep")
                 << where << ": " << evaluated;
             if (depth == 190 && place == Place::MainThread) {
@@ -160,6 +174,38 @@ TEST_F(ScriptNesting, EndsWithItsValueOrACleanError) {
                     ExpectedValue(construct, 2))
               << "after " << where;
         }
+}
+
+// Compiled where the stack is large, a deep text runs on a 256 KB stack and in the deepest call
+// of a recursion to its value or to EStackOverflow, and on the large stack again to its value.
+TEST_F(ScriptNesting, CompiledOnALargeStackRunsOnASmallOne) {
+  const std::string abs = Repeated("Abs(", 80) + "-1" + Repeated(")", 80);
+  const struct {
+    const char* language;
+    std::string source;
+    const char* value;
+  } cases[] = {
+      {"JScript", "Print(1" + Repeated(" + 1", 1999) + ");", "2000"},
+      {"PascalScript", "begin Print(" + NestedExpression(Construct::UnaryMinus, 180) + ") end.",
+       "1"},
+      {"PascalScript", "begin Print(" + abs + ") end.", "1"},
+      {"BasicScript", NestedProgram("BasicScript", Construct::If, 100), "1"},
+      {"C++Script", NestedProgram("C++Script", Construct::If, 100), "1"},
+  };
+  TqsScript script;
+  script.AddRTTI();
+  for (const auto& c : cases) {
+    std::string printed;
+    ASSERT_EQ(Compiled(script, c.language, c.source, printed), "") << c.source.substr(0, 40);
+    EXPECT_EQ(Executed(script, printed), c.value) << c.source.substr(0, 40);
+    for (Place place : {Place::SmallStack, Place::AfterOverflow}) {
+      std::string outcome;
+      At(place, [&] { outcome = Executed(script, printed); });
+      EXPECT_TRUE(outcome == c.value || outcome == Overflow)
+          << int(place) << " " << c.source.substr(0, 40) << ": " << outcome;
+    }
+    EXPECT_EQ(Executed(script, printed), c.value) << c.source.substr(0, 40);
+  }
 }
 
 }  // namespace

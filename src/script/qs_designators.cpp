@@ -14,6 +14,7 @@
 #include "script/qs_expressions.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
+#include "script/qs_stack.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ const Variant NoInstance = Null();
 }
 
 inline Variant ArgumentValue(const TqsDesignatorItem& item, const TqsCustomVariable& entry, int k) {
+  TqsStack::CheckRun();
   TqsExpression& argument = *item.Argument(k);
   return entry.TakesSourceText ? Variant(argument.SourceText) : argument.Root()->GetValue();
 }
@@ -503,6 +505,7 @@ inline void TqsDesignator::PassCallArguments(TqsProcVariable& proc) {
     if (sum >= INT32_MIN && sum <= INT32_MAX && !param.ReadOnly) {
       param.StoredValue = Variant(int32_t(sum));
     } else {
+      TqsStack::CheckRun();
       Variant argument = FSoleArgument->GetValue();
       if (!param.ReadOnly) param.StoredValue = std::move(argument);
     }

@@ -87,13 +87,15 @@ protected:
 
 // Reads its designator, or the variable of a variable designator directly; a routine's call,
 // the usual operand that is no variable, is made without going through the designator's read.
-// Arguments nested in arguments too deep for the stack left raise EStackOverflow.
+// Arguments nested in arguments too deep for the stack left raise EStackOverflow (a routine's
+// call tests where it reads its arguments).
 class TqsDesignatorNode final : public TqsOperandNode {
 public:
   explicit TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator);
   Variant GetValue() override {
+    if (Call) return Call->CallRoutine();
     TqsStack::CheckRun();
-    return Call ? Call->CallRoutine() : ItemToRead->GetValue();
+    return ItemToRead->GetValue();
   }
   // A condition that is a plain variable or an array element read in place (if Flags[i] then)
   // is told from where its value lies, without a Variant made for it.

@@ -187,7 +187,7 @@ inline Variant TqsProcVariable::Run() {
   } else {
     FRunningAgain = false;
   }
-  local.MainStatement().ExecuteBody();
+  local.MainStatement().ExecuteTestedBody();
   return ResultValue();
 }
 
@@ -211,6 +211,6 @@ inline Variant TqsProcVariable::RunAgain() {
   FRunningAgain = true;
   if (IsFunction) ResetResult();
   restore.running = &local;
-  local.MainStatement().ExecuteBody();
+  local.MainStatement().ExecuteTestedBody();
   return ResultValue();
 }

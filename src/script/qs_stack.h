@@ -14,7 +14,7 @@
 class TqsStack {
 public:
   static bool Exhausted() {
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const uintptr_t here = Here();
     return here < Limit && NearEnd(here);
   }
   // Raises EStackOverflow "Stack overflow" when Exhausted: for a running script's steps.
@@ -30,6 +30,17 @@ public:
   [[noreturn]] static void RaiseTooDeep();
 
 private:
+  // Where the stack stands now. Read from the stack pointer where the processor allows, so that
+  // a step that tests, an if statement's run or an operator's, needs no frame pointer of its own.
+  static uintptr_t Here() {
+#if defined(__x86_64__)
+    uintptr_t pointer;
+    asm("mov %%rsp, %0" : "=r"(pointer));
+    return pointer;
+#else
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+  }
   // The lowest address of this thread's stack at which a step still starts without a closer
   // look: its low end plus the reserve, measured on the thread's first test. Until then every
   // address is below it, so that the first test measures.

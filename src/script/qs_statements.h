@@ -26,6 +26,8 @@ public:
   // every branch and routine call, whatever else the compiler inlines there. A body nested too
   // deep for the stack left raises EStackOverflow "Stack overflow".
   [[gnu::always_inline]] void ExecuteBody();
+  // ExecuteBody without the stack test, for a routine's call, which tested on its way in.
+  [[gnu::always_inline]] void ExecuteTestedBody();
   // Tells the script's host that this statement is about to run.
   void NotifyRunLine();
 
@@ -40,6 +42,10 @@ inline void TqsStatement::NotifyRunLine() { Script.NotifyRunLine(UnitName, Sourc
 
 inline void TqsStatement::ExecuteBody() {
   TqsStack::CheckRun();
+  ExecuteTestedBody();
+}
+
+inline void TqsStatement::ExecuteTestedBody() {
   if (Count() != 1)
     TqsStatement::Execute();
   else if (!Script.StopRequested)

@@ -32,7 +32,6 @@ const Variant NoInstance = Null();
 }
 
 inline Variant ArgumentValue(const TqsDesignatorItem& item, const TqsCustomVariable& entry, int k) {
-  TqsStack::CheckRun();
   TqsExpression& argument = *item.Argument(k);
   return entry.TakesSourceText ? Variant(argument.SourceText) : argument.Root()->GetValue();
 }
@@ -365,6 +364,9 @@ Variant TqsDesignator::GetValue() {
 }
 
 Variant TqsDesignator::Read() {
+  // Every read that goes on to arguments (an element's indexes, a host routine's or a member's
+  // arguments) passes here, so that arguments nested in arguments stop before the stack's end.
+  TqsStack::CheckRun();
   if (LateBuilder) ResolveLate();
   switch (Kind) {
     case TqsDesignatorKind::Variable:
@@ -493,7 +495,10 @@ void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* pare
 
 inline void TqsDesignator::PassCallArguments(TqsProcVariable& proc) {
   if (FPassed < 0) PrepareCall(*Element(0), proc);
+  // The arguments may call routines whose arguments call routines: the stack is tested here,
+  // before the call's own test.
   if (!FSoleArgument) {
+    TqsStack::CheckRun();
     PassArguments(*Element(0), proc, FPassed);
   } else {
     TqsParamItem& param = *proc.Param(0);

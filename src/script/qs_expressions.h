@@ -13,7 +13,6 @@
 #include "platform/rtl/Variant.h"
 #include "script/qs_designators.h"
 #include "script/qs_entries.h"
-#include "script/qs_stack.h"
 
 class TqsScript;
 
@@ -87,16 +86,12 @@ protected:
 
 // Reads its designator, or the variable of a variable designator directly; a routine's call,
 // the usual operand that is no variable, is made without going through the designator's read.
-// Arguments nested in arguments too deep for the stack left raise EStackOverflow (a routine's
-// call tests where it reads its arguments).
+// Arguments nested in arguments too deep for the stack left raise EStackOverflow (the designator
+// tests where it reads its arguments).
 class TqsDesignatorNode final : public TqsOperandNode {
 public:
   explicit TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator);
-  Variant GetValue() override {
-    if (Call) return Call->CallRoutine();
-    TqsStack::CheckRun();
-    return ItemToRead->GetValue();
-  }
+  Variant GetValue() override { return Call ? Call->CallRoutine() : ItemToRead->GetValue(); }
   // A condition that is a plain variable or an array element read in place (if Flags[i] then)
   // is told from where its value lies, without a Variant made for it.
   bool IsTrue() override;

@@ -26,10 +26,19 @@ public:
   // every branch and routine call, whatever else the compiler inlines there. A body nested too
   // deep for the stack left raises EStackOverflow "Stack overflow".
   [[gnu::always_inline]] void ExecuteBody();
-  // ExecuteBody without the stack test, for a routine's call, which tested on its way in.
+  // ExecuteBody without the stack test, for a routine's call, which tested on its way in, and a
+  // loop's turns, which the loop tested before the first.
   [[gnu::always_inline]] void ExecuteTestedBody();
   // Tells the script's host that this statement is about to run.
   void NotifyRunLine();
+  // The list's Execute, inline where a loop runs its body turn after turn.
+  void ExecuteChildren() {
+    for (int i = 0; i < Count(); ++i) {
+      if (Script.StopRequested) return;
+      Child(i)->Execute();
+      if (Script.BreakRequested || Script.ContinueRequested || Script.ExitRequested) return;
+    }
+  }
 
   TqsStatement* Child(int index) const { return static_cast<TqsStatement*>(Item(index)); }
 
@@ -484,8 +493,10 @@ private:
 // changes, and they run no code.
 class TqsLoopBody {
 public:
-  // Before each run of the loop; condition is null for a loop without one.
+  // Before each run of the loop; condition is null for a loop without one. The stack is tested
+  // here, once for all the turns, whose bodies start where the first one did.
   void Prepare(const TqsStatement& loop, TqsExpression* condition) {
+    TqsStack::CheckRun();
     ++loop.Script.StepWindow;
     if (!FTold) Tell(loop, condition);
   }
@@ -510,7 +521,11 @@ public:
   [[gnu::always_inline]] bool Run(TqsStatement& loop) const {
     if (FSteps && !TqsRunLineEvent::AnySet() && !loop.Script.StopRequested)
       return !FSteps->Run(loop.Script);
-    loop.ExecuteBody();
+    // A body of several statements runs them here, in the loop's own frame.
+    if (loop.Count() != 1)
+      loop.ExecuteChildren();
+    else
+      loop.ExecuteTestedBody();
     if (FWindowed) ++loop.Script.StepWindow;
     return false;
   }

@@ -189,6 +189,10 @@ TEST_F(ScriptNesting, CompiledOnALargeStackRunsOnASmallOne) {
       {"PascalScript", "begin Print(" + NestedExpression(Construct::UnaryMinus, 180) + ") end.",
        "1"},
       {"PascalScript", "begin Print(" + abs + ") end.", "1"},
+      {"PascalScript",
+       "function Id(x: Integer): Integer; begin Result := x end;\nbegin Print(" +
+           Repeated("Id(", 80) + "1" + Repeated(")", 80) + ") end.",
+       "1"},
       {"BasicScript", NestedProgram("BasicScript", Construct::If, 100), "1"},
       {"C++Script", NestedProgram("C++Script", Construct::If, 100), "1"},
   };

@@ -1,5 +1,6 @@
-// Throughput of the runtime layer's text hot paths: Format, FormatFloat, FloatToStr and the
-// code-page conversions that every export and table reader goes through. Run by hand
+// Throughput of the runtime layer's text hot paths: Format, FormatFloat, FloatToStr, the
+// code-page conversions that every export and table reader goes through, and a string list
+// filled line by line as scripts and exports fill theirs. Run by hand
 // (bench_rtl); it reports bytes or items per second and asserts nothing.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
 
 namespace {
 
@@ -106,5 +108,18 @@ void BM_CharToOem(benchmark::State& state) {
 BENCHMARK(BM_CharToOem)->Arg(64)->Arg(64 << 10);
 
 }  // namespace
+
+// 100,000 Adds of one 18-character line to a new list; the time is the processor time of the
+// whole 100,000.
+void BM_StringListAdd(benchmark::State& state) {
+  const std::string line = "code123;4567;price";
+  for (auto _ : state) {
+    TStringList list;
+    for (int i = 0; i < 100000; ++i) list.Add(line);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 100000);
+}
+BENCHMARK(BM_StringListAdd)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

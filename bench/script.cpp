@@ -1,4 +1,4 @@
-// Throughput of the script engine on twelve programs: fib(30) recursive, a 1,000,000-iteration
+// Throughput of the script engine on thirteen programs: fib(30) recursive, a 1,000,000-iteration
 // loop with integer and string work, 100,000 evaluations of a small report expression (two
 // field values through a host function, arithmetic, a string join), once by Evaluate, which
 // compiles the text on its first call and keeps what it compiled (the peers compile it on every
@@ -7,11 +7,13 @@
 // integers in an array, a TStringList of 100,000 lines filled and sorted, 400,000 short calls
 // on a host object (a string list's IndexOf and Count), as report events make, a sieve to
 // 2,000,000 over a global array, the words of a 1 MB text counted, a 120x120 matrix product,
-// and fib(27) with the 92 placements of nine queens. The same programs run in lua5.4 and
-// python3 (peers/script_peer.*) in the same run. Two more tables, without peers: 100,000
-// element writes to arrays held in Variants of 101 and of 100,001 elements in three languages,
-// whose time must not grow with the array; and 100,000 appends to a global text and the sieve
-// in a script whose host reads variables through OnGetVarValue, beside the same without it.
+// fib(27) with the 92 placements of nine queens, and 100,000 lines "id;name;qty;price" added to a
+// TStringList, then cut apart with Pos and Copy, converted with StrToInt and StrToFloat and
+// summed. The same programs run in lua5.4 and python3 (peers/script_peer.*) in the same run.
+// Two more tables, without peers: 100,000 element writes to arrays held in Variants of 101 and
+// of 100,001 elements in three languages, whose time must not grow with the array; and 100,000
+// appends to a global text and the sieve in a script whose host reads variables through
+// OnGetVarValue, beside the same without it.
 // Each figure, ours and the peers', is the best of five runs' processor time, in three turns,
 // all on the one CPU the bench started on: these machines are shared, one run of a tenth of a
 // second swings by a third with the load, and some CPUs run an interpreter up to half slower
@@ -164,6 +166,28 @@ const char* Source =
     "end;\r\n"
     "function FibQueens: Integer;\r\n"
     "begin Result := Fib(27) + Place(0) end;\r\n"
+    "function Csv: Double;\r\n"
+    "var list: TStringList; i, p, id, qty: Integer; line: String; total: Double;\r\n"
+    "begin\r\n"
+    "  list := TStringList.Create;\r\n"
+    "  for i := 1 to 100000 do\r\n"
+    "    list.Add(IntToStr(i) + ';name' + IntToStr(i mod 1000) + ';' +\r\n"
+    "             IntToStr(i mod 50) + ';' + FloatToStr((i mod 1000) / 4));\r\n"
+    "  total := 0;\r\n"
+    "  for i := 0 to list.Count - 1 do begin\r\n"
+    "    line := list[i];\r\n"
+    "    p := Pos(';', line);\r\n"
+    "    id := StrToInt(Copy(line, 1, p - 1));\r\n"
+    "    line := Copy(line, p + 1, Length(line) - p);\r\n"
+    "    p := Pos(';', line);\r\n"
+    "    line := Copy(line, p + 1, Length(line) - p);\r\n"
+    "    p := Pos(';', line);\r\n"
+    "    qty := StrToInt(Copy(line, 1, p - 1));\r\n"
+    "    total := total + id + qty * StrToFloat(Copy(line, p + 1, Length(line) - p))\r\n"
+    "  end;\r\n"
+    "  list.Free;\r\n"
+    "  Result := total\r\n"
+    "end;\r\n"
     "function Appends: Integer;\r\n"
     "var i: Integer;\r\n"
     "begin\r\n"
@@ -319,7 +343,8 @@ int main(int argc, char** argv) {
     const std::pair<const char*, const char*> functions[] = {
         {"strings", "Strings"},     {"bubblesort", "BubbleSort"}, {"sortlist", "SortList"},
         {"hostcalls", "HostCalls"}, {"sieve", "Sieve"},           {"words", "Words"},
-        {"matrix", "Matrix"},       {"fibqueens", "FibQueens"},   {"append", "Appends"}};
+        {"matrix", "Matrix"},       {"fibqueens", "FibQueens"},   {"csv", "Csv"},
+        {"append", "Appends"}};
     for (const auto& [name, function] : functions)
       if (wanted(name))
         keep(ours, name, Best(runs, [&] { script.CallFunction(function, Null()); }));
@@ -343,7 +368,7 @@ int main(int argc, char** argv) {
   std::printf("%-10s %10s %10s %10s %9s %9s\n", "program", "script s", "lua5.4 s", "python3 s",
               "/lua5.4", "/python3");
   for (const char* name : {"fib30", "loop", "evaluate", "call", "strings", "bubblesort", "sortlist",
-                           "hostcalls", "sieve", "words", "matrix", "fibqueens"})
+                           "hostcalls", "sieve", "words", "matrix", "fibqueens", "csv"})
     std::printf("%-10s %10.3f %10.3f %10.3f %9.2f %9.2f\n", name, ours[name], lua[name],
                 python[name], ours[name] / lua[name], ours[name] / python[name]);
 

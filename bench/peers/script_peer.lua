@@ -160,6 +160,27 @@ local function place(row)
   return n
 end
 
+local function csv_lines()
+  local lines = {}
+  for i = 1, 100000 do
+    lines[#lines + 1] = tostring(i) .. ";name" .. tostring(i % 1000) .. ";" .. tostring(i % 50) ..
+      ";" .. tostring((i % 1000) / 4)
+  end
+  local total = 0.0
+  for k = 1, #lines do
+    local line = lines[k]
+    local p = string.find(line, ";", 1, true)
+    local id = tonumber(string.sub(line, 1, p - 1))
+    line = string.sub(line, p + 1)
+    p = string.find(line, ";", 1, true)
+    line = string.sub(line, p + 1)
+    p = string.find(line, ";", 1, true)
+    local qty = tonumber(string.sub(line, 1, p - 1))
+    total = total + id + qty * tonumber(string.sub(line, p + 1))
+  end
+  return total
+end
+
 local function timed(name, action)
   local best = math.huge
   for _ = 1, 5 do
@@ -182,3 +203,4 @@ timed("sieve", sieve)
 timed("words", words)
 timed("matrix", matrix)
 timed("fibqueens", function() return fib(27) + place(0) end)
+timed("csv", csv_lines)

@@ -164,6 +164,25 @@ def place(row):
     return n
 
 
+def csv_lines():
+    lines = []
+    for i in range(1, 100001):
+        lines.append(
+            str(i) + ";name" + str(i % 1000) + ";" + str(i % 50) + ";" + str((i % 1000) / 4)
+        )
+    total = 0.0
+    for line in lines:
+        p = line.find(";") + 1
+        id = int(line[: p - 1])
+        line = line[p:]
+        p = line.find(";") + 1
+        line = line[p:]
+        p = line.find(";") + 1
+        qty = int(line[: p - 1])
+        total = total + id + qty * float(line[p:])
+    return total
+
+
 def timed(name, action):
     best = float("inf")
     for _ in range(5):
@@ -185,3 +204,4 @@ timed("sieve", sieve)
 timed("words", words)
 timed("matrix", matrix)
 timed("fibqueens", lambda: fib(27) + place(0))
+timed("csv", csv_lines)

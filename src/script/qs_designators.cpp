@@ -14,6 +14,7 @@
 #include "script/qs_expressions.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
+#include "script/qs_stack.h"
 
 namespace {
 
@@ -363,6 +364,9 @@ Variant TqsDesignator::GetValue() {
 }
 
 Variant TqsDesignator::Read() {
+  // Every read that goes on to arguments (an element's indexes, a host routine's or a member's
+  // arguments) passes here, so that arguments nested in arguments stop before the stack's end.
+  TqsStack::CheckRun();
   if (LateBuilder) ResolveLate();
   switch (Kind) {
     case TqsDesignatorKind::Variable:
@@ -491,7 +495,10 @@ void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* pare
 
 inline void TqsDesignator::PassCallArguments(TqsProcVariable& proc) {
   if (FPassed < 0) PrepareCall(*Element(0), proc);
+  // The arguments may call routines whose arguments call routines: the stack is tested here,
+  // before the call's own test.
   if (!FSoleArgument) {
+    TqsStack::CheckRun();
     PassArguments(*Element(0), proc, FPassed);
   } else {
     TqsParamItem& param = *proc.Param(0);
@@ -503,6 +510,7 @@ inline void TqsDesignator::PassCallArguments(TqsProcVariable& proc) {
     if (sum >= INT32_MIN && sum <= INT32_MAX && !param.ReadOnly) {
       param.StoredValue = Variant(int32_t(sum));
     } else {
+      TqsStack::CheckRun();
       Variant argument = FSoleArgument->GetValue();
       if (!param.ReadOnly) param.StoredValue = std::move(argument);
     }

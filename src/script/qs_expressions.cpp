@@ -18,6 +18,7 @@
 #include "script/qs_classes.h"
 #include "script/qs_ilparser.h"
 #include "script/qs_script.h"
+#include "script/qs_stack.h"
 #include "script/qs_types.h"
 
 namespace {
@@ -329,6 +330,7 @@ bool TqsOperatorNode::IsTrue() {
   // A test made of "not", "and" and "or" over Booleans (not Used[i] and not Taken[j]) asks
   // its operands for their truth, without a Variant for each step's outcome.
   if (Code == qopNot && Left) return NotIsTrue();
+  TqsStack::CheckRun();
   if (BooleanOperands && Code == qopAnd) return Left->IsTrue() && Right->IsTrue();
   if (BooleanOperands && Code == qopOr) return Left->IsTrue() || Right->IsTrue();
   return ValueIsTrue();
@@ -401,6 +403,7 @@ Variant TqsOperatorNode::GetValue() {
 }
 
 Variant TqsOperatorNode::ComputeBoth() {
+  TqsStack::CheckRun();
   Variant left = ValueOf(*Left);
   if (Code == qopPlus && left.Type() == varString)
     return AppendToOwn(std::move(left), ValueOf(*Right));
@@ -437,6 +440,7 @@ template <bool elements>
 }
 
 Variant TqsOperatorNode::Compute() {
+  TqsStack::CheckRun();
   if (FMode == TMode::Unknown) Prepare();
   if (FMode == TMode::Binary) return ComputeInPlace<false>();
   if (FMode == TMode::Elements) return ComputeInPlace<true>();
@@ -641,6 +645,7 @@ void TqsExpression::AddBinary(std::unique_ptr<TqsExpressionNode> node) {
 bool TqsExpression::TypeNode(TqsExpressionNode& node, std::string& errorPosition) {
   auto* op = ExactlyA<TqsOperatorNode>(&node);
   if (!op) return true;
+  TqsStack::CheckNesting();
   bool fits = true;
   if (op->Left) fits = TypeNode(*op->Left, errorPosition) && fits;
   if (op->Right) fits = TypeNode(*op->Right, errorPosition) && fits;

@@ -86,6 +86,8 @@ protected:
 
 // Reads its designator, or the variable of a variable designator directly; a routine's call,
 // the usual operand that is no variable, is made without going through the designator's read.
+// Arguments nested in arguments too deep for the stack left raise EStackOverflow (the designator
+// tests where it reads its arguments).
 class TqsDesignatorNode final : public TqsOperandNode {
 public:
   explicit TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator);
@@ -299,7 +301,8 @@ public:
   void PushOperator(std::string_view text);
   // Ends building and types the tree. Gives the source position of the first operator whose
   // operands do not fit, empty when all do. Raises Exception "Nesting too deep" for a tree
-  // deeper than MaxDepth, which typing and running follow by recursion.
+  // deeper than MaxDepth, which typing and running follow by recursion, or too deep for the
+  // stack left; running one too deep for the stack left raises EStackOverflow.
   std::string Complete();
   static constexpr int MaxDepth = 2000;
 

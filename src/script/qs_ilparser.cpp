@@ -15,13 +15,15 @@
 #include "script/qs_grammar.h"
 #include "script/qs_iconst.h"
 #include "script/qs_script.h"
+#include "script/qs_stack.h"
 #include "script/qs_tools.h"
 
 namespace {
 
 // Grammar items matched inside one another. Each bracket or block of a source costs about ten
-// of them, so sources nest some hundred levels deep before the translator refuses them, well
-// before the stack would run out.
+// of them, so sources nest some hundred levels deep before the translator refuses them. The
+// stack test refuses them earlier where the stack is small or mostly used; the count keeps the
+// trees made of a source shallow enough for the steps that free and copy them, which do not test.
 constexpr int MaxMatchDepth = 2000;
 
 // Reported when the program rule fails and no item recorded why.
@@ -189,7 +191,7 @@ void TqsILParser::BuildILDocument() {
 bool TqsILParser::Match(const TqsGrammarItem& item) {
   if (FTooDeep) return false;
   const int startPos = FLexer.Position();
-  if (FDepth >= MaxMatchDepth) {
+  if (FDepth >= MaxMatchDepth || TqsStack::Exhausted()) {
     // Unwinds the whole translation: every item fails at once from here on, and no loop
     // clears this error.
     FTooDeep = true;

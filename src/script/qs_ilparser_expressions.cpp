@@ -16,6 +16,7 @@
 #include "script/qs_ole.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
+#include "script/qs_stack.h"
 #include "script/qs_types.h"
 
 namespace {
@@ -73,6 +74,7 @@ bool PointOf(std::string_view text, int& line, int& column) {
 std::unique_ptr<TqsExpression> TqsILParser::BuildExpression(const TqsXMLItem& element,
                                                             TqsScript& script) {
   const std::string from = MoveTo(element);
+  TqsStack::CheckNesting();
   auto expression = std::make_unique<TqsExpression>(script);
   AddExpressionItems(element, script, *expression);
   expression->SourceText = CutSource(from, element.Prop("pos1"));
@@ -93,6 +95,7 @@ std::unique_ptr<TqsExpression> TqsILParser::BuildExpression(const TqsXMLItem& el
 
 void TqsILParser::AddExpressionItems(const TqsXMLItem& element, TqsScript& script,
                                      TqsExpression& expression) {
+  TqsStack::CheckNesting();
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
     expression.CurrentPosition = MoveTo(child);

@@ -13,6 +13,7 @@
 #include "script/qs_ilparser.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
+#include "script/qs_stack.h"
 #include "script/qs_statements.h"
 #include "script/qs_types.h"
 
@@ -138,6 +139,7 @@ void TqsILParser::BuildStatementList(const TqsXMLItem& element, TqsScript& scrip
 
 void TqsILParser::BuildStatement(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
   MoveTo(element);
+  TqsStack::CheckNesting();
   if (element.Named("assignstmt")) {
     BuildAssignment(element, script, list);
   } else if (element.Named("callstmt")) {

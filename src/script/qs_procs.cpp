@@ -1,7 +1,5 @@
 #include "script/qs_procs.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <typeinfo>
 #include <utility>
@@ -151,30 +149,6 @@ TqsScript*& TqsProcVariable::FindRunningSlot() {
   FRunningSlot = &script->RunningProgram;
   return *FRunningSlot;
 }
-
-bool TqsProcVariable::NearStackEnd(uintptr_t here) {
-  if (!StackMeasured) {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr size_t reserve = 512 * 1024;
-#else
-    constexpr size_t reserve = 256 * 1024;
-#endif
-    void* low = nullptr;
-    size_t size = 0;
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-      pthread_attr_getstack(&attributes, &low, &size);
-      pthread_attr_destroy(&attributes);
-    }
-    StackLow = reinterpret_cast<uintptr_t>(low);
-    // A small stack keeps three quarters of itself for calls.
-    StackLimit = StackLow + std::max<uintptr_t>(std::min<uintptr_t>(reserve, size / 4), 1);
-    StackMeasured = true;
-  }
-  return here >= StackLow && here < StackLimit;
-}
-
-void TqsProcVariable::RaiseStackOverflow() { throw EStackOverflow("Stack overflow"); }
 
 Variant TqsProcVariable::GetValue() { return Run(); }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
 #include "script/qs_script.h"
+#include "script/qs_stack.h"
 #include "script/qs_statements.h"
 
 class TqsProcVariable final : public TqsCustomVariable {
@@ -54,27 +55,7 @@ public:
   // Some parameter is a var parameter, whose value goes back to its argument after a call.
   bool HasVarParams = false;
 
-  // Whether a call made here would leave less than the reserve of this thread's stack: a call
-  // then raises EStackOverflow "Stack overflow" instead of exhausting the stack, so recursion
-  // goes as deep as the thread's stack allows. The reserve is what the work between two calls
-  // (host functions, raising the error) may need, larger under the sanitizers, whose frames
-  // are larger.
-  static bool StackExhausted() {
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return here < StackLimit && NearStackEnd(here);
-  }
-
 private:
-  // The lowest address of this thread's stack at which a call still starts without a closer
-  // look: its low end plus the reserve, measured on the thread's first call. Until then every
-  // address is below it, so that the first call measures.
-  static inline thread_local uintptr_t StackLimit = UINTPTR_MAX;
-  static inline thread_local uintptr_t StackLow = 0;
-  static inline thread_local bool StackMeasured = false;
-  // Whether here lies in the reserve, measuring the stack first when it is not yet. A frame
-  // below the stack's low end runs on another stack, whose bounds are unknown.
-  static bool NearStackEnd(uintptr_t here);
-  [[noreturn]] static void RaiseStackOverflow();
   // The local script's variables and parameters (their values as the slots they are stored
   // in); worked out on first use and again whenever the local script's table changed, though
   // not while values are kept, which are put back by this list.
@@ -173,7 +154,7 @@ inline void TqsProcVariable::RestoreLocals() {
 }
 
 inline Variant TqsProcVariable::Run() {
-  if (StackExhausted()) RaiseStackOverflow();
+  TqsStack::CheckRun();
   struct Restore {
     TqsProcVariable& proc;
     TqsScript*& running;
@@ -206,12 +187,12 @@ inline Variant TqsProcVariable::Run() {
   } else {
     FRunningAgain = false;
   }
-  local.MainStatement().ExecuteBody();
+  local.MainStatement().ExecuteTestedBody();
   return ResultValue();
 }
 
 inline Variant TqsProcVariable::RunAgain() {
-  if (StackExhausted()) RaiseStackOverflow();
+  TqsStack::CheckRun();
   struct Restore {
     TqsProcVariable& proc;
     TqsScript& local;
@@ -230,6 +211,6 @@ inline Variant TqsProcVariable::RunAgain() {
   FRunningAgain = true;
   if (IsFunction) ResetResult();
   restore.running = &local;
-  local.MainStatement().ExecuteBody();
+  local.MainStatement().ExecuteTestedBody();
   return ResultValue();
 }

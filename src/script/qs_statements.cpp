@@ -63,13 +63,7 @@ void SetScriptLoopHook(TqsLoopHook hook) {
 TqsStatement::TqsStatement(TqsScript& script, std::string sourcePosition, std::string unitName)
     : Script(script), SourcePosition(std::move(sourcePosition)), UnitName(std::move(unitName)) {}
 
-void TqsStatement::Execute() {
-  for (int i = 0; i < Count(); ++i) {
-    if (Script.StopRequested) return;
-    Child(i)->Execute();
-    if (Script.BreakRequested || Script.ContinueRequested || Script.ExitRequested) return;
-  }
-}
+void TqsStatement::Execute() { ExecuteChildren(); }
 
 TqsAssignmentStmt::TqsAssignmentStmt(TqsScript& script, std::unique_ptr<TqsDesignator> target,
                                      std::unique_ptr<TqsExpression> expression,

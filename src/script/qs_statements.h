@@ -10,6 +10,7 @@
 #include "script/qs_entries.h"
 #include "script/qs_expressions.h"
 #include "script/qs_script.h"
+#include "script/qs_stack.h"
 
 // A list of statements run in order. Each statement belongs to the script whose entry table
 // resolved its names, and knows where it stands in the source.
@@ -22,10 +23,22 @@ public:
   virtual void Execute();
   // The list's Execute for a branch, a loop's or a routine's body: a list of one statement,
   // the usual case, runs it without the checks that only hold back later statements. Inline in
-  // every branch and routine call, whatever else the compiler inlines there.
+  // every branch and routine call, whatever else the compiler inlines there. A body nested too
+  // deep for the stack left raises EStackOverflow "Stack overflow".
   [[gnu::always_inline]] void ExecuteBody();
+  // ExecuteBody without the stack test, for a routine's call, which tested on its way in, and a
+  // loop's turns, which the loop tested before the first.
+  [[gnu::always_inline]] void ExecuteTestedBody();
   // Tells the script's host that this statement is about to run.
   void NotifyRunLine();
+  // The list's Execute, inline where a loop runs its body turn after turn.
+  void ExecuteChildren() {
+    for (int i = 0; i < Count(); ++i) {
+      if (Script.StopRequested) return;
+      Child(i)->Execute();
+      if (Script.BreakRequested || Script.ContinueRequested || Script.ExitRequested) return;
+    }
+  }
 
   TqsStatement* Child(int index) const { return static_cast<TqsStatement*>(Item(index)); }
 
@@ -37,6 +50,11 @@ public:
 inline void TqsStatement::NotifyRunLine() { Script.NotifyRunLine(UnitName, SourcePosition); }
 
 inline void TqsStatement::ExecuteBody() {
+  TqsStack::CheckRun();
+  ExecuteTestedBody();
+}
+
+inline void TqsStatement::ExecuteTestedBody() {
   if (Count() != 1)
     TqsStatement::Execute();
   else if (!Script.StopRequested)
@@ -475,8 +493,10 @@ private:
 // changes, and they run no code.
 class TqsLoopBody {
 public:
-  // Before each run of the loop; condition is null for a loop without one.
+  // Before each run of the loop; condition is null for a loop without one. The stack is tested
+  // here, once for all the turns, whose bodies start where the first one did.
   void Prepare(const TqsStatement& loop, TqsExpression* condition) {
+    TqsStack::CheckRun();
     ++loop.Script.StepWindow;
     if (!FTold) Tell(loop, condition);
   }
@@ -501,7 +521,11 @@ public:
   [[gnu::always_inline]] bool Run(TqsStatement& loop) const {
     if (FSteps && !TqsRunLineEvent::AnySet() && !loop.Script.StopRequested)
       return !FSteps->Run(loop.Script);
-    loop.ExecuteBody();
+    // A body of several statements runs them here, in the loop's own frame.
+    if (loop.Count() != 1)
+      loop.ExecuteChildren();
+    else
+      loop.ExecuteTestedBody();
     if (FWindowed) ++loop.Script.StepWindow;
     return false;
   }

@@ -1,7 +1,6 @@
 // Running a script's main block and its procedures from the host: arguments, var parameters
 // written back, Result, termination, and how deep procedures may nest.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "ScriptBuilders.h"
+#include "ScriptTestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 #include "script/qs_procs.h"
@@ -104,21 +104,6 @@ TEST_F(ScriptRun, ErrorsPassOutWithTheFlagsReset) {
   EXPECT_FALSE(fails.LocalScript->Running);
   EXPECT_FALSE(fails.InProgress);
   EXPECT_EQ(Script.RunningProgram, nullptr);
-}
-
-// Runs action on a thread of its own whose stack has size bytes.
-void OnThreadWithStack(size_t size, std::function<void()> action) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, size);
-  pthread_t thread;
-  auto run = [](void* argument) -> void* {
-    (*static_cast<std::function<void()>*>(argument))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, &action), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
 }
 
 // Recursion goes as deep as the thread's stack allows, on the usual stack and on a thread with

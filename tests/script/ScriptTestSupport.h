@@ -1,10 +1,12 @@
 // What the script tests share: a temporary file for outside checkers, xmllint's verdict on a
-// document the engine saved, and a script with the program's binding modules that runs test
-// bodies as PascalScript.
+// document the engine saved, a thread with a small stack, and a script with the program's binding
+// modules that runs test bodies as PascalScript.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/rtl/Files.h"
@@ -37,6 +39,21 @@ inline std::string XmlLintComplaints(const std::string& document) {
   std::string output = RunTool("xmllint --noout '" + fileName + "' 2>&1", status);
   DeleteFile(fileName);
   return status == 0 ? std::string() : output + " (status " + std::to_string(status) + ")";
+}
+
+// Runs action on a thread of its own whose stack has size bytes.
+inline void OnThreadWithStack(size_t size, std::function<void()> action) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, size);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &action), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
 }
 
 // A script with every binding module the start-up listed; Run compiles a body as the function F

@@ -3,8 +3,10 @@
 #include "report/designer/vdxDesgnLanguage.h"
 
 #include <iostream>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFiles.h"
@@ -51,9 +53,18 @@ void LoadLanguage(const std::string& folder, std::string_view language) {
   if (!language.empty()) GlobalResources().LoadFromFile(folder + std::string(language) + ".vdc");
 }
 
+// The window side may start in the middle of a report job, whose template may read neither the
+// user's settings nor the program's folder: the check guards what a template asks for, and these
+// files are the program's own choice, so it stands aside while they are read.
 void LoadUserLanguage() {
-  const std::string language = UserLanguage(StoredLanguage(), MessagesLocale());
+  struct TCheckAside {
+    TFileAccessCheck Kept = FileAccessCheck();
+    TCheckAside() { SetFileAccessCheck({}); }
+    ~TCheckAside() { SetFileAccessCheck(std::move(Kept)); }
+  } aside;
+  std::string language;
   try {
+    language = UserLanguage(StoredLanguage(), MessagesLocale());
     LoadLanguage(GetModuleFolder(), language);
   } catch (const Exception& e) {
     std::cerr << "The language file " << language << ".vdc could not be read (" << e.Message()

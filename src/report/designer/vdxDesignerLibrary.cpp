@@ -3,7 +3,6 @@
 #include "report/designer/vdxDesignerLibrary.h"
 
 #include "report/designer/vdxDesgnEditors.h"
-#include "report/designer/vdxDesgnLanguage.h"
 #include "report/designer/vdxPropEditors.h"
 #include "report/designer/vdxrcDesgn.h"
 
@@ -11,8 +10,6 @@ namespace report {
 
 void RegisterReportDesigner() {
   RegisterDesignerTexts();
-  // After every table of the generator is in, so that the language file replaces them all.
-  LoadUserLanguage();
   RegisterPropertyEditors();
   RegisterDesignerEditors();
 }

@@ -3,10 +3,14 @@
 
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxStdWizardForm.h"
+#include "report/designer/vdxDesgnLanguage.h"
 
 namespace report {
 
 void RegisterReportDesignerGui() {
+  // The windows' start comes after every table of the generator is in, so that the language
+  // file replaces them all, and only where there are windows to speak it.
+  LoadUserLanguage();
   RegisterDesignerForm();
   RegisterStdWizards();
 }

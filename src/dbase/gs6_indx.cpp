@@ -657,18 +657,16 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   GSobjIndexKeyData& wanted = FSought;
   wanted.Assign(key);
   int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
-  if (wanted.Kind() == gsvCharacter) {
-    const bool blanks = wanted.Length() > 0;
-    wanted.TrimRight();
-    if (wanted.Length() == 0 && prefix == 0 && record == gsNoRecord) {
-      // An empty text is a prefix of every key: the first key answers it. A text of blanks
-      // asks for the blank keys of a text tag, which are not a prefix of the others.
-      if (!blanks || FKeyType != 'C') return Move(gsFirstRecord);
-      prefix = -1;
-    }
-    if (FKeyType == 'N') ReadSoughtNumber(wanted);
-  }
-  NormalizeKey(wanted, true);
+  // A text is a prefix compared byte for byte, its trailing blanks too: "Ana " finds "Ana" and
+  // "Ana Lima" but "Eva " not "Eva Lima", and a text of blanks the keys that begin with one. The
+  // text of a date or a number loses its blanks. An empty text is a prefix of every key: the
+  // first key answers it.
+  const bool text = wanted.Kind() == gsvCharacter;
+  if (text && FKeyType != 'C') wanted.TrimRight();
+  if (text && wanted.Length() == 0 && prefix == 0 && record == gsNoRecord)
+    return Move(gsFirstRecord);
+  if (text && FKeyType == 'N') ReadSoughtNumber(wanted);
+  NormalizeKey(wanted, FKeyType != 'C');
   FBOF = FEOF = false;
   if (FReversedView && record == gsNoRecord) return SeekReversed(wanted, prefix);
   if (record == gsNoRecord && !HasRange() && !FUpdating) {

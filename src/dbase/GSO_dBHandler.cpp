@@ -254,6 +254,13 @@ int64_t GSO_dBHandler::ReadAt(int64_t offset, void* buffer, size_t count) {
   if (!FCacheOn || offset < HeaderLength() || count != size_t(RecordLength()))
     return GSO_dBaseFld::ReadAt(offset, buffer, count);
   if (offset < FCacheStart || offset + int64_t(count) > FCacheEnd) {
+    // A jump to a record reads that record alone, and a read that follows it the records
+    // ahead: an update or a seek of one record here and one there reads no others.
+    if (FCacheEnd != 0 && offset != FCacheEnd) {
+      const int64_t read = GSO_dBaseFld::ReadAt(offset, buffer, count);
+      FCacheStart = FCacheEnd = offset + read;
+      return read;
+    }
     FCacheStart = offset;
     FCacheEnd = offset + GSO_dBaseFld::ReadAt(offset, FCache.data(), FCache.size());
   }

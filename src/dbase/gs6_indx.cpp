@@ -173,9 +173,9 @@ bool GSobjIndexTag::EvaluateFor() {
 }
 
 int GSobjIndexTag::CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const {
-  int position = 0;
-  const int result = a.Compare(&b, position, nullptr, prefixResult);
-  return FDescendingStored ? -result : result;
+  // As a stored key: bytes with bytes and numbers with numbers straight, the checks of the
+  // kinds made once for both.
+  return CompareStored(a, b.Kind(), b.Data(), b.Length(), prefixResult);
 }
 
 int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key,
@@ -1321,6 +1321,14 @@ uint8_t* GSobjIndexFile::CachedPage(int64_t address, size_t length) {
   return at;
 }
 
+bool GSobjIndexFile::SameAsCached(int64_t address, const void* buffer, size_t length) const {
+  if (FCachedSlots.empty() || address < 0 || address % kCachedStep != 0 ||
+      address / kCachedStep > int64_t(UINT32_MAX))
+    return false;
+  const TCachedSlot& slot = FCachedSlots[CachedSlotOf(uint32_t(address / kCachedStep))];
+  return slot.At && slot.Length == length && std::memcmp(slot.At + 1, buffer, length) == 0;
+}
+
 bool GSobjIndexFile::WriteCachedPage(int64_t address, const void* buffer, size_t length) {
   if (FCachedSlots.empty()) return true;
   if (address < 0 || address % kCachedStep != 0) return false;
@@ -1361,6 +1369,11 @@ bool GSobjIndexFile::ReadFromDisk(int64_t address, void* buffer, size_t length) 
 void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t length) {
   if (!FDisk) return;
   ++FNodeGeneration;
+  // A page written again as it is (a parent whose separator came out the same) is left alone:
+  // while a lock keeps others out the kept page is what the file holds.
+  if (!FHolding && FReuseNodes && FCachedGeneration == FPagesGeneration && HeldSpan() != 0 &&
+      SameAsCached(address, buffer, length))
+    return;
   // The pages kept stay as the file holds them, written into, so that a search after an update
   // reads none of them again; a build's held pages are not looked for there.
   if (FCachedGeneration == FPagesGeneration &&

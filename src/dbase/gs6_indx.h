@@ -606,6 +606,8 @@ private:
   // Writes a page written to the file into the kept page it rewrites whole; false when it
   // reaches a kept page otherwise.
   bool WriteCachedPage(int64_t address, const void* buffer, size_t length);
+  // Whether the page kept at address holds these length bytes.
+  bool SameAsCached(int64_t address, const void* buffer, size_t length) const;
   // Pages read while nodes could be reused, deciphered, all of one generation: found by address
   // (in 512-byte steps) in a table at most half full; their bytes stay where they are in chunks
   // while a search stands on them.

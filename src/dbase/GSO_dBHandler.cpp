@@ -390,7 +390,6 @@ void GSO_dBHandler::GoToRecord(int position) {
   if (position == gsPriorRecord && IsBOF() && !IsEOF() && !Acceptable()) {
     GoToRecord(gsFirstRecord);
     if (!IsEOF()) SetEnds(true, false);
-    return;
   }
   FPositioned = !IsBOF() && !IsEOF();
   if (FPositioned)

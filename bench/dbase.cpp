@@ -11,9 +11,11 @@
 // drivers of the two families of programs whose files the library shares), when it is there: a
 // full read of the big table, 100,000 appends under one lock, an NTX and a CDX build on CODIGO
 // and 100,000 random seeks on the table shared, each timed by the judge itself; 100,000 appends
-// through an open CDX, ours under one table lock, the judge's (its append command, a record
-// lock each) by the wall time of its run. Plain program,
-// run by hand; it asserts nothing.
+// through an open CDX and through an open NTX, ours under one table lock, the judge's (its
+// append command, a record lock each) by the wall time of its run; 100,000 updates of the
+// indexed CODIGO of a 100,000-record table through a CDX and an NTX each side built, under one
+// lock, the judge's side a program of peers/ built with the compiler beside the judge. Plain
+// program, run by hand; it asserts nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -128,10 +130,10 @@ std::string JudgePath() {
 }
 
 // Wall seconds of the judge's append command adding count records like LockedAppends's to
-// table through its index file (a record lock for each, as the command takes them); 0 when the
-// judge is missing.
-double JudgeIndexedAppends(const std::string& table, const std::string& index,
-                           const std::string& lines, int count) {
+// table through its index file with the driver (a record lock for each, as the command takes
+// them); 0 when the judge is missing.
+double JudgeIndexedAppends(const std::string& table, const std::string& driver,
+                           const std::string& index, const std::string& lines, int count) {
   const std::string judge = JudgePath();
   if (access(judge.c_str(), X_OK) != 0) return 0;
   FILE* out = std::fopen(lines.c_str(), "w");
@@ -148,15 +150,15 @@ double JudgeIndexedAppends(const std::string& table, const std::string& index,
                  i * 1.5);
   std::fclose(out);
   const auto start = Clock::now();
-  const std::string command = "'" + judge + "' append '" + table + "' DBFCDX '" + index + "' '" +
-                              lines + "' >/dev/null 2>&1";
+  const std::string command = "'" + judge + "' append '" + table + "' " + driver + " '" + index +
+                              "' '" + lines + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return 0;
   return Seconds(start);
 }
 
-Peer RunJudge(const std::string& word, const std::string& arguments) {
+Peer RunJudge(const std::string& word, const std::string& arguments,
+              const std::string& judge = JudgePath()) {
   Peer peer;
-  const std::string judge = JudgePath();
   if (access(judge.c_str(), X_OK) != 0) return peer;
   FILE* pipe = popen(("'" + judge + "' " + arguments + " 2>/dev/null").c_str(), "r");
   if (!pipe) return peer;
@@ -175,6 +177,40 @@ Peer RunJudge(const std::string& word, const std::string& arguments) {
   }
   pclose(pipe);
   return peer;
+}
+
+// The judge's side of the updates (peers/xbase_update.prg), built in folder with the compiler
+// that comes beside the judge; empty when either is missing or the build fails.
+std::string BuildJudgeUpdates(const std::string& folder) {
+  const std::string judge = JudgePath();
+  const std::string tools = judge.substr(0, judge.rfind('/') + 1);
+  const std::string toolchain = tools + "harbour-toolchain.tar.gz", program = folder + "xbupdate";
+  if (access(judge.c_str(), X_OK) != 0 || access(toolchain.c_str(), R_OK) != 0) return "";
+  const std::string command = "mkdir -p '" + folder + "hb' && tar -xzf '" + toolchain + "' -C '" +
+                              folder + "hb' && cd '" + folder + "' && hb/bin/linux/gcc/hbmk2 " +
+                              "-gtcgi '" QUELVIMO_BENCH_PEERS_DIR "/xbase_update.prg' -oxbupdate " +
+                              ">/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 && access(program.c_str(), X_OK) == 0 ? program : "";
+}
+
+// Seconds for count updates of CODIGO through the table's open index file under one table lock:
+// record i * 7919 % records + 1 gets the code i * 104729 % 1000000 + 1, as the judge's side
+// gives them.
+double IndexedUpdates(const std::string& name, const std::string& index, int count) {
+  GSO_dBHandler table(name, true, true, "");
+  table.OpenIndexFile(index);
+  const int records = table.RecordCount();
+  table.LockTable();
+  const auto start = Clock::now();
+  for (int i = 1; i <= count; ++i) {
+    const int record = int(int64_t(i) * 7919 % records) + 1;
+    table.GoToRecord(record);
+    table.PutNumberByNumber(1, double(int64_t(i) * 104729 % 1000000 + 1));
+    table.PutRecord(record);
+  }
+  const double seconds = Seconds(start);
+  table.UnlockTable();
+  return seconds;
 }
 
 // Records per second of the plain loop: 1 MiB preads, one byte touched per record.
@@ -336,6 +372,10 @@ int main() {
   WriteBigTable(cdxAppends, 1);
   BuildIndex<GSobjCDXFile>(cdxAppends, folder + "CAPPEND.CDX");
   const double cdxAppend = LockedAppends(cdxAppends, smallCount, folder + "CAPPEND.CDX");
+  const std::string ntxAppends = folder + "NAPPEND.DBF";
+  WriteBigTable(ntxAppends, 1);
+  BuildIndex<GSobjNTXFile>(ntxAppends, folder + "NAPPEND.NTX");
+  const double ntxAppend = LockedAppends(ntxAppends, smallCount, folder + "NAPPEND.NTX");
   const double memoRate = MemoRead(memo, memoBytes);
   const std::string index = folder + "CODIGO.NDX";
   const double build = BuildIndex<GSobjNDXFile>(big, index);
@@ -374,19 +414,43 @@ int main() {
   const std::string judgeCdxAppends = folder + "JCAPPEND.DBF";
   WriteBigTable(judgeCdxAppends, 1);
   RunJudge("build", "bbuild '" + judgeCdxAppends + "' DBFCDX '" + folder + "JCAPPEND'");
-  const double judgeCdxAppend = JudgeIndexedAppends(judgeCdxAppends, folder + "JCAPPEND.cdx",
-                                                    folder + "JCAPPEND.TXT", smallCount);
+  const double judgeCdxAppend = JudgeIndexedAppends(
+      judgeCdxAppends, "DBFCDX", folder + "JCAPPEND.cdx", folder + "JCAPPEND.TXT", smallCount);
+  const std::string judgeNtxAppends = folder + "JNAPPEND.DBF";
+  WriteBigTable(judgeNtxAppends, 1);
+  RunJudge("build", "bbuild '" + judgeNtxAppends + "' DBFNTX '" + folder + "JNAPPEND'");
+  const double judgeNtxAppend = JudgeIndexedAppends(
+      judgeNtxAppends, "DBFNTX", folder + "JNAPPEND.ntx", folder + "JNAPPEND.TXT", smallCount);
+  const std::string judgeUpdates = BuildJudgeUpdates(folder);
   struct TJudged {
     const char* Name;
     const char* Driver;
     const TFormat& Ours;
-    Peer Build, Seeks;
-  } judged[] = {{"NTX", "DBFNTX", formats[1], {}, {}}, {"CDX", "DBFCDX", formats[0], {}, {}}};
+    Peer Build, Seeks, Updates;
+    double OurUpdates = 0;
+  } judged[] = {{"NTX", "DBFNTX", formats[1], {}, {}, {}},
+                {"CDX", "DBFCDX", formats[0], {}, {}, {}}};
   for (TJudged& j : judged) {
     const std::string file = folder + "JUDGE_" + j.Name;
     j.Build = RunJudge("build", "bbuild '" + big + "' " + j.Driver + " '" + file + "'");
     j.Seeks = RunJudge("seek", "bseek '" + big + "' " + j.Driver + " '" + file + "' " +
                                    std::to_string(smallCount) + " " + std::to_string(bigCount));
+    // Each side updates a copy of the small table through a tag it built itself.
+    const std::string ours = folder + "U" + j.Name, theirs = folder + "JU" + j.Name;
+    std::filesystem::copy_file(small, ours + ".DBF");
+    std::filesystem::copy_file(small, theirs + ".DBF");
+    if (j.Name[0] == 'C')
+      BuildIndex<GSobjCDXFile>(ours + ".DBF", ours + ".CDX");
+    else
+      BuildIndex<GSobjNTXFile>(ours + ".DBF", ours + ".NTX");
+    j.OurUpdates = IndexedUpdates(ours + ".DBF", ours + "." + j.Name, smallCount);
+    RunJudge("build", "bbuild '" + theirs + ".DBF' " + j.Driver + " '" + theirs + "'");
+    const std::string extension = j.Name[0] == 'C' ? ".cdx" : ".ntx";
+    if (!judgeUpdates.empty())
+      j.Updates = RunJudge("update",
+                           "'" + theirs + ".DBF' " + j.Driver + " '" + theirs + extension + "' " +
+                               std::to_string(smallCount),
+                           judgeUpdates);
   }
 
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
@@ -403,6 +467,7 @@ int main() {
   std::printf("appends under one table lock (%d)     %12.0f  %6.1fx dbf (%.0f/s)\n", smallCount,
               append, ratio(append, dbfAppend.Rate()), dbfAppend.Rate());
   std::printf("  through an open CDX (tag on CODIGO)   %12.0f\n", cdxAppend);
+  std::printf("  through an open NTX (on CODIGO)       %12.0f\n", ntxAppend);
   std::printf("memo reads (%d records, %ld bytes)  %12.0f  %6.1fx dbf (%.0f/s), %6.1fx dbfread "
               "(%.0f/s)\n",
               smallCount, memoBytes, memoRate, ratio(memoRate, dbfMemo.Rate()), dbfMemo.Rate(),
@@ -441,6 +506,11 @@ int main() {
           "  through an open CDX  judge %10.0f/s (wall, a record lock each)  library "
           "%6.2fx\n",
           smallCount / judgeCdxAppend, ratio(cdxAppend, smallCount / judgeCdxAppend));
+    if (judgeNtxAppend > 0)
+      std::printf(
+          "  through an open NTX  judge %10.0f/s (wall, a record lock each)  library "
+          "%6.2fx\n",
+          smallCount / judgeNtxAppend, ratio(ntxAppend, smallCount / judgeNtxAppend));
     for (const TJudged& j : judged) {
       std::printf("%s build on CODIGO (%d records)  judge %6.2f s  library %6.2f s  %6.2fx\n",
                   j.Name, bigCount, j.Build.Seconds, j.Ours.Build,
@@ -448,6 +518,12 @@ int main() {
       std::printf("  shared random seeks (%d)  judge %10.0f/s  library %10.0f/s  %6.2fx\n",
                   smallCount, ratio(j.Seeks.Records, j.Seeks.Seconds), smallCount / j.Ours.Seeks,
                   ratio(smallCount / j.Ours.Seeks, ratio(j.Seeks.Records, j.Seeks.Seconds)));
+      if (j.Updates.Seconds > 0)
+        std::printf(
+            "  updates of the indexed CODIGO (%d of %d records, one lock)  judge %10.0f/s  "
+            "library %10.0f/s  %6.2fx\n",
+            smallCount, smallCount, ratio(j.Updates.Records, j.Updates.Seconds),
+            smallCount / j.OurUpdates, ratio(j.Updates.Seconds, j.OurUpdates));
     }
   }
   std::filesystem::remove_all(folder);

@@ -254,6 +254,13 @@ int64_t GSO_dBHandler::ReadAt(int64_t offset, void* buffer, size_t count) {
   if (!FCacheOn || offset < HeaderLength() || count != size_t(RecordLength()))
     return GSO_dBaseFld::ReadAt(offset, buffer, count);
   if (offset < FCacheStart || offset + int64_t(count) > FCacheEnd) {
+    // A jump to a record reads that record alone, and a read that follows it the records
+    // ahead: an update or a seek of one record here and one there reads no others.
+    if (FCacheEnd != 0 && offset != FCacheEnd) {
+      const int64_t read = GSO_dBaseFld::ReadAt(offset, buffer, count);
+      FCacheStart = FCacheEnd = offset + read;
+      return read;
+    }
     FCacheStart = offset;
     FCacheEnd = offset + GSO_dBaseFld::ReadAt(offset, FCache.data(), FCache.size());
   }
@@ -378,6 +385,12 @@ void GSO_dBHandler::GoToRecord(int position) {
     if (code >= 0 || IsBOF() || IsEOF() || Acceptable()) break;
     code = direction;
   }
+  // A step back from the first record shown, past hidden ones, stands on that first record at
+  // the beginning, as the family's SKIP -1 does: a step on from there goes to the second one.
+  if (position == gsPriorRecord && IsBOF() && !IsEOF() && !Acceptable()) {
+    GoToRecord(gsFirstRecord);
+    if (!IsEOF()) SetEnds(true, false);
+  }
   FPositioned = !IsBOF() && !IsEOF();
   if (FPositioned)
     FOutOfView = (FTag && FTag->CurrentRecord() != RecordNumber()) ||
@@ -396,7 +409,9 @@ void GSO_dBHandler::Skip(int count) {
   const int code = count > 0 ? gsNextRecord : gsPriorRecord;
   const int steps = count > 0 ? count : -count;
   if (FFilterOn || !FUseDeleted || FTag) {
-    for (int i = 0; i < steps && !IsBOF() && !IsEOF(); ++i) GoToRecord(code);
+    // Only the end ahead stops the steps: from the beginning a step on goes to the second
+    // record.
+    for (int i = 0; i < steps && !(count > 0 ? IsEOF() : IsBOF()); ++i) GoToRecord(code);
     return;
   }
   const int target = RecordNumber() + count;
@@ -432,24 +447,22 @@ bool GSO_dBHandler::FindKey(std::string_view key) {
   }
   FWanted.SetString(key);
   const int32_t record = FTag->Seek(FWanted);
-  if (record == 0) {
-    if (FTag->IsEOF() || !FNear) {
-      GoToLastAtEOF();
-    } else {
-      const int32_t next = FTag->Move(gsCurrentRecord);
-      if (next != 0) GSO_dBaseFld::GoToRecord(next);
-    }
+  // A soft seek stands on the key after the text's place; found or not, the record is the
+  // first one shown from there, and found judged on its key.
+  const int32_t at = record == 0 && FNear && !FTag->IsEOF() ? FTag->Move(gsCurrentRecord) : record;
+  if (at == 0) {
+    GoToLastAtEOF();
     return false;
   }
-  GSO_dBaseFld::GoToRecord(record);
+  GSO_dBaseFld::GoToRecord(at);
   while (!Acceptable() && !IsEOF()) GoToRecord(gsNextRecord);
-  if (!IsEOF()) {
+  if (record != 0 && !IsEOF()) {
     const TgsVariant& searched = FTag->SoughtKey();
     int position = 0;
     const int r = searched.Compare(&FTag->CurrentKey(), position, nullptr, -1);
     FFound = r == 0 || (!FExact && position == int(searched.Length()));
   }
-  if (!FFound && !FNear) GoToLastAtEOF();
+  if (!FFound && (!FNear || IsEOF())) GoToLastAtEOF();
   return FFound;
 }
 
@@ -545,6 +558,8 @@ bool GSO_dBHandler::FindRecord(std::string_view fields, const Variant& values, i
       texts.push_back(caseInsensitive ? AnsiUpperCase(TextByName(name)) : TextByName(name));
     bool ok = false;
     if (tag && start <= 0) tag->EvaluateKey(key, ok);
+    // The blanks that fill the last field out are no part of a partial value.
+    if (partial && key.Kind() == gsvCharacter) key.TrimRight();
   } catch (...) {
     current.copy(RecordBuffer(), length);
     throw;

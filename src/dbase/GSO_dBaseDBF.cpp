@@ -373,8 +373,14 @@ void GSO_dBaseDBF::PutRecord(int number) {
   FHeaderChanged = true;
   WriteRecordAt(number, false);
   FRecordNumber = number;
-  ReadHeader();
-  WriteHeader();
+  // Under the table lock no other program changes the header, and this one writes it when the
+  // lock ends.
+  if (FTableLocked) {
+    FlushAppends();
+  } else {
+    ReadHeader();
+    WriteHeader();
+  }
   NotifyStatus(gsStatusRecordWritten, number);
   if (FAutoFlush) Flush();
   FSaved = FRecord;

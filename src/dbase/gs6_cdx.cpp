@@ -387,7 +387,9 @@ void GSobjCDXTag::NormalizeKey(TgsVariant& key, bool trim) {
   if (key.Kind() == gsvBinary) return;
   if (FKeyType == 'C') {
     if (key.Kind() != gsvCharacter) key.SetString(key.AsString());
-    if (trim) key.TrimRight();
+    // A general tag's keys are weights, where blanks are no longer blanks: a text sought
+    // there loses its trailing blanks.
+    if (trim || IsGeneral()) key.TrimRight();
     if (IsGeneral() && key.Length() > 0) {
       std::string sorted = GeneralSortString(key.Bytes());
       if (FKeyLength > 0 && sorted.size() > size_t(FKeyLength)) sorted.resize(size_t(FKeyLength));

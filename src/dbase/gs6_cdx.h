@@ -121,6 +121,7 @@ public:
   int32_t AllocatePage() override;
   // The page counter from the file size.
   int32_t ResetPageCounter() override;
+  void ForgetPageCounter() override { FPageCounter = -1; }
   // Builds the directory and every tag again, under the whole-file lock.
   void Reindex() override;
   // Raises the directory's change counter when any tag changed.

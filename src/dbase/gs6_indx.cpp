@@ -36,6 +36,24 @@ void CipherPieces(const std::string& key, const uint8_t* source, uint8_t* dest, 
     Cipher(key, source + at, dest + at, std::min(kCipherPiece, length - at), encipher);
 }
 
+// Reuses the file's kept nodes and pages while they are known current, for the length of a
+// seek or a record's update; one inside the other checks nothing again.
+class TKeptNodesUse {
+public:
+  explicit TKeptNodesUse(GSobjIndexFile& file) : FFile(file), FWas(file.ReusesNodes()) {
+    if (!FWas) FFile.SetReuseNodes(FFile.KeptNodesCurrent());
+  }
+  TKeptNodesUse(const TKeptNodesUse&) = delete;
+  TKeptNodesUse& operator=(const TKeptNodesUse&) = delete;
+  ~TKeptNodesUse() {
+    if (!FWas) FFile.SetReuseNodes(false);
+  }
+
+private:
+  GSobjIndexFile& FFile;
+  const bool FWas;
+};
+
 }  // namespace
 
 // ---- GSobjIndexKey ----
@@ -155,9 +173,9 @@ bool GSobjIndexTag::EvaluateFor() {
 }
 
 int GSobjIndexTag::CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const {
-  int position = 0;
-  const int result = a.Compare(&b, position, nullptr, prefixResult);
-  return FDescendingStored ? -result : result;
+  // As a stored key: bytes with bytes and numbers with numbers straight, the checks of the
+  // kinds made once for both.
+  return CompareStored(a, b.Kind(), b.Data(), b.Length(), prefixResult);
 }
 
 int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key,
@@ -649,26 +667,20 @@ int GSobjIndexTag::CheckRange() {
 int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (Table()) FFile->SetExactMatch(Table()->Exact());
   FCurrentKey.Link = 0;
-  struct TKeptNodesUse {
-    GSobjIndexFile& File;
-    ~TKeptNodesUse() { File.SetReuseNodes(false); }
-  } keptNodesUse{*FFile};
-  FFile->SetReuseNodes(FFile->KeptNodesCurrent());
+  const TKeptNodesUse keptNodesUse(*FFile);
   GSobjIndexKeyData& wanted = FSought;
   wanted.Assign(key);
   int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
-  if (wanted.Kind() == gsvCharacter) {
-    const bool blanks = wanted.Length() > 0;
-    wanted.TrimRight();
-    if (wanted.Length() == 0 && prefix == 0 && record == gsNoRecord) {
-      // An empty text is a prefix of every key: the first key answers it. A text of blanks
-      // asks for the blank keys of a text tag, which are not a prefix of the others.
-      if (!blanks || FKeyType != 'C') return Move(gsFirstRecord);
-      prefix = -1;
-    }
-    if (FKeyType == 'N') ReadSoughtNumber(wanted);
-  }
-  NormalizeKey(wanted, true);
+  // A text is a prefix compared byte for byte, its trailing blanks too: "Ana " finds "Ana" and
+  // "Ana Lima" but "Eva " not "Eva Lima", and a text of blanks the keys that begin with one. The
+  // text of a date or a number loses its blanks. An empty text is a prefix of every key: the
+  // first key answers it.
+  const bool text = wanted.Kind() == gsvCharacter;
+  if (text && FKeyType != 'C') wanted.TrimRight();
+  if (text && wanted.Length() == 0 && prefix == 0 && record == gsNoRecord)
+    return Move(gsFirstRecord);
+  if (text && FKeyType == 'N') ReadSoughtNumber(wanted);
+  NormalizeKey(wanted, FKeyType != 'C');
   FBOF = FEOF = false;
   if (FReversedView && record == gsNoRecord) return SeekReversed(wanted, prefix);
   if (record == gsNoRecord && !HasRange() && !FUpdating) {
@@ -1042,6 +1054,9 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     ~TUpdating() { Flag = false; }
   } updating{FUpdating};
   FUpdating = true;
+  // The pages read to take the old key out and to put the new one in are kept, and written
+  // into as they change.
+  const TKeptNodesUse keptNodesUse(*FFile);
   const bool forPasses = FHasFor ? EvaluateFor() : true;
   GSobjIndexKeyData newKey;
   bool ok = false;
@@ -1262,28 +1277,31 @@ const uint8_t* GSobjIndexFile::KeptBlockPage(int64_t address, size_t length, int
   return page;
 }
 
+size_t GSobjIndexFile::CachedSlotOf(uint32_t step) const {
+  const size_t mask = FCachedSlots.size() - 1;
+  size_t at = size_t((uint64_t(step) * 0x9E3779B97F4A7C15u) >> 32) & mask;
+  while (FCachedSlots[at].At && FCachedSlots[at].Step != step) at = (at + 1) & mask;
+  return at;
+}
+
 uint8_t* GSobjIndexFile::CachedPage(int64_t address, size_t length) {
-  if (FCachedGeneration != FNodeGeneration) {
+  if (FCachedGeneration != FPagesGeneration) {
     DropCachedPages();
-    FCachedGeneration = FNodeGeneration;
+    FCachedGeneration = FPagesGeneration;
+    FCachedSpan = HeldSpan();
   }
   if (address < 0 || address % kCachedStep != 0 || address / kCachedStep > int64_t(UINT32_MAX))
     return nullptr;
   const auto step = uint32_t(address / kCachedStep);
-  auto slotOf = [this](uint32_t key) {
-    const size_t mask = FCachedSlots.size() - 1;
-    size_t at = size_t((uint64_t(key) * 0x9E3779B97F4A7C15u) >> 32) & mask;
-    while (FCachedSlots[at].At && FCachedSlots[at].Step != key) at = (at + 1) & mask;
-    return at;
-  };
   if (!FCachedSlots.empty()) {
-    const TCachedSlot& slot = FCachedSlots[slotOf(step)];
+    const TCachedSlot& slot = FCachedSlots[CachedSlotOf(step)];
     // A kept page is never replaced: a search may still stand on it.
     if (slot.At) return slot.Length >= length ? slot.At : nullptr;
   }
   if (FCachedBytes + length > kMostCachedBytes || length + 1 > kCachedChunk) return nullptr;
   if (FCachedChunks.empty() || FChunkUsed + length + 1 > kCachedChunk) {
-    FCachedChunks.push_back(std::make_unique<uint8_t[]>(kCachedChunk));
+    // Not cleared: every page is read into it before it is used.
+    FCachedChunks.push_back(std::make_unique_for_overwrite<uint8_t[]>(kCachedChunk));
     FChunkUsed = 0;
   }
   uint8_t* at = FCachedChunks.back().get() + FChunkUsed;
@@ -1295,16 +1313,44 @@ uint8_t* GSobjIndexFile::CachedPage(int64_t address, size_t length) {
     std::vector<TCachedSlot> slots = std::move(FCachedSlots);
     FCachedSlots.assign(std::max<size_t>(1024, slots.size() * 2), TCachedSlot());
     for (const TCachedSlot& slot : slots)
-      if (slot.At) FCachedSlots[slotOf(slot.Step)] = slot;
+      if (slot.At) FCachedSlots[CachedSlotOf(slot.Step)] = slot;
   }
-  FCachedSlots[slotOf(step)] = {step, uint32_t(length), at};
+  FCachedSlots[CachedSlotOf(step)] = {step, uint32_t(length), at};
   ++FCachedCount;
+  FLongestCached = std::max(FLongestCached, length);
   return at;
+}
+
+bool GSobjIndexFile::SameAsCached(int64_t address, const void* buffer, size_t length) const {
+  if (FCachedSlots.empty() || address < 0 || address % kCachedStep != 0 ||
+      address / kCachedStep > int64_t(UINT32_MAX))
+    return false;
+  const TCachedSlot& slot = FCachedSlots[CachedSlotOf(uint32_t(address / kCachedStep))];
+  return slot.At && slot.Length == length && std::memcmp(slot.At + 1, buffer, length) == 0;
+}
+
+bool GSobjIndexFile::WriteCachedPage(int64_t address, const void* buffer, size_t length) {
+  if (FCachedSlots.empty()) return true;
+  if (address < 0 || address % kCachedStep != 0) return false;
+  // Every kept page the write reaches: one it rewrites whole (a page, or a header's first bytes
+  // read alone) is written into, one it rewrites in part would hold bytes of two writes.
+  const int64_t end = address + int64_t(length);
+  const int64_t first = std::max<int64_t>(0, address - int64_t(FLongestCached) + 1) / kCachedStep;
+  for (int64_t step = first; step * kCachedStep < end && step <= int64_t(UINT32_MAX); ++step) {
+    TCachedSlot& slot = FCachedSlots[CachedSlotOf(uint32_t(step))];
+    const int64_t at = step * kCachedStep;
+    if (!slot.At || at + int64_t(slot.Length) <= address) continue;
+    if (at < address || at + int64_t(slot.Length) > end) return false;
+    std::memcpy(slot.At + 1, static_cast<const uint8_t*>(buffer) + (at - address), slot.Length);
+    slot.At[0] = 0;
+  }
+  return true;
 }
 
 void GSobjIndexFile::DropCachedPages() {
   FCachedSlots.clear();
   FCachedCount = 0;
+  FLongestCached = 0;
   FCachedChunks.clear();
   FChunkUsed = 0;
   FCachedBytes = 0;
@@ -1323,6 +1369,16 @@ bool GSobjIndexFile::ReadFromDisk(int64_t address, void* buffer, size_t length) 
 void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t length) {
   if (!FDisk) return;
   ++FNodeGeneration;
+  // A page written again as it is (a parent whose separator came out the same) is left alone:
+  // while a lock keeps others out the kept page is what the file holds.
+  if (!FHolding && FReuseNodes && FCachedGeneration == FPagesGeneration && HeldSpan() != 0 &&
+      SameAsCached(address, buffer, length))
+    return;
+  // The pages kept stay as the file holds them, written into, so that a search after an update
+  // reads none of them again; a build's held pages are not looked for there.
+  if (FCachedGeneration == FPagesGeneration &&
+      (FHolding || !WriteCachedPage(address, buffer, length)))
+    ++FPagesGeneration;
   if (!FHolding || !HoldPage(address, buffer, length)) WriteToDisk(address, buffer, length);
 }
 
@@ -1419,6 +1475,9 @@ bool GSobjIndexFile::KeptNodesCurrent() {
   if (ReadChangeCounter(counter)) {
     FCheckedLock = 0;
     if (!FCounterChecked || counter != FCheckedCounter) {
+      // Pages kept within the lock held since they were read were changed by this handler
+      // alone, which wrote into them.
+      if (!FCounterChecked || HeldSpan() == 0 || HeldSpan() != FCachedSpan) ++FPagesGeneration;
       FCounterChecked = true;
       FCheckedCounter = counter;
       ++FNodeGeneration;
@@ -1434,7 +1493,10 @@ bool GSobjIndexFile::KeptNodesCurrent() {
     lock = FDisk->LockSessions() * 2;
   else if (FTable && FTable->IsTableLocked())
     lock = FTable->LockSessions() * 2 + 1;
-  if (lock != FCheckedLock || lock == 0) ++FNodeGeneration;
+  if (lock != FCheckedLock || lock == 0) {
+    ++FNodeGeneration;
+    ++FPagesGeneration;
+  }
   FCheckedLock = lock;
   return lock != 0;
 }
@@ -1451,7 +1513,7 @@ uint64_t GSobjIndexFile::HeldSpan() const {
 void GSobjIndexFile::LockIndex() {
   if (!FDisk || !FDisk->IsShared()) return;
   FDisk->WaitForLock(IndexLockSpanOf(FProtocol));
-  if (FDisk->LockCount() == 1) ResetPageCounter();
+  if (FDisk->LockCount() == 1) ForgetPageCounter();
 }
 
 void GSobjIndexFile::Unlock() {

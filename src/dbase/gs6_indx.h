@@ -496,6 +496,9 @@ public:
   virtual int32_t AllocatePage() = 0;
   // Takes the end of the file as it is now for the next new page, and returns it.
   virtual int32_t ResetPageCounter() = 0;
+  // Leaves the next new page to be taken from the end of the file as it is then; a format whose
+  // header holds the counter takes it now.
+  virtual void ForgetPageCounter() { ResetPageCounter(); }
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
   // table; false when the read came short.
   virtual bool ReadPage(int64_t address, void* buffer, size_t length);
@@ -520,7 +523,8 @@ public:
   virtual void RenameFile(std::string_view newName);
   // The protocol's index lock, waited for as a memo lock is; "Can not Lock file %s" after the
   // last refusal. Nothing for a file that is not shared. Under a new lock new pages start at
-  // the file's end again: another process may have added pages since.
+  // the file's end again (looked at when the first is taken): another process may have added
+  // pages since.
   void LockIndex();
   void Unlock();
   // Raises "Index file %s is corrupted" naming the file.
@@ -567,6 +571,9 @@ private:
   TgsLokProtocol FProtocol = TgsLokProtocol::Default;
   bool FExactMatch = false;
   uint64_t FNodeGeneration = 1;
+  // Moves on whenever the kept pages may no longer be what the file holds: others may have
+  // written it, or a write of this handler's could not be written into them.
+  uint64_t FPagesGeneration = 1;
   // The lock the nodes were checked under (0: none), and the counter they were checked by.
   uint64_t FCheckedLock = 0;
   uint32_t FCheckedCounter = 0;
@@ -594,6 +601,13 @@ private:
   // file cannot give (see GSO_DiskFile::CachedBytes).
   const uint8_t* KeptBlockPage(int64_t address, size_t length, int8_t*& order);
   void DropCachedPages();
+  // The slot of FCachedSlots for the page at step, or the free one where it would go.
+  size_t CachedSlotOf(uint32_t step) const;
+  // Writes a page written to the file into the kept page it rewrites whole; false when it
+  // reaches a kept page otherwise.
+  bool WriteCachedPage(int64_t address, const void* buffer, size_t length);
+  // Whether the page kept at address holds these length bytes.
+  bool SameAsCached(int64_t address, const void* buffer, size_t length) const;
   // Pages read while nodes could be reused, deciphered, all of one generation: found by address
   // (in 512-byte steps) in a table at most half full; their bytes stay where they are in chunks
   // while a search stands on them.
@@ -607,7 +621,10 @@ private:
   std::vector<std::unique_ptr<uint8_t[]>> FCachedChunks;
   size_t FChunkUsed = 0;
   uint64_t FCachedGeneration = 0;
+  // The HeldSpan the kept pages were read in.
+  uint64_t FCachedSpan = 0;
   size_t FCachedBytes = 0;
+  size_t FLongestCached = 0;
 };
 
 // Holds the file's page writes for the length of a build (see GSobjIndexFile::HoldWrites):

@@ -115,6 +115,7 @@ public:
   bool DeleteTag(std::string_view name);
   int32_t AllocatePage() override;
   int32_t ResetPageCounter() override;
+  void ForgetPageCounter() override { FPageCounter = -1; }
   void WritePage(int64_t address, const void* buffer, size_t length) override;
   void Reindex() override;
   void RenameFile(std::string_view newName) override;

@@ -100,6 +100,7 @@ public:
               bool ascending, bool unique) override;
   int32_t AllocatePage() override;
   int32_t ResetPageCounter() override;
+  void ForgetPageCounter() override { FPageCounter = -1; }
   bool ClipperKind() const override { return true; }
   // Empties the tag: header and an empty root at 1024, under the whole-file lock.
   void ClearFile();

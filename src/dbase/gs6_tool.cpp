@@ -278,6 +278,7 @@ int TgsVariant::CompareAs(TgsVariantKind otherKind, const uint8_t* data, size_t 
       throw ETirvaneError(gsmVariantTypesMismatch, {});
   }
   if (rawFloat && kind == gsvFloat) kind = gsvBinary;
+  if (length == 0 && kind == gsvCharacter) return AllBlanks(Data(), FLength) ? 0 : 1;
   if (FLength == 0 || length == 0) return FLength > 0 ? 1 : length > 0 ? -1 : 0;
   switch (kind) {
     case gsvCharacter:

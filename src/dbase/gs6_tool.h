@@ -96,8 +96,9 @@ public:
 
   // -1, 0 or 1 as this value comes before, equals or follows other (none counts as less than
   // everything). Character values compare by bytes (through collation when it is given); when
-  // this value is a proper prefix of other the result is prefixResult. position gets the bytes
-  // compared. Kinds that differ, neither being binary, raise ETirvaneError.
+  // this value is a proper prefix of other the result is prefixResult, and a text that goes on
+  // beyond other with blanks only equals it (stored keys keep no trailing blanks). position gets
+  // the bytes compared. Kinds that differ, neither being binary, raise ETirvaneError.
   int Compare(const TgsVariant* other, int& position, const uint8_t* collation,
               int prefixResult) const;
   // As Compare, with a float compared by its 8 raw bytes.
@@ -137,8 +138,15 @@ public:
     }
     position = int(n);
     if (aLength == bLength) return 0;
-    if (aLength > bLength) return 1;
+    if (aLength > bLength) return character && AllBlanks(a + n, aLength - n) ? 0 : 1;
     return character ? prefixResult : -1;
+  }
+  // Whether the length bytes at text are all blanks. A text compared with a stored key, which
+  // keeps no trailing blanks, ends as the key does when only blanks follow it.
+  static bool AllBlanks(const uint8_t* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+      if (text[i] != ' ') return false;
+    return true;
   }
 
 private:

@@ -5,6 +5,7 @@
 // written as stars, a version 0x30 table's doubles and text in the code page the header names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -91,6 +92,10 @@ TEST(DBaseForeignFiles, SeeksAndWalksInIndexesOthersKeptUp) {
       {"ACCC", "ACCC.cdx", "NAME", "ACCC-NAME.seek", "ACCC-NAME.order"},
       {"BLANKN", "BLANKN.ntx", "", "BLANKN.seek", "BLANKN.order"},
       {"BLANKC", "BLANKC.cdx", "NAME", "BLANKC.seek", "BLANKC.order"},
+      {"NAMESN", "NAMESNA.ntx", "", "NAMESNA.seek", "NAMESNA.order"},
+      {"NAMESN", "NAMESND.ntx", "", "NAMESND.seek", "NAMESND.order"},
+      {"NAMESC", "NAMESC.cdx", "NAME", "NAMESC-NAME.seek", "NAMESC-NAME.order"},
+      {"NAMESC", "NAMESC.cdx", "NAMED", "NAMESC-NAMED.seek", "NAMESC-NAMED.order"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Index + " " + c.Tag);
@@ -120,7 +125,8 @@ TEST(DBaseForeignFiles, LocateInAnOrderOthersKeptUp) {
   }
 }
 
-// A text of blanks finds only blank keys: none in a tag without them.
+// A text of blanks is a prefix like any other: it finds nothing where no key begins with a
+// blank.
 TEST(DBaseForeignFiles, BlankSeekWithoutBlankKeys) {
   GSO_dBHandler table(kForeign + "NOBLANK.dbf", true, false, "");
   ASSERT_EQ(table.OpenIndexFile(kForeign + "NOBLANK.ntx"), 0);
@@ -132,6 +138,64 @@ TEST(DBaseForeignFiles, BlankSeekWithoutBlankKeys) {
       EXPECT_EQ(table.RecordNumber(), s.Found);
     }
   }
+}
+
+// With deleted records hidden, as the judge hides them: a seek whose only matching records are
+// deleted finds nothing, a soft seek stands on the next record shown, and a step back from the
+// top to the beginning of the order and on again stands on the second record shown.
+TEST(DBaseForeignFiles, SeeksAndStepsPassOverDeletedRecords) {
+  // "found N", "notfound N" or "notfound eof" as FindKey and the record should answer it.
+  auto expect = [](GSO_dBHandler& table, const std::string& key, const std::string& answer) {
+    const bool found = answer.rfind("found ", 0) == 0;
+    EXPECT_EQ(table.FindKey(key), found) << answer;
+    if (answer == "notfound eof") {
+      EXPECT_TRUE(table.IsEOF()) << answer;
+      return;
+    }
+    EXPECT_FALSE(table.IsEOF()) << answer;
+    EXPECT_EQ(table.RecordNumber(), std::stoi(answer.substr(answer.rfind(' ') + 1))) << answer;
+  };
+  std::unique_ptr<GSO_dBHandler> table;
+  int sections = 0;
+  for (const std::string& line : Lines("DELETED.seek")) {
+    SCOPED_TRACE(line);
+    if (line.rfind("index ", 0) == 0) {
+      // "index DELNA" (an NTX of DELN) or "index DELC NAMED" (a tag of the CDX of DELC).
+      std::string index, tag;
+      std::stringstream(line.substr(6)) >> index >> tag;
+      const bool cdx = !tag.empty();
+      table = std::make_unique<GSO_dBHandler>(
+          kForeign + (cdx ? index : index.substr(0, 4)) + ".dbf", true, false, "");
+      ASSERT_EQ(table->OpenIndexFile(kForeign + index + (cdx ? ".cdx" : ".ntx")), 0);
+      table->SelectTag(tag.empty() ? table->IndexFile(1)->TagAt(0)->TagName() : tag, false);
+      table->SetUseDeleted(false);
+      ++sections;
+      continue;
+    }
+    ASSERT_TRUE(table);
+    int top = 0, back = 0, next = 0;
+    char bof = 0;
+    if (std::sscanf(line.c_str(), "top %d, skip -1 %d bof %c, skip %d", &top, &back, &bof, &next) ==
+        4) {
+      table->GoToRecord(gsFirstRecord);
+      EXPECT_EQ(table->RecordNumber(), top);
+      table->Skip(-1);
+      EXPECT_EQ(table->IsBOF(), bof == 'T');
+      EXPECT_EQ(table->RecordNumber(), back);
+      table->Skip(1);
+      EXPECT_FALSE(table->IsEOF());
+      EXPECT_EQ(table->RecordNumber(), next);
+      continue;
+    }
+    const size_t arrow = line.find(" -> seek "), soft = line.find(", soft ");
+    ASSERT_NE(soft, std::string::npos);
+    const std::string key = FromHex(line.substr(2, arrow - 2));
+    table->SetNear(false);
+    expect(*table, key, line.substr(arrow + 9, soft - arrow - 9));
+    table->SetNear(true);
+    expect(*table, key, line.substr(soft + 7));
+  }
+  EXPECT_EQ(sections, 4);
 }
 
 std::unique_ptr<TTirvaneDataSet> OpenForeign(const std::string& table) {

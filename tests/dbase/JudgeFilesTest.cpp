@@ -135,8 +135,8 @@ int FirstOf(GSobjIndexTag& tag, const std::vector<TKeyed>& keys, const std::stri
 }
 
 // Both walks as the judge's, every record's own key as the judge's, and its seek landing on
-// the first record of that key in the order (with exact off, the first whose key starts with
-// it, as the judge's seek of that text lands); prefixes of character keys too.
+// the first record of that key in the order, with exact on or off: a character key has all its
+// blanks, so it is no prefix of a longer key; prefixes of character keys too.
 void ExpectTag(GSO_dBHandler& table, GSobjIndexTag& tag, const std::string& order,
                const std::vector<TKeyed>& keys) {
   std::vector<int> forward, backward;
@@ -155,7 +155,7 @@ void ExpectTag(GSO_dBHandler& table, GSobjIndexTag& tag, const std::string& orde
     EXPECT_EQ(KeyText(tag, key), text) << "record " << k.Record;
     for (const bool exact : {true, false}) {
       table.SetExact(exact);
-      const int first = FirstOf(tag, keys, text, exact || tag.KeyType() != 'C');
+      const int first = FirstOf(tag, keys, text, true);
       const int32_t found = tag.SeekInTag(key);
       if (found != first) ++misses;
       EXPECT_EQ(found, first) << "seek of the key of record " << k.Record << " exact " << exact;

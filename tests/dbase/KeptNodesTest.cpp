@@ -150,6 +150,57 @@ TEST(DBaseKeptNodes, AppendsUnderTableLocksTakenInTurn) {
   }
 }
 
+// Updates under one table lock keep the pages they read and write into them: each seek after an
+// update finds the key it wrote and not the one it took out, every format, and the file holds
+// the order the keys make.
+TEST(DBaseKeptNodes, UpdatesUnderOneLockSeekWhatTheyWrote) {
+  TDbfFixture fixture;
+  fixture.Fields = {{"NAME", 'C', 10}};
+  std::vector<std::string> names;
+  for (int i = 0; i < 600; ++i) names.push_back("K" + std::to_string(1000 + i));
+  for (const std::string& name : names) fixture.Rows.push_back({name});
+  for (const TFormat& format : AllFormats()) {
+    SCOPED_TRACE(format.Extension);
+    TDBaseTestFolder folder;
+    std::string table, index;
+    ASSERT_TRUE(WriteIndexedTable(folder, fixture, format, table, index));
+    std::vector<std::string> keys = names;
+    {
+      GSO_dBHandler writer(table, true, true, "");
+      ASSERT_EQ(writer.OpenIndexFile(index), 0);
+      writer.SelectTag("NAME", false);
+      // "K1500" is a prefix of "K15001".
+      writer.SetExact(true);
+      ASSERT_TRUE(writer.LockTable());
+      // Keys moved to both ends and back among the others: pages split, fill and empty.
+      for (int i = 0; i < 400; ++i) {
+        const int record = i * 7 % 600 + 1;
+        const std::string old = keys[size_t(record - 1)];
+        keys[size_t(record - 1)] = (i % 3 == 0   ? "A"
+                                    : i % 3 == 1 ? "Z"
+                                                 : "K1") +
+                                   std::to_string(5000 + i);
+        writer.GSO_dBaseFld::GoToRecord(record);
+        writer.PutTextByName("NAME", keys[size_t(record - 1)]);
+        writer.PutRecord(record);
+        ASSERT_TRUE(writer.FindKey(keys[size_t(record - 1)])) << i;
+        EXPECT_EQ(writer.RecordNumber(), record) << i;
+        if (std::count(keys.begin(), keys.end(), old) == 0) {
+          EXPECT_FALSE(writer.FindKey(old)) << i;
+        }
+      }
+      writer.UnlockTable();
+    }
+    GSO_dBHandler reader(table, true, false, "");
+    ASSERT_EQ(reader.OpenIndexFile(index), 0);
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i) + 1;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return keys[size_t(a - 1)] < keys[size_t(b - 1)]; });
+    EXPECT_EQ(Walk(*reader.IndexFile(1)->TagAt(0), true), order);
+  }
+}
+
 // A rebuild that started its counter again could give it a value another descriptor checked
 // its nodes against before, over different pages.
 TEST(DBaseKeptNodes, RebuildsMoveTheChangeCounterOn) {

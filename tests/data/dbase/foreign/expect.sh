@@ -23,3 +23,14 @@ $J dump VFP.dbf DBFCDX > VFP.dump
 for t in WIN03 WIN57 WIN58 WINC8 OEM02 NONE00 ODD7F; do
   $J dump $t.dbf DBFNTX > $t.dump
 done
+# The nine names of seeks.prg (built like gen.prg, as seeks), every record shown, then with the
+# deleted ones hidden.
+for i in NAMESNA NAMESND; do
+  $J order NAMESN.dbf DBFNTX $i.ntx "" > $i.order
+  $J seek NAMESN.dbf DBFNTX $i.ntx "" names.keys > $i.seek
+done
+for t in NAME NAMED; do
+  $J order NAMESC.dbf DBFCDX NAMESC.cdx $t > NAMESC-$t.order
+  $J seek NAMESC.dbf DBFCDX NAMESC.cdx $t names.keys > NAMESC-$t.seek
+done
+./seeks . deleted names.keys > DELETED.seek

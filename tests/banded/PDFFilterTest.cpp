@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,27 +50,6 @@ size_t CountOf(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
-}
-
-// The bytes a deflated stream holds; a stream that does not inflate fails the test.
-std::string Inflate(const std::string& data) {
-  z_stream z{};
-  EXPECT_EQ(inflateInit(&z), Z_OK);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  std::string out;
-  char chunk[4096];
-  int result = Z_OK;
-  while (result == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(chunk);
-    z.avail_out = sizeof chunk;
-    result = inflate(&z, Z_NO_FLUSH);
-    out.append(chunk, sizeof chunk - z.avail_out);
-  }
-  EXPECT_EQ(result, Z_STREAM_END);
-  EXPECT_EQ(z.avail_in, 0u);
-  inflateEnd(&z);
-  return out;
 }
 
 // Where each text of a content stream starts and what it shows: "x y (text)". A "Td" moves from
@@ -237,7 +215,7 @@ private:
     EXPECT_EQ(object.substr(lengthAt, object.find("\r\n", lengthAt) - lengthAt),
               "/Length " + std::to_string(end - start));
     const std::string data = object.substr(start, end - start);
-    return object.find("/Filter /FlateDecode\r\n") < start ? Inflate(data) : data;
+    return object.find("/Filter /FlateDecode\r\n") < start ? ZlibInflate(data) : data;
   }
 
   // An object of its own starts at its offset with its number; one in an object stream is

@@ -3,10 +3,12 @@
 #include "support/TestTools.h"
 
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 std::string ReadFileBytes(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
@@ -32,4 +34,26 @@ std::string RunTool(const std::string& command, int& status) {
 std::string RunTool(const std::string& command) {
   int status = 0;
   return RunTool(command, status);
+}
+
+std::string ZlibInflate(const std::string& data) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw std::runtime_error("inflateInit failed");
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = uInt(data.size());
+  std::string out;
+  char chunk[4096];
+  int result = Z_OK;
+  while (result == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof chunk;
+    result = inflate(&z, Z_NO_FLUSH);
+    out.append(chunk, sizeof chunk - z.avail_out);
+  }
+  const uInt left = z.avail_in;
+  inflateEnd(&z);
+  if (result != Z_STREAM_END || left != 0)
+    throw std::runtime_error("not one whole zlib stream (zlib says " + std::to_string(result) +
+                             ", " + std::to_string(left) + " bytes left)");
+  return out;
 }

@@ -1,7 +1,7 @@
 // Helpers the test programs share for what lies outside the code under test: reading the files
-// it wrote and running the outside programs that check them. It needs nothing of the project, so
-// that the headless libraries' tests link it alone. Nothing here asserts; the tests decide what a
-// result means.
+// it wrote, inflating their streams and running the outside programs that check them. It needs
+// nothing of the project, so that the headless libraries' tests link it alone. Nothing here
+// asserts; the tests decide what a result means.
 #pragma once
 
 #include <string>
@@ -13,3 +13,7 @@ std::string ReadFileBytes(const std::string& fileName);
 // exit status, -1 when it could not start or did not end normally.
 std::string RunTool(const std::string& command, int& status);
 std::string RunTool(const std::string& command);
+
+// The bytes a zlib stream (a PDF stream under /FlateDecode) holds; std::runtime_error when it is
+// damaged, ends early or is followed by more bytes.
+std::string ZlibInflate(const std::string& data);

@@ -1,34 +1,15 @@
 // The file's object layer: offsets counted from where the document starts, deflated spans that
 // inflate back whole at every size, and both forms of the cross-reference section.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 
 #include "platform/pdf/PdfEmitter.h"
 #include "platform/pdf/PdfObjects.h"
 #include "platform/rtl/Streams.h"
+#include "support/TestTools.h"
 
 namespace {
-
-std::string Inflate(const std::string& data) {
-  z_stream z{};
-  EXPECT_EQ(inflateInit(&z), Z_OK);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  std::string out;
-  char chunk[4096];
-  int result = Z_OK;
-  while (result == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(chunk);
-    z.avail_out = sizeof chunk;
-    result = inflate(&z, Z_NO_FLUSH);
-    out.append(chunk, sizeof chunk - z.avail_out);
-  }
-  EXPECT_EQ(result, Z_STREAM_END);
-  inflateEnd(&z);
-  return out;
-}
 
 // A span within one piece is deflated whole, a longer one in pieces through the stream; both
 // come back as written, and the emitter's position counts every byte after the document's start.
@@ -58,9 +39,9 @@ TEST(PdfEmitter, CountsEveryByteAndDeflatesSpansOfEverySize) {
     const std::string written = stream.DataString();
     EXPECT_EQ(written.substr(0, 26), "head%PDF\r\n-12 0.13 3 0 R\r\n");
     ASSERT_EQ(written.size(), size_t(26 + length));
-    EXPECT_EQ(Inflate(written.substr(26)), plain);
+    EXPECT_EQ(ZlibInflate(written.substr(26)), plain);
   }
-  EXPECT_EQ(Inflate(pdf::Deflate("stream data")), "stream data");
+  EXPECT_EQ(ZlibInflate(pdf::Deflate("stream data")), "stream data");
 }
 
 TEST(PdfObjectTable, WritesATableOfTwentyByteLinesAndStreamRowsInTheFewestBytes) {

@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
       h.PutTextByName("NAME", id + " " + std::to_string(i));
       h.PutNumberByName("AMOUNT", i);
       h.PutNumberByName("QTY", i % 1000);
-      const std::string memo = id + " memo " + std::to_string(i) +
-                               std::string(size_t(100 + i * 37 % 2000), 'm');
+      const std::string memo =
+          id + " memo " + std::to_string(i) + std::string(size_t(100 + i * 37 % 2000), 'm');
       h.WriteMemo(notes, memo.data(), memo.size());
       h.AppendRecord();
       Edit(h, random, id, i, false);

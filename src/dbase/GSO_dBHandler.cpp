@@ -277,6 +277,16 @@ bool GSO_dBHandler::LockRecord() {
   return GSO_dBaseFld::LockRecord();
 }
 
+bool GSO_dBHandler::LockTable() {
+  FCacheStart = FCacheEnd = 0;
+  return GSO_dBaseFld::LockTable();
+}
+
+bool GSO_dBHandler::LockAll() {
+  FCacheStart = FCacheEnd = 0;
+  return GSO_dBaseFld::LockAll();
+}
+
 void GSO_dBHandler::Rename(std::string_view newName) {
   const std::string oldBase = BaseName(FileName());
   GSO_dBaseFld::Rename(newName);

@@ -742,12 +742,19 @@ void GSobjCDXTag::WriteInterior(int32_t page, int32_t left, int32_t right, bool 
   File()->WritePage(page, bytes, sizeof bytes);
 }
 
-void GSobjCDXTag::LinkLeftSibling(int32_t left, int32_t page) {
-  if (left <= 0) return;
+void GSobjCDXTag::LinkSibling(int32_t page, int at, int32_t link) {
+  if (page <= 0) return;
   uint8_t bytes[gsCdxPageSize];
-  if (!File()->ReadPage(left, bytes, sizeof bytes)) File()->RaiseCorrupted();
-  PutInt32LE(bytes + 8, page);
-  File()->WritePage(left, bytes, sizeof bytes);
+  if (!File()->ReadPage(page, bytes, sizeof bytes)) File()->RaiseCorrupted();
+  PutInt32LE(bytes + at, link);
+  File()->WritePage(page, bytes, sizeof bytes);
+}
+
+void GSobjCDXTag::LinkPast(const GSobjIndexKey& node) {
+  // Other programs walk a level along these links and balance neighbours by them: a page no
+  // parent lists must not stay between two that it does.
+  LinkSibling(node.Left, 8, node.Right);
+  LinkSibling(node.Right, 4, node.Left);
 }
 
 void GSobjCDXTag::WriteNode(GSobjIndexKey& node) {
@@ -780,7 +787,7 @@ void GSobjCDXTag::WriteNode(GSobjIndexKey& node) {
       WriteLeaf(page, node.Left, node.Page, false, node, 0, split);
     else
       WriteInterior(page, node.Left, node.Page, false, node, 0, split);
-    LinkLeftSibling(node.Left, page);
+    LinkSibling(node.Left, 8, page);
     node.Left = page;
     for (int i = 0; i < split; ++i) node.DeleteKey(0);
     node.Position -= split;

@@ -957,6 +957,7 @@ void GSobjIndexTag::RemoveEntry(GSobjIndexKey& node) {
     if (node.Count() == 0) {
       GSobjIndexKey& parent = *node.Parent;
       parent.Position = parent.FindLink(node.Page);
+      LinkPast(node);
       RemoveEntry(parent);
     } else {
       GSobjIndexKeyData separator(*node.LastKey());

@@ -192,6 +192,9 @@ public:
   // readers stop on a page without keys of its own merges it into a neighbour (a root, into
   // itself from its only child). Empty nodes leave their parent whatever the format says.
   virtual bool Underfilled(const GSobjIndexKey& /*node*/) const { return false; }
+  // Called when node, left without keys, leaves its parent: a format whose pages link their
+  // neighbours links them past node's page.
+  virtual void LinkPast(const GSobjIndexKey& /*node*/) {}
   virtual void ReadTagHeader() { FHeaderChanged = false; }
   virtual void WriteTagHeader() { FHeaderChanged = false; }
   virtual void CompileKey();

@@ -279,7 +279,7 @@ TEST(DBaseCdx, ThreeTagsSurviveRandomEditsAndAReopen) {
       tag.ReleaseNodes();
       const std::string bytes = ReadFileBytes(folder / "T.CDX");
       const TTestIndexContent content =
-          CheckIndexTree(tag, GetInt32LE(bytes.data() + tag.HeaderAddress()), false);
+          CheckIndexTree(tag, GetInt32LE(bytes.data() + tag.HeaderAddress()), false, true);
       ASSERT_EQ(content.Problems, std::vector<std::string>());
       // Three levels: leaves below the root's children.
       if (std::string(when) == "edited") {
@@ -307,6 +307,27 @@ TEST(DBaseCdx, ThreeTagsSurviveRandomEditsAndAReopen) {
   }
   handler.CloseIndexFiles();
   check("edited");
+}
+
+// A leaf whose every key moves elsewhere leaves its parent and the chain of its neighbours:
+// other programs walk a level along the links and stop on a page no parent lists.
+TEST(DBaseCdx, AnEmptiedLeafLeavesTheLinksOfItsNeighbours) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 600; ++i) rows.push_back({"K" + std::to_string(1000 + i), "0", ""});
+  TDBaseTestFolder folder;
+  BuildCdx(folder, CdxRows(rows), {"NAME"});
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.CDX"), 0);
+  auto& tag = static_cast<GSobjCDXTag&>(*handler.IndexFile(1)->TagAt(0));
+  for (int record = 150; record <= 450; ++record) {
+    handler.GSO_dBaseFld::GoToRecord(record);
+    handler.PutTextByName("NAME", "Z" + std::to_string(record));
+    handler.PutRecord(record);
+  }
+  const TTestIndexContent content = CheckIndexTree(
+      tag, GetInt32LE(ReadFileBytes(folder / "T.CDX").data() + tag.HeaderAddress()), false, true);
+  EXPECT_EQ(content.Problems, std::vector<std::string>());
+  EXPECT_EQ(content.Leaves.size(), rows.size());
 }
 
 TEST(DBaseCdx, DirectoryTagsAndTheProductionFlag) {

@@ -8,6 +8,7 @@
 
 #include "DBaseTestFiles.h"
 #include "dbase/GSO_DiskFile.h"
+#include "dbase/GSO_dBHandler.h"
 #include "dbase/GSO_dBaseDBF.h"
 #include "dbase/gs6_glbl.h"
 #include "support/DbfWriter.h"
@@ -115,6 +116,27 @@ TEST(DBaseLocks, ARecordLockReadsTheRecordAgain) {
   ASSERT_TRUE(editor.LockRecord());
   EXPECT_EQ(std::string(editor.RecordBuffer() + 1, 10), "mine      ");
   editor.UnlockTable();
+  editor.UnlockTable();
+}
+
+// A table lock drops the records a handler read ahead: a record moved to under the lock is the
+// one another writer stored before it, not the bytes read with its neighbours earlier.
+TEST(DBaseLocks, ATableLockReadsRecordsAgain) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "AHEAD.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x03)));
+  GSO_dBHandler editor(name, true, true, "");
+  GSO_dBaseDBF other(name, true, true, "");
+  editor.GoToRecord(1);
+  ASSERT_TRUE(editor.CacheOn());
+  other.GoToRecord(3);
+  ASSERT_TRUE(other.LockRecord());
+  std::memcpy(other.RecordBuffer() + 1, "changed   ", 10);
+  other.PutRecord(3);
+  other.UnlockTable();
+  ASSERT_TRUE(editor.LockTable());
+  editor.GoToRecord(3);
+  EXPECT_EQ(editor.TextByName("NAME"), "changed");
   editor.UnlockTable();
 }
 

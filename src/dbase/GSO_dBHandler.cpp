@@ -196,14 +196,25 @@ void GSO_dBHandler::UnlockIndexes() {
 }
 
 void GSO_dBHandler::AppendRecord() {
-  LockIndexes();
+  // The append lock before the index locks, as the other writers take them: a writer holding
+  // the table lock (which covers the append lock) waits for the index locks, and one holding
+  // those must not wait for the append lock meanwhile.
+  const bool appendLocked = WaitForAppendLock();
+  try {
+    LockIndexes();
+  } catch (...) {
+    if (appendLocked) UnlockTable();
+    throw;
+  }
   try {
     GSO_dBaseFld::AppendRecord();
   } catch (...) {
     UnlockIndexes();
+    if (appendLocked) UnlockTable();
     throw;
   }
   UnlockIndexes();
+  if (appendLocked) UnlockTable();
 }
 
 void GSO_dBHandler::PutRecord(int number) {

@@ -4,6 +4,7 @@
 // the production flag, the change counter seen by a second descriptor, and damaged files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "DBaseTestFiles.h"
 #include "IndexModel.h"
+#include "JudgeAnswers.h"
 #include "TestIndexFormat.h"
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_cdx.h"
@@ -328,6 +330,52 @@ TEST(DBaseCdx, AnEmptiedLeafLeavesTheLinksOfItsNeighbours) {
       tag, GetInt32LE(ReadFileBytes(folder / "T.CDX").data() + tag.HeaderAddress()), false, true);
   EXPECT_EQ(content.Problems, std::vector<std::string>());
   EXPECT_EQ(content.Leaves.size(), rows.size());
+}
+
+// Tags built with a condition or as unique hold fewer keys than the table has records: each
+// level ends on its last page, linked to none on the right, where the judge's walk read a page
+// never written when the last key filled the last leaf. The condition's walks are the judge's
+// walks of the file this build writes.
+TEST(DBaseCdx, ConditionAndUniqueBuildsEndEachLevel) {
+  auto checkTree = [](GSobjCDXTag& tag, const std::string& index) {
+    const std::string bytes = ReadFileBytes(index);
+    const TTestIndexContent content =
+        CheckIndexTree(tag, GetInt32LE(bytes.data() + tag.HeaderAddress()), false, true);
+    EXPECT_EQ(content.Problems, std::vector<std::string>());
+  };
+  {
+    SCOPED_TRACE("UPPER(NAME) for !ACTIVE: 353 of 1,070 records");
+    TDBaseTestFolder folder;
+    std::filesystem::copy_file(QUELVIMO_TEST_DATA "/dbase/judge/fortag.dbf", folder / "FORTAG.DBF");
+    GSO_dBHandler handler(folder / "FORTAG.DBF", false, true, "");
+    GSobjCDXFile file(&handler, folder / "FORTAG.CDX", true);
+    ASSERT_TRUE(file.AddTag("T", "UPPER(NAME)", "!ACTIVE", true, false));
+    GSobjCDXTag& tag = *file.Tag(0);
+    checkTree(tag, folder / "FORTAG.CDX");
+    std::vector<int> forward, backward;
+    judge_answers::Order(judge_answers::Lines(QUELVIMO_TEST_DATA "/dbase/judge/fortag-T.order"),
+                         forward, backward);
+    EXPECT_EQ(forward.size(), 353u);
+    EXPECT_EQ(Walk(tag, true), forward);
+    EXPECT_EQ(Walk(tag, false), backward);
+  }
+  {
+    SCOPED_TRACE("NAME unique: 224 names, each twice");
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> firsts;
+    for (int i = 0; i < 448; ++i) {
+      rows.push_back({"K" + std::to_string(1000 + i / 2), "0", ""});
+      if (i % 2 == 0) firsts.push_back(i + 1);
+    }
+    TDBaseTestFolder folder;
+    ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", CdxRows(rows)));
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    GSobjCDXFile file(&handler, folder / "T.CDX", true);
+    ASSERT_TRUE(file.AddTag("U", "NAME", "", true, true));
+    GSobjCDXTag& tag = *file.Tag(0);
+    checkTree(tag, folder / "T.CDX");
+    EXPECT_EQ(Walk(tag, true), firsts);
+  }
 }
 
 TEST(DBaseCdx, DirectoryTagsAndTheProductionFlag) {

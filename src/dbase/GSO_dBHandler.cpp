@@ -207,6 +207,12 @@ void GSO_dBHandler::AppendRecord() {
     throw;
   }
   try {
+    // Damage in any index shows before the record is written: a failed append leaves the
+    // table and every index as they were.
+    TakeUnreadRecord();
+    if (appendLocked) ReadHeader();
+    for (auto& file : FIndexes)
+      if (file) file->PrepareAppend(RecordCount() + 1);
     GSO_dBaseFld::AppendRecord();
   } catch (...) {
     UnlockIndexes();

@@ -931,7 +931,13 @@ GSobjCDXFile::GSobjCDXFile(GSO_dBHandler* table, std::string_view name, bool cre
   OpenDiskFile(name, ".cdx", create);
   FOrdersByRecord = true;
   if (!Disk()) return;
-  if (!create && Disk()->FileSize() > gsCdxPageSize) {
+  if (!create && Disk()->FileSize() <= gsCdxPageSize) {
+    // A file too short for its directory is damaged, not new: making a directory over it
+    // would drop every tag it had without a word.
+    FCorrupted = true;
+    return;
+  }
+  if (!create) {
     FDirectory = std::make_unique<GSobjCDXTag>(this, 0, BaseName(FileName()));
     if (!FDirectory->LoadHeader()) {
       FCorrupted = true;

@@ -1107,6 +1107,19 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
   return FKeyChanged;
 }
 
+void GSobjIndexTag::PrepareAppend(int32_t record) {
+  if (!Table() || (FHasFor && !EvaluateFor())) return;
+  GSobjIndexKeyData key;
+  bool ok = false;
+  EvaluateKey(key, ok);
+  key.Link = key.RecordNo = record;
+  NormalizeKey(key, true);
+  const uint64_t span = FFile->HeldSpan();
+  if (!FRoot || span == 0 || span != FPathSpan) Reset(2);
+  FPathSpan = span;
+  if (FRoot) Search(*FRoot, FFile->OrdersByRecord() ? record : gsAfterEqualKeys, key, -1);
+}
+
 bool GSobjIndexTag::FindAmongEqualKeys(const TgsVariant& key, int32_t record) {
   // A file written when equal keys were not kept in record order: the record is looked for
   // among every key equal to its own, in stored order from the first of them.
@@ -1407,6 +1420,10 @@ bool GSobjIndexFile::UpdateRecordKeys(int32_t record, bool append) {
   for (int i = 0; i < TagCount(); ++i)
     if (TagAt(i)->UpdateForRecord(record, append)) changed = true;
   return changed;
+}
+
+void GSobjIndexFile::PrepareAppend(int32_t record) {
+  for (int i = 0; i < TagCount(); ++i) TagAt(i)->PrepareAppend(record);
 }
 
 bool GSobjIndexFile::KeptNodesCurrent() {

@@ -480,6 +480,8 @@ TEST(DBaseCdx, DamagedFilesAreReported) {
       {"a leaf zeroed", at(leaf, [](char* p) { std::fill_n(p, 512, '\0'); })},
       {"a leaf without keys under its parent", at(leaf + 2, [](char* p) { PutUInt16LE(p, 0); })},
       {"a leaf marked as the root", at(leaf, [](char* p) { PutUInt16LE(p, 3); })},
+      {"no bytes at all", [](std::string& b) { b.clear(); }},
+      {"shorter than the directory's header", [](std::string& b) { b.resize(512); }},
   };
   for (const TDamage& damage : damages) {
     SCOPED_TRACE(damage.What);
@@ -491,30 +493,45 @@ TEST(DBaseCdx, DamagedFilesAreReported) {
     GSO_dBHandler handler(folder / "T.DBF", false, true, "");
     const std::string message = MessageOf<ETirvaneError>([&] {
       handler.OpenIndexFile("T.CDX");
-      GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
-      Walk(tag, true);
-      Walk(tag, false);
+      // A file opened without its tags has none to walk.
+      if (GSobjIndexTag* tag = handler.IndexFile(1)->TagAt(0)) {
+        Walk(*tag, true);
+        Walk(*tag, false);
+      }
     });
     EXPECT_EQ(message, "Index file T.CDX is corrupted");
+    handler.CloseIndexFiles();
+    EXPECT_EQ(ReadFileBytes(folder / "T.CDX"), bytes) << "a damaged file is left as it is";
   }
-  // An append through a damaged tag changes neither the index nor the table.
-  {
+  // An append through a damaged tag, the last of three, changes neither the table nor any tag,
+  // whether the table is shared or not.
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "alone");
     TDBaseTestFolder folder;
-    BuildCdx(folder, CdxRows(rows), {"NAME"});
+    BuildCdx(folder, CdxRows(rows), {"NAME", "AMOUNT", "NAME"});
+    int32_t last = 0;
+    {
+      GSO_dBHandler handler(folder / "T.DBF", false, false, "");
+      ASSERT_EQ(handler.OpenIndexFile("T.CDX"), 0);
+      last = static_cast<GSobjCDXTag*>(handler.IndexFile(1)->TagAt(2))->HeaderAddress();
+    }
     std::string bytes = ReadFileBytes(folder / "T.CDX");
-    std::fill_n(bytes.begin() + leaf, 512, '\0');
+    const int32_t root = GetInt32LE(bytes.data() + last);
+    ASSERT_EQ(GetUInt16LE(bytes.data() + root), 1);  // an interior root
+    std::fill_n(bytes.begin() + root, 512, '\0');
     SaveBytes(folder / "T.CDX", bytes);
     const std::string table = ReadFileBytes(folder / "T.DBF");
-    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
-    ASSERT_EQ(handler.OpenIndexFile("T.CDX"), 0);
-    EXPECT_EQ(MessageOf<ETirvaneError>([&] {
-                handler.BlankRecord();
-                handler.PutTextByName("NAME", "K0999");
-                handler.AppendRecord();
-                handler.FlushAppends();
-              }),
-              "Index file T.CDX is corrupted");
-    handler.CloseIndexFiles();
+    {
+      GSO_dBHandler handler(folder / "T.DBF", shared, true, "");
+      ASSERT_EQ(handler.OpenIndexFile("T.CDX"), 0);
+      EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+                  handler.BlankRecord();
+                  handler.PutTextByName("NAME", "K0999");
+                  handler.AppendRecord();
+                }),
+                "Index file T.CDX is corrupted");
+      EXPECT_EQ(handler.RecordCount(), int(rows.size()));
+    }
     EXPECT_EQ(ReadFileBytes(folder / "T.CDX"), bytes);
     EXPECT_EQ(ReadFileBytes(folder / "T.DBF"), table);
   }

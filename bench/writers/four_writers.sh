@@ -3,18 +3,19 @@
 # (writers.prg, built with the xBase judge's toolchain) on one FoxPro table with 7 tags, each
 # writer ROUNDS rounds, RUNS times; after each run the judge's verify of every tag.
 #   bench/writers/four_writers.sh BUILD_DIR [RUNS] [ROUNDS]     (BUILD_DIR: a release build)
-# Needs the judge beside the checkout (../shared/tools/xbase-judge) and its toolchain unpacked in
-# /tmp/hb. Prints a line a run and the totals; exits 1 when any run went wrong.
+# Needs the judge beside the checkout (../shared/tools/xbase-judge, or XBJUDGE naming xbjudge) and
+# its toolchain unpacked in /tmp/hb (or HBMK2 naming hbmk2). Prints a line a run and the totals;
+# exits 1 when any run went wrong.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 runs=${2:-20}
 rounds=${3:-1500}
-judge_dir=$here/../../../shared/tools/xbase-judge
-[ -x "$judge_dir/xbjudge" ] || judge_dir=/work/shared/tools/xbase-judge
-judge=$judge_dir/xbjudge
+judge=${XBJUDGE:-$here/../../../shared/tools/xbase-judge/xbjudge}
+hbmk2=${HBMK2:-/tmp/hb/bin/linux/gcc/hbmk2}
+[ -x "$judge" ] && [ -x "$hbmk2" ] || { echo "no judge at $judge or no toolchain at $hbmk2"; exit 1; }
 work=$(mktemp -d /tmp/four_writers.XXXXXX)
-(cd "$work" && /tmp/hb/bin/linux/gcc/hbmk2 -q -gtcgi "$here/writers.prg" -owriters >/dev/null) ||
+(cd "$work" && "$hbmk2" -q -gtcgi "$here/writers.prg" -owriters >/dev/null) ||
   { echo "cannot build writers.prg"; exit 1; }
 bad=0
 for run in $(seq 1 "$runs"); do
@@ -39,5 +40,5 @@ for run in $(seq 1 "$runs"); do
     rm -rf "$dir"
   fi
 done
-echo "runs $runs, rounds $rounds a writer, runs gone wrong $bad (kept in $work)"
-[ "$bad" -eq 0 ]
+echo "runs $runs, rounds $rounds a writer, runs gone wrong $bad"
+if [ "$bad" -eq 0 ]; then rm -rf "$work"; else echo "their folders are in $work"; exit 1; fi

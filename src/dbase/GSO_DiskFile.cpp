@@ -18,7 +18,6 @@
 #include "dbase/SysTirv.h"
 #include "dbase/gs6_glbl.h"
 #include "platform/rtl/CodePages.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Files.h"
 
@@ -308,6 +307,10 @@ void GSO_DiskFile::Truncate(int64_t size) {
 bool GSO_DiskFile::LockFile() { return !FShared || LockRange(0, gsWholeFileLength); }
 
 bool GSO_DiskFile::LockRange(uint32_t offset, uint32_t length) {
+  return LockRangeWaiting(offset, length, 0);
+}
+
+bool GSO_DiskFile::LockRangeWaiting(uint32_t offset, uint32_t length, int ms) {
   if (!FShared) {
     ++FLockCount;
     FLockOffset = offset;
@@ -317,7 +320,7 @@ bool GSO_DiskFile::LockRange(uint32_t offset, uint32_t length) {
   if (FLockCount <= 0) {
     FLockOffset = offset;
     FLockLength = length;
-    if (FClosed || !TirvLockRange(FHandle, FReadWrite, offset, length)) return false;
+    if (FClosed || !TirvWaitLockRange(FHandle, FReadWrite, offset, length, ms)) return false;
     FLockCount = 1;
     ++FLockSessions;
     return true;
@@ -335,14 +338,7 @@ bool GSO_DiskFile::Unlock() {
   return true;
 }
 
-void GSO_DiskFile::WaitFor(const std::function<bool()>& tryLock) {
-  for (int attempt = 0; attempt < gsLockWaitMs / gsLockRetryMs; ++attempt) {
-    if (tryLock()) return;
-    Sleep(gsLockRetryMs);
-  }
-  throw ETirvaneError(gsmCannotLock, {FFileName});
-}
-
 void GSO_DiskFile::WaitForLock(TgsLockSpan span) {
-  WaitFor([&] { return LockRange(span.Offset, span.Length); });
+  if (!LockRangeWaiting(span.Offset, span.Length, LockWaitMs()))
+    throw ETirvaneError(gsmCannotLock, {FFileName});
 }

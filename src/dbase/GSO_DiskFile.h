@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,7 +72,8 @@ public:
 
   // One more lock level without any system call, for a table that already holds its lock.
   void AddLockLevel() { ++FLockCount; }
-  // Waits for the span as WaitFor does.
+  // LockRange waiting for the span among the other writers up to LockWaitMs; "Can not Lock file
+  // %s" when it is not had by then, or at once when this object holds another range.
   void WaitForLock(TgsLockSpan span);
   bool HasFullAccess() const;
 
@@ -119,8 +119,6 @@ public:
   static constexpr size_t kNoteStep = 512;
 
 protected:
-  // Calls tryLock every 50 ms, 100 attempts in all (5 s), then raises "Can not Lock file %s".
-  void WaitFor(const std::function<bool()>& tryLock);
   // Expansion and case-blind lookup of a name the library is given.
   static std::string ResolveName(std::string_view name);
 
@@ -158,6 +156,8 @@ private:
   size_t FNextVictim = 0;
   bool FBlocksHeld = false;
 
+  // LockRange, a system lock waited for up to ms milliseconds.
+  bool LockRangeWaiting(uint32_t offset, uint32_t length, int ms);
   // The pread loop: up to count bytes at offset, fewer at the end of the file.
   int64_t ReadFromFile(int64_t offset, void* buffer, size_t count);
   // CachedBytes, replacing a kept block when every slot is taken only if replace is set.

@@ -196,14 +196,31 @@ void GSO_dBHandler::UnlockIndexes() {
 }
 
 void GSO_dBHandler::AppendRecord() {
-  LockIndexes();
+  // The append lock before the index locks, as the other writers take them: a writer holding
+  // the table lock (which covers the append lock) waits for the index locks, and one holding
+  // those must not wait for the append lock meanwhile.
+  const bool appendLocked = WaitForAppendLock();
   try {
+    LockIndexes();
+  } catch (...) {
+    if (appendLocked) UnlockTable();
+    throw;
+  }
+  try {
+    // Damage in any index shows before the record is written: a failed append leaves the
+    // table and every index as they were.
+    TakeUnreadRecord();
+    if (appendLocked) ReadHeader();
+    for (auto& file : FIndexes)
+      if (file) file->PrepareAppend(RecordCount() + 1);
     GSO_dBaseFld::AppendRecord();
   } catch (...) {
     UnlockIndexes();
+    if (appendLocked) UnlockTable();
     throw;
   }
   UnlockIndexes();
+  if (appendLocked) UnlockTable();
 }
 
 void GSO_dBHandler::PutRecord(int number) {
@@ -282,6 +299,16 @@ void GSO_dBHandler::WriteAt(int64_t offset, const void* buffer, size_t count) {
 bool GSO_dBHandler::LockRecord() {
   FCacheStart = FCacheEnd = 0;
   return GSO_dBaseFld::LockRecord();
+}
+
+bool GSO_dBHandler::LockTable() {
+  FCacheStart = FCacheEnd = 0;
+  return GSO_dBaseFld::LockTable();
+}
+
+bool GSO_dBHandler::LockAll() {
+  FCacheStart = FCacheEnd = 0;
+  return GSO_dBaseFld::LockAll();
 }
 
 void GSO_dBHandler::Rename(std::string_view newName) {

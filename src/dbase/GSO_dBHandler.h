@@ -64,6 +64,9 @@ public:
   void WriteAt(int64_t offset, const void* buffer, size_t count) override;
   // A record about to be edited is read again from the file.
   bool LockRecord() override;
+  // Records read ahead before the lock are read again: other writers may have changed them.
+  bool LockTable() override;
+  bool LockAll() override;
   // Moves through the selected tag (or natural order) to the next acceptable record: not
   // deleted (unless UseDeleted) and visible. A record number past the table's last gives a
   // blank record at EOF.

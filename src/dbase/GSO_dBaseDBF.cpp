@@ -343,7 +343,7 @@ void GSO_dBaseDBF::FlushAppends() {
 void GSO_dBaseDBF::AppendRecord() {
   if (FTableLocked || !IsShared()) return BufferAppend();
   TakeUnreadRecord();
-  WaitFor([this] { return LockAppend(); });
+  WaitForAppendLock();
   try {
     NotifyStatus(gsStatusWriting, 0);
     FRecordChanged = true;
@@ -394,11 +394,18 @@ bool GSO_dBaseDBF::LockLevel(uint32_t offset, uint32_t length) {
   return LockRange(offset, length);
 }
 
-bool GSO_dBaseDBF::LockAppend() {
+bool GSO_dBaseDBF::LockAppend() { return LockLevel(AppendLockOffset(), 1); }
+
+bool GSO_dBaseDBF::WaitForAppendLock() {
+  if (FTableLocked || !IsShared()) return false;
+  WaitForLock({AppendLockOffset(), 1});
+  return true;
+}
+
+uint32_t GSO_dBaseDBF::AppendLockOffset() const {
   // The FoxPro kind appends under the record-lock base while the table has no structural
   // index, under the base of its index scheme when it has one.
-  if (FoxLocks() && !HasProductionIndex()) return LockLevel(FLocks.A, 1);
-  return LockLevel(FLocks.B, 1);
+  return FoxLocks() && !HasProductionIndex() ? FLocks.A : FLocks.B;
 }
 
 bool GSO_dBaseDBF::FoxLocks() const {

@@ -75,6 +75,9 @@ public:
   // A record number or a navigation code; 0 does nothing.
   virtual void GoToRecord(int position);
   virtual bool LockAppend();
+  // The append lock of a shared table not locked whole, waited for (GSO_DiskFile::WaitForLock);
+  // whether it was taken, to be released by UnlockTable.
+  bool WaitForAppendLock();
   virtual bool LockTable();
   virtual bool LockAll();
   virtual bool UnlockTable();
@@ -179,6 +182,7 @@ private:
   // Whether the locks in force are the FoxPro kind's (Default's values are theirs).
   bool FoxLocks() const;
   uint32_t RecordLockOffset() const;
+  uint32_t AppendLockOffset() const;
   [[noreturn]] void RaiseInvalidHeader() const;
   // Takes a version 0x30 table's system field aside (true) and numbers its null bits.
   bool AddFoxField(GSO_FieldDescriptor& field, int& nullBits);

@@ -4,26 +4,89 @@
 #include "dbase/SysTirv.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
-bool TirvSetLock(int fd, short type, uint64_t offset, uint64_t length) {
+struct flock LockOf(short type, uint64_t offset, uint64_t length) {
   struct flock lock;
   std::memset(&lock, 0, sizeof lock);
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = off_t(offset);
   lock.l_len = off_t(length);
+  return lock;
+}
+
+bool TirvSetLock(int fd, short type, uint64_t offset, uint64_t length) {
+  struct flock lock = LockOf(type, offset, length);
   int r;
   do {
     r = fcntl(fd, F_OFD_SETLK, &lock);
   } while (r != 0 && errno == EINTR);
   return r == 0;
 }
+
+void EndLockWait(int) {}
+
+// The signal that ends a lock wait whose time is up: its handler does nothing and is set
+// without SA_RESTART, so the waiting call returns EINTR.
+int LockWaitSignal() {
+  static const int signal = [] {
+    const int number = SIGRTMIN + 2;
+    struct sigaction action {};
+    action.sa_handler = EndLockWait;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    return number;
+  }();
+  return signal;
+}
+
+// A timer that signals this thread after ms milliseconds, then every 10 ms: a signal that
+// came just before the wait began is followed by another.
+class TLockWaitTimer {
+public:
+  explicit TLockWaitTimer(int ms) {
+    const int signal = LockWaitSignal();
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, signal);
+    pthread_sigmask(SIG_UNBLOCK, &wake, &FMask);
+    struct sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = signal;
+    event._sigev_un._tid = gettid();
+    FArmed = timer_create(CLOCK_MONOTONIC, &event, &FTimer) == 0;
+    struct itimerspec when {};
+    when.it_value.tv_sec = ms / 1000;
+    when.it_value.tv_nsec = long(ms % 1000) * 1000000;
+    when.it_interval.tv_nsec = 10000000;
+    if (FArmed && timer_settime(FTimer, 0, &when, nullptr) != 0) {
+      timer_delete(FTimer);
+      FArmed = false;
+    }
+  }
+  TLockWaitTimer(const TLockWaitTimer&) = delete;
+  TLockWaitTimer& operator=(const TLockWaitTimer&) = delete;
+  ~TLockWaitTimer() {
+    if (FArmed) timer_delete(FTimer);
+    pthread_sigmask(SIG_SETMASK, &FMask, nullptr);
+  }
+  bool Armed() const { return FArmed; }
+
+private:
+  timer_t FTimer{};
+  sigset_t FMask{};
+  bool FArmed = false;
+};
 
 }  // namespace
 
@@ -67,10 +130,20 @@ int TirvTruncate(int fd, int64_t size) {
   return ftruncate(fd, off_t(size)) == 0 ? 0 : -1;
 }
 
-bool TirvLockRange(int fd, bool writable, uint64_t offset, uint64_t length) {
-  return TirvSetLock(fd, writable ? F_WRLCK : F_RDLCK, offset, length);
-}
-
 bool TirvUnlockRange(int fd, uint64_t offset, uint64_t length) {
   return TirvSetLock(fd, F_UNLCK, offset, length);
+}
+
+bool TirvWaitLockRange(int fd, bool writable, uint64_t offset, uint64_t length, int ms) {
+  const short type = writable ? F_WRLCK : F_RDLCK;
+  if (TirvSetLock(fd, type, offset, length)) return true;
+  if (ms <= 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const TLockWaitTimer timer(ms);
+  if (!timer.Armed()) return false;
+  struct flock lock = LockOf(type, offset, length);
+  // Another signal ends the wait early; it goes on until the time is up.
+  while (fcntl(fd, F_OFD_SETLKW, &lock) != 0)
+    if (errno != EINTR || std::chrono::steady_clock::now() >= deadline) return false;
+  return true;
 }

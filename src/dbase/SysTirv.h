@@ -35,7 +35,11 @@ bool TirvFlush(int fd);
 int TirvTruncate(int fd, int64_t size);
 // Byte-range locks owned by the descriptor (not the process): two descriptors of one file
 // exclude each other, and closing one descriptor never drops another's locks. A descriptor
-// opened read-only can only place shared locks, which exclude writers' locks but not each
-// other. Both return whether the call succeeded; a lock held elsewhere is a refusal.
-bool TirvLockRange(int fd, bool writable, uint64_t offset, uint64_t length);
+// opened read-write places a write lock, one opened read-only a shared lock, which excludes
+// writers' locks but not other shared ones. TirvWaitLockRange waits up to ms milliseconds (0:
+// one attempt) among the system's waiters for the range, as the other programs sharing the
+// files wait: the lock goes to a waiter the moment it is free, where a caller trying again
+// after a pause finds it taken again and again. Both return whether the call succeeded; a lock
+// held elsewhere (past the wait) is a refusal.
 bool TirvUnlockRange(int fd, uint64_t offset, uint64_t length);
+bool TirvWaitLockRange(int fd, bool writable, uint64_t offset, uint64_t length, int ms);

@@ -255,50 +255,47 @@ std::string GeneralSortString(std::string_view text) {
   return weights + accents;
 }
 
-// Writes the sorted keys bottom-up: one page buffer per level, each page written once, its right
-// neighbour allocated before it is written; a full page's last key goes into the level above.
+// Writes the sorted keys bottom-up: one page buffer per level, each page written once. A full
+// page waits for the next key of its level: only then is it known to have a right neighbour,
+// allocated then; the last page of each level links to none. A full page's last key goes into
+// the level above.
 class GSobjSortCDX : public TgsSort {
 public:
-  GSobjSortCDX(GSobjCDXTag& tag, int64_t expected)
+  GSobjSortCDX(GSobjCDXTag& tag, int64_t largestRecord)
       : TgsSort(tag.KeyLength() + 1, true, tag.IsUnique()),
         FTag(tag),
-        FExpected(expected),
-        FLeaf(tag.KeyLength(), TPacking::For(tag.KeyLength(), expected, 3, true)) {}
+        FLeaf(tag.KeyLength(), TPacking::For(tag.KeyLength(), largestRecord, 3, true)) {}
 
   void AddLeaf(const std::string& stored, int32_t record) {
     if (FLevels.empty()) FLevels.push_back({});
+    if (FLevels[0].Full) {
+      FLeaf.Finish(kCdxLeaf, FLevels[0].Left, FTag.File()->AllocatePage());
+      WriteLevel(0, FLeaf.Bytes);
+      FLeaf.Clear();
+    }
     TLevel& level = FLevels[0];
     if (level.Address < 0) level.Address = FTag.File()->AllocatePage();
     FLeaf.Add(stored, uint32_t(record));
     level.Last = stored;
     level.LastRecord = record;
-    ++FWritten;
-    if (FLeaf.Free >= 2 * (FLeaf.Packing().Bytes + FTag.KeyLength())) return;
-    const int32_t right = FWritten < FExpected ? FTag.File()->AllocatePage() : -1;
-    FLeaf.Finish(kCdxLeaf, level.Left, right);
-    WriteLevel(0, FLeaf.Bytes);
-    FLeaf.Clear();
+    level.Full = FLeaf.Free < 2 * (FLeaf.Packing().Bytes + FTag.KeyLength());
   }
 
   // Writes what every level still holds; the highest becomes the root. 0 when no key came.
   int32_t Finish() {
-    FDestroying = true;
     int32_t root = 0;
     for (size_t at = 0; at < FLevels.size(); ++at) {
       const bool top = at + 1 == FLevels.size();
-      const int count = at == 0 ? FLeaf.Count : FLevels[at].Count;
-      if (count == 0) continue;
       const uint16_t attribute = uint16_t((at == 0 ? kCdxLeaf : kCdxInterior) + (top ? 1 : 0));
       if (at == 0) {
+        if (FLeaf.Count == 0) continue;
         FLeaf.Finish(attribute, FLevels[0].Left, -1);
+        FTag.File()->WritePage(FLevels[0].Address, FLeaf.Bytes, gsCdxPageSize);
       } else {
-        PutUInt16LE(FLevels[at].Page.data(), attribute);
-        PutUInt16LE(FLevels[at].Page.data() + 2, uint16_t(count));
-        PutInt32LE(FLevels[at].Page.data() + 4, FLevels[at].Left);
-        PutInt32LE(FLevels[at].Page.data() + 8, -1);
+        if (FLevels[at].Count == 0) continue;
+        FinishInterior(FLevels[at], attribute, -1);
+        FTag.File()->WritePage(FLevels[at].Address, FLevels[at].Page.data(), gsCdxPageSize);
       }
-      const uint8_t* bytes = at == 0 ? FLeaf.Bytes : FLevels[at].Page.data();
-      FTag.File()->WritePage(FLevels[at].Address, bytes, gsCdxPageSize);
       if (top) {
         root = FLevels[at].Address;
       } else {
@@ -315,27 +312,41 @@ private:
     std::vector<uint8_t> Page = std::vector<uint8_t>(gsCdxPageSize, 0);
     int32_t Address = -1, Left = -1;
     int Count = 0;
+    // The page holds as many keys as it can and waits for the next key of the level.
+    bool Full = false;
     std::string Last;
     int32_t LastRecord = 0;
   };
+
+  static void FinishInterior(TLevel& level, uint16_t attribute, int32_t right) {
+    PutUInt16LE(level.Page.data(), attribute);
+    PutUInt16LE(level.Page.data() + 2, uint16_t(level.Count));
+    PutInt32LE(level.Page.data() + 4, level.Left);
+    PutInt32LE(level.Page.data() + 8, right);
+  }
 
   // The full page of level at is written; its last key goes up and the level starts anew on
   // the page allocated as its right neighbour.
   void WriteLevel(size_t at, const uint8_t* bytes) {
     TLevel& level = FLevels[at];
     const int32_t address = level.Address;
-    const int32_t right = GetInt32LE(bytes + 8);
     FTag.File()->WritePage(address, bytes, gsCdxPageSize);
     const std::string last = level.Last;
     const int32_t lastRecord = level.LastRecord;
     level.Left = address;
-    level.Address = right;
+    level.Address = GetInt32LE(bytes + 8);
     level.Count = 0;
+    level.Full = false;
     AddInterior(at + 1, last, lastRecord, address);
   }
 
   void AddInterior(size_t at, const std::string& stored, int32_t record, int32_t child) {
     if (FLevels.size() <= at) FLevels.push_back({});
+    if (FLevels[at].Full) {
+      FinishInterior(FLevels[at], kCdxInterior, FTag.File()->AllocatePage());
+      const std::vector<uint8_t> page = FLevels[at].Page;
+      WriteLevel(at, page.data());
+    }
     TLevel& level = FLevels[at];
     if (level.Address < 0) level.Address = FTag.File()->AllocatePage();
     if (level.Count == 0) std::fill(level.Page.begin(), level.Page.end(), uint8_t(0));
@@ -345,20 +356,10 @@ private:
     ++level.Count;
     level.Last = stored;
     level.LastRecord = record;
-    if (level.Count < kCdxInteriorRoom / entrySize) return;
-    const int32_t right = FDestroying ? -1 : FTag.File()->AllocatePage();
-    PutUInt16LE(level.Page.data(), kCdxInterior);
-    PutUInt16LE(level.Page.data() + 2, uint16_t(level.Count));
-    PutInt32LE(level.Page.data() + 4, level.Left);
-    PutInt32LE(level.Page.data() + 8, right);
-    const std::vector<uint8_t> page = level.Page;
-    WriteLevel(at, page.data());
+    level.Full = level.Count >= kCdxInteriorRoom / entrySize;
   }
 
   GSobjCDXTag& FTag;
-  int64_t FExpected;
-  int64_t FWritten = 0;
-  bool FDestroying = false;
   TLeafPage FLeaf;
   std::vector<TLevel> FLevels;
 };
@@ -744,12 +745,19 @@ void GSobjCDXTag::WriteInterior(int32_t page, int32_t left, int32_t right, bool 
   File()->WritePage(page, bytes, sizeof bytes);
 }
 
-void GSobjCDXTag::LinkLeftSibling(int32_t left, int32_t page) {
-  if (left <= 0) return;
+void GSobjCDXTag::LinkSibling(int32_t page, int at, int32_t link) {
+  if (page <= 0) return;
   uint8_t bytes[gsCdxPageSize];
-  if (!File()->ReadPage(left, bytes, sizeof bytes)) File()->RaiseCorrupted();
-  PutInt32LE(bytes + 8, page);
-  File()->WritePage(left, bytes, sizeof bytes);
+  if (!File()->ReadPage(page, bytes, sizeof bytes)) File()->RaiseCorrupted();
+  PutInt32LE(bytes + at, link);
+  File()->WritePage(page, bytes, sizeof bytes);
+}
+
+void GSobjCDXTag::LinkPast(const GSobjIndexKey& node) {
+  // Other programs walk a level along these links and balance neighbours by them: a page no
+  // parent lists must not stay between two that it does.
+  LinkSibling(node.Left, 8, node.Right);
+  LinkSibling(node.Right, 4, node.Left);
 }
 
 void GSobjCDXTag::WriteNode(GSobjIndexKey& node) {
@@ -782,7 +790,7 @@ void GSobjCDXTag::WriteNode(GSobjIndexKey& node) {
       WriteLeaf(page, node.Left, node.Page, false, node, 0, split);
     else
       WriteInterior(page, node.Left, node.Page, false, node, 0, split);
-    LinkLeftSibling(node.Left, page);
+    LinkSibling(node.Left, 8, page);
     node.Left = page;
     for (int i = 0; i < split; ++i) node.DeleteKey(0);
     node.Position -= split;
@@ -925,7 +933,13 @@ GSobjCDXFile::GSobjCDXFile(GSO_dBHandler* table, std::string_view name, bool cre
   OpenDiskFile(name, ".cdx", create);
   FOrdersByRecord = true;
   if (!Disk()) return;
-  if (!create && Disk()->FileSize() > gsCdxPageSize) {
+  if (!create && Disk()->FileSize() <= gsCdxPageSize) {
+    // A file too short for its directory is damaged, not new: making a directory over it
+    // would drop every tag it had without a word.
+    FCorrupted = true;
+    return;
+  }
+  if (!create) {
     FDirectory = std::make_unique<GSobjCDXTag>(this, 0, BaseName(FileName()));
     if (!FDirectory->LoadHeader()) {
       FCorrupted = true;

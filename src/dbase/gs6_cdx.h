@@ -55,6 +55,7 @@ public:
   int HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
                    GSobjIndexKeyData& scratch) override;
   void WriteNode(GSobjIndexKey& node) override;
+  void LinkPast(const GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: root 0, not on a page
   // boundary or outside the file, key length outside 1-240, no key expression for a tag, a
   // numeric key not 8 bytes long.
@@ -95,7 +96,8 @@ private:
                      const GSobjIndexKey& node, int from, int to);
   void PutInteriorEntry(uint8_t* at, const std::string& stored, int32_t record,
                         int32_t child) const;
-  void LinkLeftSibling(int32_t left, int32_t page);
+  // Sets the sibling link at offset at (4 left, 8 right) of page to link; nothing for no page.
+  void LinkSibling(int32_t page, int at, int32_t link);
 
   int32_t FHeaderAddress;
   int FInteriorKeys = 0;

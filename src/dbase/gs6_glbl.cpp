@@ -1,6 +1,8 @@
-// The library's message table by number. Numbers without a text of their own are gaps the
-// table has always had; they give an empty text rather than another message.
+// The library's message table by number, and its lock wait. Numbers without a text of their own
+// are gaps the table has always had; they give an empty text rather than another message.
 #include "dbase/gs6_glbl.h"
+
+#include <atomic>
 
 namespace {
 
@@ -79,6 +81,16 @@ std::string GlblFormat(int number, std::initializer_list<TVarRec> args) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> lockWaitMs{gsDefaultLockWaitMs};
+
+}  // namespace
+
+int LockWaitMs() { return lockWaitMs.load(std::memory_order_relaxed); }
+
+void SetLockWaitMs(int ms) { lockWaitMs.store(ms, std::memory_order_relaxed); }
 
 std::string TirvaneMessage(int number) {
   for (const TGlblMessage& m : kGlblMessages)

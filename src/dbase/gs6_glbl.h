@@ -14,9 +14,12 @@ inline constexpr const char* gsLogicalTrue = "TtYyJj";
 inline constexpr const char* gsLogicalFalse = "FfNn";
 inline constexpr char gsEndOfFile = 0x1A;
 inline constexpr const char* gsDefaultExtension = ".DBF";
-// Waiting for a memo or index lock: this long in all, this long between two attempts.
-inline constexpr int gsLockWaitMs = 5000;
-inline constexpr int gsLockRetryMs = 50;
+// How long, in milliseconds, a writer waits for a memo, index or append lock that another
+// writer holds before it gives up: the other programs sharing the files wait until they have
+// it, so ten minutes unless set. For the whole process.
+inline constexpr int gsDefaultLockWaitMs = 600000;
+int LockWaitMs();
+void SetLockWaitMs(int ms);
 
 // Message numbers of the table (the texts are in gs6_glbl.cpp).
 enum : int {

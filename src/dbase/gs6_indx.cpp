@@ -969,6 +969,7 @@ void GSobjIndexTag::RemoveEntry(GSobjIndexKey& node) {
     if (node.Count() == 0) {
       GSobjIndexKey& parent = *node.Parent;
       parent.Position = parent.FindLink(node.Page);
+      LinkPast(node);
       RemoveEntry(parent);
     } else {
       GSobjIndexKeyData separator(*node.LastKey());
@@ -1119,6 +1120,19 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     WriteChangedNodes();
   }
   return FKeyChanged;
+}
+
+void GSobjIndexTag::PrepareAppend(int32_t record) {
+  if (!Table() || (FHasFor && !EvaluateFor())) return;
+  GSobjIndexKeyData key;
+  bool ok = false;
+  EvaluateKey(key, ok);
+  key.Link = key.RecordNo = record;
+  NormalizeKey(key, true);
+  const uint64_t span = FFile->HeldSpan();
+  if (!FRoot || span == 0 || span != FPathSpan) Reset(2);
+  FPathSpan = span;
+  if (FRoot) Search(*FRoot, FFile->OrdersByRecord() ? record : gsAfterEqualKeys, key, -1);
 }
 
 bool GSobjIndexTag::FindAmongEqualKeys(const TgsVariant& key, int32_t record) {
@@ -1462,6 +1476,10 @@ bool GSobjIndexFile::UpdateRecordKeys(int32_t record, bool append) {
   for (int i = 0; i < TagCount(); ++i)
     if (TagAt(i)->UpdateForRecord(record, append)) changed = true;
   return changed;
+}
+
+void GSobjIndexFile::PrepareAppend(int32_t record) {
+  for (int i = 0; i < TagCount(); ++i) TagAt(i)->PrepareAppend(record);
 }
 
 bool GSobjIndexFile::KeptNodesCurrent() {

@@ -192,6 +192,9 @@ public:
   // readers stop on a page without keys of its own merges it into a neighbour (a root, into
   // itself from its only child). Empty nodes leave their parent whatever the format says.
   virtual bool Underfilled(const GSobjIndexKey& /*node*/) const { return false; }
+  // Called when node, left without keys, leaves its parent: a format whose pages link their
+  // neighbours links them past node's page.
+  virtual void LinkPast(const GSobjIndexKey& /*node*/) {}
   virtual void ReadTagHeader() { FHeaderChanged = false; }
   virtual void WriteTagHeader() { FHeaderChanged = false; }
   virtual void CompileKey();
@@ -225,6 +228,10 @@ public:
   // Keeps the record's key (appended, or rewritten from the table's saved record) in the tag;
   // whether the tag changed.
   bool UpdateForRecord(int32_t record, bool append);
+  // Places the path where the key of the record about to be appended (the table's record
+  // buffer) goes, reading every page its insertion needs: damage raises before the append
+  // writes anything. UpdateForRecord goes on from this path.
+  void PrepareAppend(int32_t record);
   // Writes the changed nodes of the path and the changed header, keeping the path where it
   // can: what a shared file's update changed is on disk before its index lock ends.
   void WriteChangedNodes();
@@ -516,6 +523,8 @@ public:
   void DropHeldWrites();
   // Every tag keeps the record's key; whether any tag changed.
   virtual bool UpdateRecordKeys(int32_t record, bool append);
+  // PrepareAppend in every tag.
+  void PrepareAppend(int32_t record);
   virtual void SetLockProtocol(TgsLokProtocol protocol) { FProtocol = protocol; }
   // Whether the format is the Clipper kind's, whose tables lock by ClipLock.
   virtual bool ClipperKind() const { return false; }

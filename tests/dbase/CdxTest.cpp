@@ -4,6 +4,7 @@
 // the production flag, the change counter seen by a second descriptor, and damaged files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "DBaseTestFiles.h"
 #include "IndexModel.h"
+#include "JudgeAnswers.h"
 #include "TestIndexFormat.h"
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_cdx.h"
@@ -279,7 +281,7 @@ TEST(DBaseCdx, ThreeTagsSurviveRandomEditsAndAReopen) {
       tag.ReleaseNodes();
       const std::string bytes = ReadFileBytes(folder / "T.CDX");
       const TTestIndexContent content =
-          CheckIndexTree(tag, GetInt32LE(bytes.data() + tag.HeaderAddress()), false);
+          CheckIndexTree(tag, GetInt32LE(bytes.data() + tag.HeaderAddress()), false, true);
       ASSERT_EQ(content.Problems, std::vector<std::string>());
       // Three levels: leaves below the root's children.
       if (std::string(when) == "edited") {
@@ -307,6 +309,73 @@ TEST(DBaseCdx, ThreeTagsSurviveRandomEditsAndAReopen) {
   }
   handler.CloseIndexFiles();
   check("edited");
+}
+
+// A leaf whose every key moves elsewhere leaves its parent and the chain of its neighbours:
+// other programs walk a level along the links and stop on a page no parent lists.
+TEST(DBaseCdx, AnEmptiedLeafLeavesTheLinksOfItsNeighbours) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 600; ++i) rows.push_back({"K" + std::to_string(1000 + i), "0", ""});
+  TDBaseTestFolder folder;
+  BuildCdx(folder, CdxRows(rows), {"NAME"});
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.CDX"), 0);
+  auto& tag = static_cast<GSobjCDXTag&>(*handler.IndexFile(1)->TagAt(0));
+  for (int record = 150; record <= 450; ++record) {
+    handler.GSO_dBaseFld::GoToRecord(record);
+    handler.PutTextByName("NAME", "Z" + std::to_string(record));
+    handler.PutRecord(record);
+  }
+  const TTestIndexContent content = CheckIndexTree(
+      tag, GetInt32LE(ReadFileBytes(folder / "T.CDX").data() + tag.HeaderAddress()), false, true);
+  EXPECT_EQ(content.Problems, std::vector<std::string>());
+  EXPECT_EQ(content.Leaves.size(), rows.size());
+}
+
+// Tags built with a condition or as unique hold fewer keys than the table has records: each
+// level ends on its last page, linked to none on the right, where the judge's walk read a page
+// never written when the last key filled the last leaf. The condition's walks are the judge's
+// walks of the file this build writes.
+TEST(DBaseCdx, ConditionAndUniqueBuildsEndEachLevel) {
+  auto checkTree = [](GSobjCDXTag& tag, const std::string& index) {
+    const std::string bytes = ReadFileBytes(index);
+    const TTestIndexContent content =
+        CheckIndexTree(tag, GetInt32LE(bytes.data() + tag.HeaderAddress()), false, true);
+    EXPECT_EQ(content.Problems, std::vector<std::string>());
+  };
+  {
+    SCOPED_TRACE("UPPER(NAME) for !ACTIVE: 353 of 1,070 records");
+    TDBaseTestFolder folder;
+    std::filesystem::copy_file(QUELVIMO_TEST_DATA "/dbase/judge/fortag.dbf", folder / "FORTAG.DBF");
+    GSO_dBHandler handler(folder / "FORTAG.DBF", false, true, "");
+    GSobjCDXFile file(&handler, folder / "FORTAG.CDX", true);
+    ASSERT_TRUE(file.AddTag("T", "UPPER(NAME)", "!ACTIVE", true, false));
+    GSobjCDXTag& tag = *file.Tag(0);
+    checkTree(tag, folder / "FORTAG.CDX");
+    std::vector<int> forward, backward;
+    judge_answers::Order(judge_answers::Lines(QUELVIMO_TEST_DATA "/dbase/judge/fortag-T.order"),
+                         forward, backward);
+    EXPECT_EQ(forward.size(), 353u);
+    EXPECT_EQ(Walk(tag, true), forward);
+    EXPECT_EQ(Walk(tag, false), backward);
+  }
+  {
+    SCOPED_TRACE("NAME unique: 224 names, each twice");
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> firsts;
+    for (int i = 0; i < 448; ++i) {
+      rows.push_back({"K" + std::to_string(1000 + i / 2), "0", ""});
+      if (i % 2 == 0) firsts.push_back(i + 1);
+    }
+    TDBaseTestFolder folder;
+    ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", CdxRows(rows)));
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    GSobjCDXFile file(&handler, folder / "T.CDX", true);
+    ASSERT_TRUE(file.AddTag("U", "NAME", "", true, true));
+    GSobjCDXTag& tag = *file.Tag(0);
+    checkTree(tag, folder / "T.CDX");
+    EXPECT_EQ(Walk(tag, true), firsts);
+  }
 }
 
 TEST(DBaseCdx, DirectoryTagsAndTheProductionFlag) {
@@ -411,6 +480,8 @@ TEST(DBaseCdx, DamagedFilesAreReported) {
       {"a leaf zeroed", at(leaf, [](char* p) { std::fill_n(p, 512, '\0'); })},
       {"a leaf without keys under its parent", at(leaf + 2, [](char* p) { PutUInt16LE(p, 0); })},
       {"a leaf marked as the root", at(leaf, [](char* p) { PutUInt16LE(p, 3); })},
+      {"no bytes at all", [](std::string& b) { b.clear(); }},
+      {"shorter than the directory's header", [](std::string& b) { b.resize(512); }},
   };
   for (const TDamage& damage : damages) {
     SCOPED_TRACE(damage.What);
@@ -422,30 +493,45 @@ TEST(DBaseCdx, DamagedFilesAreReported) {
     GSO_dBHandler handler(folder / "T.DBF", false, true, "");
     const std::string message = MessageOf<ETirvaneError>([&] {
       handler.OpenIndexFile("T.CDX");
-      GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
-      Walk(tag, true);
-      Walk(tag, false);
+      // A file opened without its tags has none to walk.
+      if (GSobjIndexTag* tag = handler.IndexFile(1)->TagAt(0)) {
+        Walk(*tag, true);
+        Walk(*tag, false);
+      }
     });
     EXPECT_EQ(message, "Index file T.CDX is corrupted");
+    handler.CloseIndexFiles();
+    EXPECT_EQ(ReadFileBytes(folder / "T.CDX"), bytes) << "a damaged file is left as it is";
   }
-  // An append through a damaged tag changes neither the index nor the table.
-  {
+  // An append through a damaged tag, the last of three, changes neither the table nor any tag,
+  // whether the table is shared or not.
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "alone");
     TDBaseTestFolder folder;
-    BuildCdx(folder, CdxRows(rows), {"NAME"});
+    BuildCdx(folder, CdxRows(rows), {"NAME", "AMOUNT", "NAME"});
+    int32_t last = 0;
+    {
+      GSO_dBHandler handler(folder / "T.DBF", false, false, "");
+      ASSERT_EQ(handler.OpenIndexFile("T.CDX"), 0);
+      last = static_cast<GSobjCDXTag*>(handler.IndexFile(1)->TagAt(2))->HeaderAddress();
+    }
     std::string bytes = ReadFileBytes(folder / "T.CDX");
-    std::fill_n(bytes.begin() + leaf, 512, '\0');
+    const int32_t root = GetInt32LE(bytes.data() + last);
+    ASSERT_EQ(GetUInt16LE(bytes.data() + root), 1);  // an interior root
+    std::fill_n(bytes.begin() + root, 512, '\0');
     SaveBytes(folder / "T.CDX", bytes);
     const std::string table = ReadFileBytes(folder / "T.DBF");
-    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
-    ASSERT_EQ(handler.OpenIndexFile("T.CDX"), 0);
-    EXPECT_EQ(MessageOf<ETirvaneError>([&] {
-                handler.BlankRecord();
-                handler.PutTextByName("NAME", "K0999");
-                handler.AppendRecord();
-                handler.FlushAppends();
-              }),
-              "Index file T.CDX is corrupted");
-    handler.CloseIndexFiles();
+    {
+      GSO_dBHandler handler(folder / "T.DBF", shared, true, "");
+      ASSERT_EQ(handler.OpenIndexFile("T.CDX"), 0);
+      EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+                  handler.BlankRecord();
+                  handler.PutTextByName("NAME", "K0999");
+                  handler.AppendRecord();
+                }),
+                "Index file T.CDX is corrupted");
+      EXPECT_EQ(handler.RecordCount(), int(rows.size()));
+    }
     EXPECT_EQ(ReadFileBytes(folder / "T.CDX"), bytes);
     EXPECT_EQ(ReadFileBytes(folder / "T.DBF"), table);
   }

@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/rtl/DateTime.h"
+#include "dbase/gs6_glbl.h"
 #include "platform/rtl/Files.h"
 
 // A folder made for one test and removed with everything in it afterwards.
@@ -82,16 +82,14 @@ private:
   int FHandle;
 };
 
-// Replaces the platform's sleeping while it lives: each wait is counted, none is slept.
-class TCountingSleeper {
+// Sets the library's lock wait while it lives: tests of a lock held elsewhere wait this long.
+class TLockWait {
 public:
-  TCountingSleeper() {
-    SetSleeper([this](int ms) {
-      ++Waits;
-      Milliseconds += ms;
-    });
-  }
-  ~TCountingSleeper() { SetSleeper({}); }
-  int Waits = 0;
-  int Milliseconds = 0;
+  explicit TLockWait(int ms) : FWas(LockWaitMs()) { SetLockWaitMs(ms); }
+  ~TLockWait() { SetLockWaitMs(FWas); }
+  TLockWait(const TLockWait&) = delete;
+  TLockWait& operator=(const TLockWait&) = delete;
+
+private:
+  int FWas;
 };

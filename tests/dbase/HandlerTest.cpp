@@ -400,10 +400,9 @@ TEST(DBaseHandler, LockIndexesGivesUpAndLeavesNoneLocked) {
   TOtherDescriptor other(second);
   const TgsLockSpan span = IndexLockSpanOf(TgsLokProtocol::Default);
   ASSERT_TRUE(other.Lock(span.Offset, span.Length));
-  TCountingSleeper sleeper;
+  const TLockWait wait(200);
   EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.LockIndexes(); }),
             "Could not lock indexes for Table " + t.TableName);
-  EXPECT_EQ(sleeper.Waits, 100);
   EXPECT_EQ(first.HeldLock(), "none");
   // A write needs the locks too, and fails without changing a key.
   table.GoToRecord(1);
@@ -411,6 +410,16 @@ TEST(DBaseHandler, LockIndexesGivesUpAndLeavesNoneLocked) {
   EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.PutRecord(1); }),
             "Could not lock indexes for Table " + t.TableName);
   EXPECT_EQ(first.HeldLock(), "none");
+  // An append neither: the record is not written, and its append lock is given up.
+  const std::string rows = ReadFileBytes(t.TableName), keys = ReadFileBytes(t.IndexName);
+  table.BlankRecord();
+  table.PutTextByName("NAME", "ZULU");
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.AppendRecord(); }),
+            "Could not lock indexes for Table " + t.TableName);
+  EXPECT_EQ(ReadFileBytes(t.TableName), rows);
+  EXPECT_EQ(ReadFileBytes(t.IndexName), keys);
+  EXPECT_EQ(table.LockCount(), 0);
+  EXPECT_EQ(table.RecordCount(), 5);
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "DBaseTestFiles.h"
 #include "dbase/GSO_DiskFile.h"
+#include "dbase/GSO_dBHandler.h"
 #include "dbase/GSO_dBaseDBF.h"
 #include "dbase/gs6_glbl.h"
 #include "support/DbfWriter.h"
 #include "support/RaisedMessage.h"
+#include "support/TestTools.h"
 
 namespace {
 
@@ -115,6 +120,27 @@ TEST(DBaseLocks, ARecordLockReadsTheRecordAgain) {
   ASSERT_TRUE(editor.LockRecord());
   EXPECT_EQ(std::string(editor.RecordBuffer() + 1, 10), "mine      ");
   editor.UnlockTable();
+  editor.UnlockTable();
+}
+
+// A table lock drops the records a handler read ahead: a record moved to under the lock is the
+// one another writer stored before it, not the bytes read with its neighbours earlier.
+TEST(DBaseLocks, ATableLockReadsRecordsAgain) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "AHEAD.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x03)));
+  GSO_dBHandler editor(name, true, true, "");
+  GSO_dBaseDBF other(name, true, true, "");
+  editor.GoToRecord(1);
+  ASSERT_TRUE(editor.CacheOn());
+  other.GoToRecord(3);
+  ASSERT_TRUE(other.LockRecord());
+  std::memcpy(other.RecordBuffer() + 1, "changed   ", 10);
+  other.PutRecord(3);
+  other.UnlockTable();
+  ASSERT_TRUE(editor.LockTable());
+  editor.GoToRecord(3);
+  EXPECT_EQ(editor.TextByName("NAME"), "changed");
   editor.UnlockTable();
 }
 
@@ -309,33 +335,59 @@ TEST(DBaseLocks, AFileOpenedAloneOutlivesATruncationBehindItsBack) {
   }
 }
 
-TEST(DBaseLocks, WritersWaitFiveSecondsForALockHeldElsewhere) {
+// A writer waits for a memo or append lock held elsewhere as long as the lock wait says, then
+// gives up naming the file, having written nothing; a lock given up during the wait is its own.
+TEST(DBaseLocks, WritersWaitTheLockWaitForALockHeldElsewhere) {
   TDBaseTestFolder folder;
   const std::string name = folder / "WAIT.DBF";
   ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x83)));
   const std::string memoName = folder / "WAIT.dbt";
   const uint32_t B = 1000000000;  // a table of the Clipper kind appends there
+  const TLockWait wait(300);
+  auto elapsedMs = [](std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 since)
+        .count();
+  };
   {
     TOtherDescriptor other(memoName);
     ASSERT_TRUE(other.Lock(0, 1));
     GSO_dBaseDBF table(name, true, true, "");
-    TCountingSleeper sleeper;
+    const std::string memo = ReadFileBytes(memoName);
     uint32_t block = 0;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.OpenMemo()->WriteMemo("text", block, 4); }),
               "Can not Lock file " + memoName);
-    EXPECT_EQ(sleeper.Waits, 100);
-    EXPECT_EQ(sleeper.Milliseconds, 5000);
+    EXPECT_GE(elapsedMs(start), 300);
+    EXPECT_EQ(ReadFileBytes(memoName), memo);
   }
   {
     TOtherDescriptor other(name);
     ASSERT_TRUE(other.Lock(B, 1));
     GSO_dBaseDBF table(name, true, true, "");
-    const int64_t size = table.FileSize();
-    TCountingSleeper sleeper;
+    const std::string bytes = ReadFileBytes(name);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.AppendRecord(); }), "Can not Lock file " + name);
-    EXPECT_EQ(sleeper.Waits, 100);
-    EXPECT_EQ(table.FileSize(), size) << "nothing written without the append lock";
+    EXPECT_GE(elapsedMs(start), 300);
+    EXPECT_EQ(ReadFileBytes(name), bytes) << "nothing written without the append lock";
     EXPECT_EQ(table.LockCount(), 0);
+  }
+  {
+    const TLockWait longer(60000);
+    auto other = std::make_unique<TOtherDescriptor>(memoName);
+    ASSERT_TRUE(other->Lock(0, 1));
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      other.reset();
+    });
+    GSO_dBaseDBF table(name, true, true, "");
+    uint32_t block = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.OpenMemo()->WriteMemo("text", block, 4); }),
+              "(no exception)");
+    release.join();
+    EXPECT_LT(elapsedMs(start), 30000);
+    EXPECT_GT(block, 0u);
   }
   // DB4Lock's memo lock is two bytes: a lock on its second byte elsewhere blocks it, one on
   // the byte before it does not.
@@ -344,7 +396,6 @@ TEST(DBaseLocks, WritersWaitFiveSecondsForALockHeldElsewhere) {
     ASSERT_TRUE(other.Lock(offset, 1));
     GSO_dBaseDBF table(name, true, true, "");
     table.SetLockProtocol(TgsLokProtocol::DB4Lock);
-    TCountingSleeper sleeper;
     uint32_t block = 0;
     const std::string message =
         MessageOf<ETirvaneError>([&] { table.OpenMemo()->WriteMemo("x", block, 1); });

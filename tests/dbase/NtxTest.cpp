@@ -576,6 +576,30 @@ TEST(DBaseNtx, DamagedFilesAreReported) {
     });
     EXPECT_EQ(message, "Index file T.NTX is corrupted");
   }
+  // A root moved past the end of the second of two files by another writer: the append raises
+  // and leaves the table and both files as they were.
+  TDBaseTestFolder folder;
+  BuildNtx(folder, NtxRows(rows), "NAME", "A.NTX");
+  BuildNtx(folder, NtxRows(rows), "NAME", "B.NTX");
+  const std::string table = ReadFileBytes(folder / "T.DBF"),
+                    first = ReadFileBytes(folder / "A.NTX");
+  std::string second = ReadFileBytes(folder / "B.NTX");
+  {
+    GSO_dBHandler handler(folder / "T.DBF", true, true, "");
+    ASSERT_EQ(handler.OpenIndexFile("A.NTX"), 0);
+    ASSERT_EQ(handler.OpenIndexFile("B.NTX"), 0);
+    PutInt32LE(second.data() + 4, 64 * kNtxPage);
+    SaveBytes(folder / "B.NTX", second);
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+                handler.BlankRecord();
+                handler.PutTextByName("NAME", "K0999");
+                handler.AppendRecord();
+              }),
+              "Index file B.NTX is corrupted");
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "T.DBF"), table);
+  EXPECT_EQ(ReadFileBytes(folder / "A.NTX"), first);
+  EXPECT_EQ(ReadFileBytes(folder / "B.NTX"), second);
 }
 
 }  // namespace

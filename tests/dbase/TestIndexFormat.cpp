@@ -132,6 +132,11 @@ struct TWalk {
   int LeafDepth = -1;
   GSobjIndexKeyData Previous;
   bool HasPrevious = false;
+  // Each level's pages in tree order with their left and right links.
+  struct TLinks {
+    int32_t Page, Left, Right;
+  };
+  std::vector<std::vector<TLinks>> Levels;
 
   // Checks the subtree at page; separator, when given, must equal its last leaf key. The node
   // is read below its parent, standing on the entry that leads to it, as a path reads it.
@@ -139,6 +144,8 @@ struct TWalk {
     GSobjIndexKey node(&Tag, page, parent);
     Tag.ReadNode(page, node);
     const std::string where = "page " + std::to_string(page);
+    if (Levels.size() <= size_t(depth)) Levels.resize(size_t(depth) + 1);
+    Levels[size_t(depth)].push_back({page, node.Left, node.Right});
     if (depth > 0 && node.Count() == 0) Out.Problems.push_back(where + " is empty");
     if (node.IsLeaf()) {
       if (LeafDepth < 0) LeafDepth = depth;
@@ -201,14 +208,27 @@ TTestIndexFormat::TTestIndexFormat() {
 
 TTestIndexFormat::~TTestIndexFormat() { RegisterIndexFormat(".tix", {}); }
 
-TTestIndexContent CheckIndexTree(GSobjIndexTag& tag, int32_t headerRoot, bool rightmostSentinel) {
+TTestIndexContent CheckIndexTree(GSobjIndexTag& tag, int32_t headerRoot, bool rightmostSentinel,
+                                 bool linkedSiblings) {
   tag.ReleaseNodes();
   TTestIndexContent content;
   content.HeaderRoot = headerRoot;
   if (content.HeaderRoot != tag.RootPage()) content.Problems.push_back("header root moved");
-  TWalk walk{tag, content, rightmostSentinel, -1, GSobjIndexKeyData(), false};
+  TWalk walk{tag, content, rightmostSentinel, -1, GSobjIndexKeyData(), false, {}};
   walk.Node(tag.RootPage(), 0, nullptr, nullptr);
   content.Depth = walk.LeafDepth;
+  for (size_t depth = 0; linkedSiblings && depth < walk.Levels.size(); ++depth) {
+    const auto& level = walk.Levels[depth];
+    for (size_t i = 0; i < level.size(); ++i) {
+      const int32_t left = i > 0 ? level[i - 1].Page : -1;
+      const int32_t right = i + 1 < level.size() ? level[i + 1].Page : -1;
+      if (level[i].Left != left || level[i].Right != right)
+        content.Problems.push_back("page " + std::to_string(level[i].Page) + " links " +
+                                   std::to_string(level[i].Left) + " and " +
+                                   std::to_string(level[i].Right) + ", not its neighbours " +
+                                   std::to_string(left) + " and " + std::to_string(right));
+    }
+  }
   return content;
 }
 

@@ -44,7 +44,9 @@ struct TTestIndexContent {
 // unique tags, by record for equal keys where the file says so), every separator equal to its
 // child's last key (but the last entry of interior nodes where the format keeps only a link
 // there), no empty node below the root, leaves at one depth, and headerRoot (the root address
-// the file's header holds) equal to the tag's.
-TTestIndexContent CheckIndexTree(GSobjIndexTag& tag, int32_t headerRoot, bool rightmostSentinel);
+// the file's header holds) equal to the tag's. With linkedSiblings, every level's pages link
+// left and right to their neighbours in tree order and to none at the ends.
+TTestIndexContent CheckIndexTree(GSobjIndexTag& tag, int32_t headerRoot, bool rightmostSentinel,
+                                 bool linkedSiblings = false);
 // The same for the test format, whose header holds the root at offset 4.
 TTestIndexContent CheckTestIndex(GSobjIndexTag& tag);

@@ -1233,7 +1233,13 @@ void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
     memo->ExpandPrintMacros();
     if (memo->AutoWidth) memo->Draw(walk.Measure, 1, 1, 0, 0);
   }
-  walk.Filter.ExportObject(obj);
+  // An object that cannot be laid out or drawn fails the export, named, so that a template's
+  // author can find it.
+  try {
+    walk.Filter.ExportObject(obj);
+  } catch (const Exception& e) {
+    throw Exception(obj->Name() + ": " + e.Message());
+  }
   if (Report && Report->Terminated()) throw EExportTerminated();
 }
 

@@ -373,11 +373,7 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
     SetDrawing(object, std::move(recorded));
     recording.SetWidth(int(std::lround(width * scale)));
     recording.SetHeight(int(std::lround(height * scale)));
-    try {
-      view.Draw(recording.Canvas(), scale, scale, -drawn.Left * scale, -drawn.Top * scale);
-    } catch (const Exception&) {
-      // What was recorded before the failure stays; the export goes on with the other objects.
-    }
+    view.Draw(recording.Canvas(), scale, scale, -drawn.Left * scale, -drawn.Top * scale);
     return;
   }
   auto picture = std::make_unique<TBitmap>();

@@ -724,29 +724,25 @@ std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object, double rowFa
   const std::string size =
       "\\picw" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfPictureFactor)) + "\\pich" +
       RtfNum(RtfRound(double(RtfRound(object.Height)) * RtfPictureFactor));
-  try {
-    if (PictureType == gpBMP) {
-      return "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8" + size + "\\picbmp\\picbpp4\r\n" +
-             RtfHexLines(DibMetafile(*object.Picture())) + "}\\cell}";
-    }
-    // PNG stands for every other type.
-    const auto [format, blip] = PictureType == gpEMF   ? std::pair(gpEMF, "emfblip")
-                                : PictureType == gpJPG ? std::pair(gpJPG, "jpegblip")
-                                                       : std::pair(gpPNG, "pngblip");
-    TMemoryStream stream;
-    SaveGraphicAs(*object.Metafile(), stream, format);
-    // A reader shows a picture of pixels at its own size unless the size it is to take is given:
-    // a barcode, drawn at a finer resolution than its cell, would overflow the cell.
-    const std::string goal =
-        "\\picwgoal" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfCellFactor)) +
-        "\\pichgoal" + RtfNum(RtfRound(double(RtfRound(object.Height)) * rowFactor));
-    return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size + goal +
-           "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip +
-           "\r\n" + RtfHexLines(RtfStreamBytes(stream)) + "}\\cell}";
-  } catch (const Exception&) {
-    // A picture that cannot be drawn leaves its cell empty.
-    return {};
+  if (PictureType == gpBMP) {
+    return "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8" + size + "\\picbmp\\picbpp4\r\n" +
+           RtfHexLines(DibMetafile(*object.Picture())) + "}\\cell}";
   }
+  // PNG stands for every other type. A picture that cannot be drawn fails the export: a
+  // document without it would pass for the whole report.
+  const auto [format, blip] = PictureType == gpEMF   ? std::pair(gpEMF, "emfblip")
+                              : PictureType == gpJPG ? std::pair(gpJPG, "jpegblip")
+                                                     : std::pair(gpPNG, "pngblip");
+  TMemoryStream stream;
+  SaveGraphicAs(*object.Metafile(), stream, format);
+  // A reader shows a picture of pixels at its own size unless the size it is to take is given:
+  // a barcode, drawn at a finer resolution than its cell, would overflow the cell.
+  const std::string goal =
+      "\\picwgoal" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfCellFactor)) +
+      "\\pichgoal" + RtfNum(RtfRound(double(RtfRound(object.Height)) * rowFactor));
+  return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size + goal +
+         "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip +
+         "\r\n" + RtfHexLines(RtfStreamBytes(stream)) + "}\\cell}";
 }
 
 }  // namespace report

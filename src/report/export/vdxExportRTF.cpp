@@ -585,11 +585,14 @@ void TvdxRTFExport::WriteRow(std::string& out, TPassState& state, int r) {
     if (!style || !Admits(object, state.Pass)) continue;
     std::int32_t& marker = FMarkers[size_t(index)];
     if (marker == row + 1) continue;
-    const TvdxFloatRect rect = g.GetObjectRect(object);
-    const long long right = RtfRound((rect.Right - origin) * RtfCellFactor);
+    // The cell's edges are its columns' edges, not the object's own sides, which may lie a little
+    // across an edge merged away: the edges of a row then go rightwards, and a cell merged down
+    // keeps its edges in every row it crosses.
+    const long long right =
+        RtfRound((g.ColumnEdge(placement.Column + placement.ColumnSpan) - origin) * RtfCellFactor);
     const std::string cellx = "\\cltxlrtb\\cellx" + RtfNum(right);
     if (marker != -1 && placement.RowSpan == 1) continue;
-    const long long left = RtfRound((rect.Left - origin) * RtfCellFactor);
+    const long long left = RtfRound((g.ColumnEdge(placement.Column) - origin) * RtfCellFactor);
     if (left > rowEnd) {
       header += "\\cltxlrtb\\cellx" + RtfNum(left);
       cells += emptyCell;

@@ -13,11 +13,15 @@
 // band, and the clearing of that template which the next job starts with, beside the same with
 // 4,000: no outside program does this work, so the peer is our own smaller run, and the time per
 // object of both shows whether the work grows with the objects or with their square; a run of
-// 80,000, whose band no longer fits a page, is set beside the 40,000 the same way; "objects N"
-// runs N objects alone. The job's time holds the polling pass's wait for the tables to settle,
-// the same at both sizes; its processor time, printed beside it, holds only the work. "memo" runs
-// jobs of a template whose one memo, in a band split over pages, holds a text of 1, 5 and 15 MB
-// beside peers/memo_job.py (python3-reportlab wrapping the same text, read from the same
+// 80,000, whose band no longer fits a page, is set beside the 40,000 the same way, and 40,000
+// memos stacked at one place beside 4,000; "objects N" ("stacked N") runs N objects alone. The
+// job's time holds the polling pass's wait for the tables to settle, the same at both sizes; its
+// processor time, printed beside it, holds only the work, and "work_seconds" the time from the
+// claim of the tables on, without the wait. "I" alone starts the printing tests' print server and
+// runs 100,000 rows printed on its queue "pdf" beside the same exported as a PDF, twice in turn:
+// the time up to the pages handed to the server, processor time and peak memory of each. "memo"
+// runs jobs of a template whose one memo, in a band split over pages, holds a text of 1, 5 and 15
+// MB beside peers/memo_job.py (python3-reportlab wrapping the same text, read from the same
 // template, to pages of the same width and writing them as a PDF), and a job of a memo of 1 KB,
 // whose peak stands for the process's baseline; it prints the time, the pages, and the peak
 // memory over the baseline as a multiple of the text; "memo BYTES" runs one size alone.
@@ -25,7 +29,8 @@
 // (the peer still writes every line). "E" or "W" before the other arguments makes the jobs Excel
 // or RTF jobs of the same report; "E" or "W" alone runs 100,000 and 1,000,000 rows of that kind,
 // each in a process of its own, beside the PDF job of the same rows as the peer, and prints the
-// growth of the peak from the one to the other. Run by hand; no test asserts on it.
+// growth of the peak from the one to the other; "I ROWS" runs one printed job. Run by hand; no test
+// asserts on it.
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

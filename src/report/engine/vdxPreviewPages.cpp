@@ -1217,11 +1217,15 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
   } else {
     if (FReuseObjects) KeepObjects(page);
     ClearPageCache();
-    // The page is read once: with the file cache it is let go again (SwapOutExportedPages). The
-    // walk changes no page element: one read back from the file is still there as it was.
-    if (readBack && Report && Report->EngineOptions()->UseFileCache && index < GetPageCount())
-      PageDocument.UnloadItem(PagesElement().Items(index));
+    UnloadReadPage(index, readBack);
   }
+}
+
+// The page is read once: it is let go again (SwapOutExportedPages). A walk changes no page
+// element: one read back from the file is still there as it was.
+void TvdxPreviewPages::UnloadReadPage(int index, bool readBack) {
+  if (readBack && Report && Report->EngineOptions()->UseFileCache && index < GetPageCount())
+    PageDocument.UnloadItem(PagesElement().Items(index));
 }
 
 void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {

@@ -590,6 +590,10 @@ void TvdxRTFExport::WriteRow(std::string& out, TPassState& state, int r) {
     // keeps its edges in every row it crosses.
     const long long right =
         RtfRound((g.ColumnEdge(placement.Column + placement.ColumnSpan) - origin) * RtfCellFactor);
+    // The table starts at the page's margin: a cell wholly left of it (a strip of the margin that
+    // the page's background or a barcode's outer digit reaches into) has no place in a row, in
+    // any row it crosses.
+    if (right <= 0) continue;
     const std::string cellx = "\\cltxlrtb\\cellx" + RtfNum(right);
     if (marker != -1 && placement.RowSpan == 1) continue;
     const long long left = RtfRound((g.ColumnEdge(placement.Column) - origin) * RtfCellFactor);

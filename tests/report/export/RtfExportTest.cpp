@@ -679,18 +679,20 @@ TEST_F(RtfTest, AnObliqueMemoIsAPictureOfItsWholeText) {
   EXPECT_GT(bottom - top, 0.9 * slant) << ink.str();
 }
 
-// A label row: two memos on its first line, an EAN-13 and a Code 128 below, the first reaching
-// left of the row's start by its outer digit and the second under both memos. Every row's cell
-// edges go rightwards, a merge goes on only under a cell of the same edges, and LibreOffice shows
-// both memos whole and both codes readable.
+// A label row on a page with margins: two memos on its first line, an EAN-13 and a Code 128
+// below, the first reaching left of the memos by its outer digit and the second under both memos;
+// the page's background reaches into the margin left of the table. Every row's cell edges go
+// rightwards from the margin, a merge goes on only under a cell of the same edges, and
+// LibreOffice shows both memos whole and both codes readable.
 TEST_F(RtfTest, ALabelRowWithTwoBarcodesUnderTwoMemosIsAWellFormedTable) {
   TvdxReportPage& page = R.AddTemplatePage();
+  page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 10;
   auto& band = R.AddBand<TvdxMasterData>(page, 0, 140);
   R.AddMemo(band, 0, 0, 300, 24, u"Tecido de algod\u00E3o cru");
   R.AddMemo(band, 300, 0, 200, 24, u"EAN 7891234567895");
   auto* ean = new TvdxBarCodeView(&band);
   ean->CreateUniqueName();
-  ean->SetBounds(0, 24, 120, 80);
+  ean->SetBounds(10, 24, 120, 80);
   ean->BarType = bcCodeEAN13;
   ean->Text = "7891234567895";
   auto* code128 = new TvdxBarCodeView(&band);

@@ -13,11 +13,15 @@
 // band, and the clearing of that template which the next job starts with, beside the same with
 // 4,000: no outside program does this work, so the peer is our own smaller run, and the time per
 // object of both shows whether the work grows with the objects or with their square; a run of
-// 80,000, whose band no longer fits a page, is set beside the 40,000 the same way; "objects N"
-// runs N objects alone. The job's time holds the polling pass's wait for the tables to settle,
-// the same at both sizes; its processor time, printed beside it, holds only the work. "memo" runs
-// jobs of a template whose one memo, in a band split over pages, holds a text of 1, 5 and 15 MB
-// beside peers/memo_job.py (python3-reportlab wrapping the same text, read from the same
+// 80,000, whose band no longer fits a page, is set beside the 40,000 the same way, and 40,000
+// memos stacked at one place beside 4,000; "objects N" ("stacked N") runs N objects alone. The
+// job's time holds the polling pass's wait for the tables to settle, the same at both sizes; its
+// processor time, printed beside it, holds only the work, and "work_seconds" the time from the
+// claim of the tables on, without the wait. "I" alone starts the printing tests' print server and
+// runs 100,000 rows printed on its queue "pdf" beside the same exported as a PDF, twice in turn:
+// the time up to the pages handed to the server, processor time and peak memory of each. "memo"
+// runs jobs of a template whose one memo, in a band split over pages, holds a text of 1, 5 and 15
+// MB beside peers/memo_job.py (python3-reportlab wrapping the same text, read from the same
 // template, to pages of the same width and writing them as a PDF), and a job of a memo of 1 KB,
 // whose peak stands for the process's baseline; it prints the time, the pages, and the peak
 // memory over the baseline as a multiple of the text; "memo BYTES" runs one size alone.
@@ -25,7 +29,9 @@
 // (the peer still writes every line). "E" or "W" before the other arguments makes the jobs Excel
 // or RTF jobs of the same report; "E" or "W" alone runs 100,000 and 1,000,000 rows of that kind,
 // each in a process of its own, beside the PDF job of the same rows as the peer, and prints the
-// growth of the peak from the one to the other. Run by hand; no test asserts on it.
+// growth of the peak from the one to the other; "I ROWS" runs one printed job. Run by hand; no test
+// asserts on it.
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +46,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "ChildFigures.h"
@@ -98,8 +105,9 @@ bool WriteHeader(const fs::path& file, const fs::path& detail, const fs::path& m
                   {"TIPO_EXP", 'C', 1},
                   {"SAIDA_EXP", 'C', 200},
                   {"NOM_IMPWIN", 'C', 40}};
-  table.Rows = {
-      {detail.filename().string(), model.string(), std::string(1, kind), output.string(), ""}};
+  // A job of kind 'I' prints on the print server's queue "pdf".
+  table.Rows = {{detail.filename().string(), model.string(), std::string(1, kind),
+                 kind == 'I' ? "" : output.string(), kind == 'I' ? "pdf" : ""}};
   return WriteDbfFixture(file.string(), table);
 }
 
@@ -184,15 +192,29 @@ private:
 };
 
 // That many memos in rows of 200 across one data band over the item rows, a tenth of them
-// showing a field. The objects are named on a page outside the report, which joins it at the end: a name
-// given inside a report is checked against every object of it.
+// showing a field; stacked, that many memos of 10 x 10 holding "x", all at the top left corner of
+// the report's title. The objects are named on a page outside the report, which joins it at the
+// end: a name given inside a report is checked against every object of it.
 class TModeloLargo {
 public:
-  TModeloLargo(TFPrincipal& form, int objects) {
+  TModeloLargo(TFPrincipal& form, int objects, bool stacked) {
     FReport.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset);
     FReport.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset2);
     auto* page = new TvdxReportPage(nullptr);
     page->SetName("Page1");
+    if (stacked) {
+      auto* title = new TvdxReportTitle(page);
+      title->SetName("ReportTitle1");
+      title->SetBounds(0, 20, 718, 20);
+      for (int i = 0; i < objects; ++i) {
+        auto* memo = new TvdxMemoView(title);
+        memo->SetName("Memo" + std::to_string(i + 1));
+        memo->SetBounds(0, 0, 10, 10);
+        memo->SetText(u"x");
+      }
+      page->SetParent(&FReport);
+      return;
+    }
     auto* band = new TvdxMasterData(page);
     band->SetName("MasterData1");
     band->SetDataSet(form.Trabalhos().Relatorio().vdxDBDataset2);
@@ -294,10 +316,55 @@ const char* OutputName(char kind) {
   return kind == 'E' ? "report.xls" : kind == 'W' ? "report.rtf" : "report.pdf";
 }
 
+// When the polling pass claims the header table by renaming it: the job's work starts there,
+// after the pass's wait for the tables to settle. A thread blocked on the folder's events costs
+// the job no processor time.
+class TClaimWatch {
+public:
+  explicit TClaimWatch(const fs::path& inbox)
+      : FEvents(inotify_init1(IN_CLOEXEC)),
+        FWatch(inotify_add_watch(FEvents, inbox.c_str(), IN_MOVED_FROM)),
+        FThread([this] { Watch(); }) {}
+  ~TClaimWatch() { Stop(); }
+
+  // The moment of the claim; the time of the call when none was seen.
+  std::chrono::steady_clock::time_point Stop() {
+    if (FThread.joinable()) {
+      // Removing the watch wakes the thread with its last event.
+      inotify_rm_watch(FEvents, FWatch);
+      FThread.join();
+      close(FEvents);
+    }
+    return FClaimed.value_or(std::chrono::steady_clock::now());
+  }
+
+private:
+  void Watch() {
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+      const ssize_t read = ::read(FEvents, events, sizeof events);
+      if (read <= 0) return;
+      for (char* at = events; at < events + read;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->mask & IN_IGNORED) return;
+        if (!FClaimed && event->len > 0 && std::string_view(event->name) == "_rel1.dbf")
+          FClaimed = std::chrono::steady_clock::now();
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+  }
+
+  int FEvents;
+  int FWatch;
+  std::optional<std::chrono::steady_clock::time_point> FClaimed;
+  std::thread FThread;
+};
+
 // One job of kind of the given number of item rows, over the orders report or, with objects, the
-// template of that many memos; prints its figures as one line of key=value pairs (the output's
-// size as pdf).
-int RunJob(int rows, int objects, char kind, char* program, const fs::path& root) {
+// template of that many memos (stacked at one place with stacked); prints its figures as one line
+// of key=value pairs (the output's size as pdf, none for a printed job): seconds from the pass's
+// start, work_seconds from the claim of the tables, which ends the wait for them to settle.
+int RunJob(int rows, int objects, bool stacked, char kind, char* program, const fs::path& root) {
   int qtArgc = 1;
   char* qtArgv[] = {program, nullptr};
   TApplication application(qtArgc, qtArgv, true);
@@ -306,6 +373,7 @@ int RunJob(int rows, int objects, char kind, char* program, const fs::path& root
   if (!WriteTables(root / "inbox", rows, pdf, kind)) return 1;
   int failed = 0;
   double seconds = 0;
+  double workSeconds = 0;
   double cpuSeconds = 0;
   double clearSeconds = 0;
   {
@@ -313,13 +381,16 @@ int RunJob(int rows, int objects, char kind, char* program, const fs::path& root
     TFPrincipal form(nullptr, exe.string());
     form.LigaDados(dm);
     if (objects > 0)
-      TModeloLargo(form, objects).Save(root / "inbox" / "modelo.vd3");
+      TModeloLargo(form, objects, stacked).Save(root / "inbox" / "modelo.vd3");
     else
       TModelo(form).Save(root / "inbox" / "modelo.vd3");
+    TClaimWatch claim(root / "inbox");
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = CpuSeconds();
     failed = form.RunOnce();
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    seconds = std::chrono::duration<double>(end - start).count();
+    workSeconds = std::chrono::duration<double>(end - claim.Stop()).count();
     cpuSeconds = CpuSeconds() - cpuStart;
     // The next job's template clears this one first.
     const auto clearStart = std::chrono::steady_clock::now();
@@ -331,11 +402,12 @@ int RunJob(int rows, int objects, char kind, char* program, const fs::path& root
   getrusage(RUSAGE_SELF, &usage);
   const long long bytes = fs::exists(pdf) ? static_cast<long long>(fs::file_size(pdf)) : 0;
   std::printf(
-      "rows=%d objects=%d seconds=%.3f cpu_seconds=%.3f clear_seconds=%.3f pdf=%lld peak_kib=%ld "
-      "failed=%d\n",
-      rows, objects, seconds, cpuSeconds, clearSeconds, bytes, usage.ru_maxrss, failed);
+      "rows=%d objects=%d seconds=%.3f work_seconds=%.3f cpu_seconds=%.3f clear_seconds=%.3f "
+      "pdf=%lld peak_kib=%ld failed=%d\n",
+      rows, objects, seconds, workSeconds, cpuSeconds, clearSeconds, bytes, usage.ru_maxrss,
+      failed);
   std::fflush(stdout);
-  return failed == 0 && bytes > 0 ? 0 : 1;
+  return failed == 0 && (bytes > 0 || kind == 'I') ? 0 : 1;
 }
 
 // One job of the memo template with a text of that many bytes; prints its figures as one line of
@@ -378,10 +450,16 @@ int RunMemoJob(size_t bytes, bool box, char* program, const fs::path& root) {
 }
 
 double Rate(const TFigures& f) { return f.at("rows") / f.at("seconds"); }
+// The job's time without the pass's wait for its tables to settle; the peer waits for nothing.
+double WorkSeconds(const TFigures& f) {
+  return f.count("work_seconds") ? f.at("work_seconds") : f.at("seconds");
+}
+double WorkRate(const TFigures& f) { return f.at("rows") / WorkSeconds(f); }
 double PeakMiB(const TFigures& f) { return f.at("peak_kib") / 1024; }
 
 void Print(const char* who, const TFigures& f) {
-  std::printf("%-5s %7.0f %10.0f %10.1f %9.1f\n", who, f.at("rows"), Rate(f), f.at("pdf") / 1024,
+  std::printf("%-5s %7.0f %9.3f %9.3f %10.0f %10.0f %10.1f %9.1f\n", who, f.at("rows"),
+              f.at("seconds"), WorkSeconds(f), Rate(f), WorkRate(f), f.at("pdf") / 1024,
               PeakMiB(f));
 }
 
@@ -391,11 +469,13 @@ fs::path NewFolder(const char* name) {
 }
 
 // Each row count is run times over, ours and the peer's in turn, so that both meet the same load;
-// the ratios compare the best run of each.
+// the ratios compare the best run of each (ours by the job's work), with the wait for the tables
+// to settle and without it.
 int Compare(const char* program, const std::vector<int>& counts, int times) {
   int status = 0;
   std::map<int, TFigures> ourRuns;
-  std::printf("%-5s %7s %10s %10s %9s\n", "who", "rows", "rows/s", "PDF KiB", "peak MiB");
+  std::printf("%-5s %7s %9s %9s %10s %10s %10s %9s\n", "who", "rows", "seconds", "work s", "rows/s",
+              "work/s", "PDF KiB", "peak MiB");
   for (int rows : counts) {
     std::optional<TFigures> ours;
     std::optional<TFigures> peer;
@@ -408,7 +488,7 @@ int Compare(const char* program, const std::vector<int>& counts, int times) {
         Print("ours", *our);
       else
         status = 1, std::printf("ours  %7d failed\n", rows);
-      if (our && (!ours || Rate(*our) > Rate(*ours))) ours = our;
+      if (our && (!ours || WorkRate(*our) > WorkRate(*ours))) ours = our;
       // The peer reads the same tables, written again since the job deleted them.
       const fs::path inbox = folder / "inbox";
       fs::create_directories(inbox);
@@ -429,53 +509,69 @@ int Compare(const char* program, const std::vector<int>& counts, int times) {
     }
     if (ours) ourRuns[rows] = *ours;
     if (ours && peer)
-      std::printf("ours/peer%s: speed %.1f x (target 10 x), PDF bytes %.2f x, peak memory %.2f x\n",
-                  times > 1 ? " (best runs)" : "", Rate(*ours) / Rate(*peer),
-                  ours->at("pdf") / peer->at("pdf"), PeakMiB(*ours) / PeakMiB(*peer));
+      std::printf(
+          "ours/peer%s: speed %.1f x with the settle wait (%.3f s of it), %.1f x on the job's work "
+          "(target 10 x on the work), PDF bytes %.2f x, peak memory %.2f x\n",
+          times > 1 ? " (best runs)" : "", Rate(*ours) / Rate(*peer),
+          ours->at("seconds") - WorkSeconds(*ours), WorkRate(*ours) / Rate(*peer),
+          ours->at("pdf") / peer->at("pdf"), PeakMiB(*ours) / PeakMiB(*peer));
   }
   if (ourRuns.count(100000))
     std::printf("peak at 100,000 rows: %.1f MiB (target under 100)\n", PeakMiB(ourRuns[100000]));
   return status;
 }
 
-// The job of many objects at 4,000, 40,000 and 80,000, each in a process of its own, twice in turn;
-// the best runs are compared per object.
+// The job of many objects spread at 4,000, 40,000 and 80,000 and stacked at 4,000 and 40,000, each
+// in a process of its own, twice in turn; the best runs are compared per object.
 int CompareObjects(const char* program) {
-  std::map<int, TFigures> best;
-  std::printf("%-8s %10s %12s %10s %12s %10s %10s %9s\n", "objects", "seconds", "us/object",
-              "CPU s", "CPU us/obj", "cleared s", "PDF KiB", "peak MiB");
+  std::map<std::pair<std::string, int>, TFigures> runs;
+  std::printf("%-8s %-8s %10s %12s %10s %12s %10s %10s %9s\n", "layout", "objects", "seconds",
+              "us/object", "CPU s", "CPU us/obj", "cleared s", "PDF KiB", "peak MiB");
+  const std::pair<const char*, int> jobs[] = {{"objects", 4000},
+                                              {"objects", 40000},
+                                              {"objects", 80000},
+                                              {"stacked", 4000},
+                                              {"stacked", 40000}};
   for (int run = 0; run < 2; ++run)
-    for (int objects : {4000, 40000, 80000}) {
+    for (const auto& [layout, objects] : jobs) {
       const fs::path folder = NewFolder("bench-report-job");
       const std::optional<TFigures> our =
-          ChildFigures("'" + std::string(program) + "' objects " + std::to_string(objects) + " '" +
-                           folder.string() + "'",
+          ChildFigures("'" + std::string(program) + "' " + layout + " " + std::to_string(objects) +
+                           " '" + folder.string() + "'",
                        "rows");
       fs::remove_all(folder);
       if (!our) {
-        std::printf("%-8d failed\n", objects);
+        std::printf("%-8s %-8d failed\n", layout, objects);
         return 1;
       }
-      std::printf("%-8d %10.3f %12.1f %10.3f %12.1f %10.3f %10.1f %9.1f\n", objects,
+      std::printf("%-8s %-8d %10.3f %12.1f %10.3f %12.1f %10.3f %10.1f %9.1f\n", layout, objects,
                   our->at("seconds"), our->at("seconds") / objects * 1e6, our->at("cpu_seconds"),
                   our->at("cpu_seconds") / objects * 1e6, our->at("clear_seconds"),
                   our->at("pdf") / 1024, PeakMiB(*our));
-      if (!best.count(objects) || our->at("seconds") < best[objects].at("seconds"))
-        best[objects] = *our;
+      TFigures& best = runs[{layout, objects}];
+      if (best.empty() || our->at("seconds") < best.at("seconds")) best = *our;
     }
+  const auto best = [&runs](int objects) -> TFigures& { return runs[{"objects", objects}]; };
   std::printf(
       "no outside program prints such a template: 40,000 objects beside our 4,000 (best "
       "runs): %.1f x the job's time, %.1f x its processor time and %.1f x the clearing's for "
       "10 x the objects (linear: about 10)\n",
-      best[40000].at("seconds") / best[4000].at("seconds"),
-      best[40000].at("cpu_seconds") / best[4000].at("cpu_seconds"),
-      best[40000].at("clear_seconds") / std::max(best[4000].at("clear_seconds"), 1e-6));
+      best(40000).at("seconds") / best(4000).at("seconds"),
+      best(40000).at("cpu_seconds") / best(4000).at("cpu_seconds"),
+      best(40000).at("clear_seconds") / std::max(best(4000).at("clear_seconds"), 1e-6));
   std::printf(
       "80,000 objects beside our 40,000: %.1f x the job's time, %.1f x its processor time and "
       "%.1f x the clearing's for 2 x the objects (linear: about 2)\n",
-      best[80000].at("seconds") / best[40000].at("seconds"),
-      best[80000].at("cpu_seconds") / best[40000].at("cpu_seconds"),
-      best[80000].at("clear_seconds") / std::max(best[40000].at("clear_seconds"), 1e-6));
+      best(80000).at("seconds") / best(40000).at("seconds"),
+      best(80000).at("cpu_seconds") / best(40000).at("cpu_seconds"),
+      best(80000).at("clear_seconds") / std::max(best(40000).at("clear_seconds"), 1e-6));
+  const TFigures& few = runs[{"stacked", 4000}];
+  const TFigures& many = runs[{"stacked", 40000}];
+  std::printf(
+      "40,000 objects stacked at one place beside 4,000: %.1f x the job's time, %.1f x its "
+      "processor time and %.1f x the clearing's for 10 x the objects (linear: about 10)\n",
+      many.at("seconds") / few.at("seconds"), many.at("cpu_seconds") / few.at("cpu_seconds"),
+      many.at("clear_seconds") / std::max(few.at("clear_seconds"), 1e-6));
   return 0;
 }
 
@@ -564,14 +660,84 @@ int CompareKind(const char* program, char kind) {
   return 0;
 }
 
+// The private print server of the printing tests, started in a folder of its own for as long as
+// the object lives; the jobs run here and in the processes started meanwhile print there.
+class TPrintServer {
+public:
+  TPrintServer() : FFolder(NewFolder("bench-print-server")) {
+    if (std::system(
+            ("bash " QUELVIMO_CUPS_TEST_SERVER " start '" + FFolder.string() + "/cups'").c_str()) !=
+        0)
+      return;
+    std::ifstream server(FFolder / "cups" / "server");
+    std::string address;
+    if (!std::getline(server, address)) return;
+    setenv("CUPS_SERVER", address.c_str(), 1);
+    unsetenv("PRINTER");
+    unsetenv("LPDEST");
+    FRunning = true;
+  }
+  ~TPrintServer() {
+    std::system(
+        ("bash " QUELVIMO_CUPS_TEST_SERVER " stop '" + FFolder.string() + "/cups'").c_str());
+    fs::remove_all(FFolder);
+  }
+  bool Running() const { return FRunning; }
+
+private:
+  fs::path FFolder;
+  bool FRunning = false;
+};
+
+// A report of rows printed on the print server's queue beside the same exported as a PDF, each in
+// a process of its own, in turn times over: the job's time up to its pages handed to the server
+// (the server's filters are not the service's) without the wait for the tables to settle, its
+// processor time and peak memory, and the ratios of the best runs of each.
+int ComparePrint(const char* program, int rows, int times) {
+  TPrintServer server;
+  if (!server.Running()) {
+    std::printf("the print server did not start\n");
+    return 1;
+  }
+  std::map<char, TFigures> best;
+  std::printf("%-6s %8s %9s %9s %9s %9s\n", "job", "rows", "seconds", "work s", "CPU s",
+              "peak MiB");
+  for (int run = 0; run < times; ++run)
+    for (char job : {'I', 'P'}) {
+      const fs::path folder = NewFolder("bench-report-job");
+      const std::optional<TFigures> figures =
+          ChildFigures("'" + std::string(program) + "' " + job + " " + std::to_string(rows) + " '" +
+                           folder.string() + "'",
+                       "rows");
+      fs::remove_all(folder);
+      const char* name = job == 'I' ? "print" : "export";
+      if (!figures) {
+        std::printf("%-6s %8d failed\n", name, rows);
+        return 1;
+      }
+      std::printf("%-6s %8d %9.3f %9.3f %9.3f %9.1f\n", name, rows, figures->at("seconds"),
+                  WorkSeconds(*figures), figures->at("cpu_seconds"), PeakMiB(*figures));
+      if (!best.count(job) || WorkSeconds(*figures) < WorkSeconds(best[job])) best[job] = *figures;
+    }
+  std::printf(
+      "printed beside exported (best runs): %.2f x the job's work, %.2f x its processor time, "
+      "%.2f x the peak memory (target at most 1.5 x)\n",
+      WorkSeconds(best['I']) / WorkSeconds(best['P']),
+      best['I'].at("cpu_seconds") / best['P'].at("cpu_seconds"),
+      PeakMiB(best['I']) / PeakMiB(best['P']));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A job kind first: the rest of the arguments run jobs of that kind.
   char kind = 'P';
-  if (argc > 1 && (std::string_view(argv[1]) == "E" || std::string_view(argv[1]) == "W")) {
+  if (argc > 1 && (std::string_view(argv[1]) == "E" || std::string_view(argv[1]) == "W" ||
+                   std::string_view(argv[1]) == "I")) {
     kind = argv[1][0];
-    if (argc == 2) return CompareKind(argv[0], kind);
+    if (argc == 2)
+      return kind == 'I' ? ComparePrint(argv[0], 100000, 2) : CompareKind(argv[0], kind);
   }
   if (argc > 2 && std::string_view(argv[1]).size() == 1 && kind == argv[1][0]) {
     argv[1] = argv[0];
@@ -586,7 +752,8 @@ int main(int argc, char** argv) {
   if (mode == "compare" && argc > 2)
     return Compare(argv[0], {std::max(1, std::atoi(argv[2]))},
                    argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
-  const bool objects = mode == "objects";
+  const bool stacked = mode == "stacked";
+  const bool objects = mode == "objects" || stacked;
   const int first = objects || memo ? 2 : 1;
   const fs::path root =
       argc > first + 1 ? fs::path(argv[first + 1]) : NewFolder("bench-report-job");
@@ -594,8 +761,8 @@ int main(int argc, char** argv) {
   StartUp();
   const int count = std::max(1, std::atoi(argv[first]));
   const int status = memo      ? RunMemoJob(size_t(count), mode == "memo-box", argv[0], root)
-                     : objects ? RunJob(1, count, kind, argv[0], root)
-                               : RunJob(count, 0, kind, argv[0], root);
+                     : objects ? RunJob(1, count, stacked, kind, argv[0], root)
+                               : RunJob(count, 0, false, kind, argv[0], root);
   ShutDown();
   if (argc <= first + 1) fs::remove_all(root);
   return status;

@@ -22,6 +22,7 @@
 #include "PacoteBoleto.h"
 #include "ServiceSandbox.h"
 #include "dbase/TirvaneDataSet.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
@@ -30,6 +31,7 @@
 #include "report/export/vdxExportPDF.h"
 #include "report/export/vdxExportRTF.h"
 #include "report/model/gui/vdxClass_Dialog.h"
+#include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
@@ -838,6 +840,74 @@ TEST_F(RelatorioJob, AHeadlessServiceWithoutItsWindowModuleFailsTheJobThatNeedsI
   EXPECT_TRUE(Contains(log, "/" + modulo + " could not be loaded: ")) << log;
   EXPECT_TRUE(Contains(log, " _rel1.dbf: arquivo guardado como ")) << log;
   EXPECT_FALSE(TServiceSandbox::Exists(Saida + "dialogo.pdf")) << log;
+}
+
+// A template whose title holds a picture, a barcode and a memo turned by 45 degrees: what every
+// output kind draws.
+void GravaModeloComFiguras(TFPrincipal& form, const std::string& arquivo) {
+  TvdxReport modelo(nullptr);
+  modelo.DataSets()->Add(form.Trabalhos().Relatorio().vdxDBDataset);
+  auto* page = new TvdxReportPage(&modelo);
+  page->CreateUniqueName();
+  auto* titulo = new TvdxReportTitle(page);
+  titulo->CreateUniqueName();
+  titulo->SetBounds(0, 20, page->Width(), 200);
+  TBitmap logo;
+  logo.SetSize(16, 16);
+  logo.Canvas().Brush().SetColor(clBlue);
+  logo.Canvas().FillRect({0, 0, 16, 16});
+  auto* figura = new TvdxPictureView(titulo);
+  figura->SetName("Logo");
+  figura->SetBounds(0, 0, 16, 16);
+  figura->Picture()->SetGraphic(&logo);
+  auto* codigo = new TvdxBarCodeView(titulo);
+  codigo->SetName("Codigo");
+  codigo->SetBounds(40, 0, 120, 60);
+  auto* carimbo = new TvdxMemoView(titulo);
+  carimbo->SetName("Carimbo");
+  carimbo->SetBounds(200, 0, 250, 180);
+  carimbo->SetRotation(45);
+  carimbo->SetText(u"PAGO");
+  auto* mestre = new TvdxMasterData(page);
+  mestre->CreateUniqueName();
+  mestre->SetBounds(0, 240, page->Width(), 20);
+  mestre->SetDataSet(form.Trabalhos().Relatorio().vdxDBDataset);
+  auto* memo = new TvdxMemoView(mestre);
+  memo->CreateUniqueName();
+  memo->SetBounds(0, 0, 300, 20);
+  memo->SetText(u"[vdxDBDataset1.\"TITULO\"]");
+  modelo.SaveToFile(arquivo);
+}
+
+// Without its window side's module nothing can draw the pictures: a job of every kind fails,
+// keeps its tables and writes no output, rather than passing a document without them for the
+// whole report.
+TEST_F(RelatorioJob, WithoutItsWindowModuleAReportWithPicturesFailsInEveryKind) {
+  Box.PlaceExecutable(false);
+  {
+    auto form = Form();
+    GravaModeloComFiguras(*form, Modelo);
+  }
+  const std::pair<const char*, const char*> tipos[] = {
+      {"P", "figuras.pdf"}, {"W", "figuras.rtf"}, {"E", "figuras.xls"}};
+  for (const auto& [tipo, arquivo] : tipos) {
+    SCOPED_TRACE(tipo);
+    Deposita("_rel1.dbf", {tipo, Saida + arquivo});
+    std::string log;
+    EXPECT_EQ(Box.RunService("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                             "--headless --once", log),
+              1)
+        << log;
+    EXPECT_TRUE(Contains(log, "This program has no painting backend")) << log;
+    EXPECT_TRUE(Contains(log, " _rel1.dbf: arquivo guardado como ")) << log;
+    EXPECT_FALSE(Contains(log, "relat\xC3\xB3rio gravado")) << log;
+    EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf")) << log;
+    EXPECT_FALSE(TServiceSandbox::Exists(Saida + arquivo)) << log;
+    for (const auto& entry : fs::directory_iterator(Saida))
+      ADD_FAILURE() << "left in the output folder: " << entry.path();
+    for (const auto& entry : fs::directory_iterator(Box.Inbox))
+      if (entry.path().filename().string().starts_with("_err_")) fs::remove(entry.path());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

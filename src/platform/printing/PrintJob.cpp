@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "platform/graphics/CanvasDevices.h"
 #include "platform/printing/CupsLibrary.h"
@@ -56,21 +57,31 @@ struct THttpConnection {
       Format(printtext::JobNotSettled, {job, std::string(Cups().cupsLastErrorString())}));
 }
 
+// A document's bytes from where they lie, into buffer up to size at a time; 0 at their end.
+using TDocumentReader = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+TDocumentReader ReaderOf(std::string_view data) {
+  return [data](char* buffer, std::size_t size) mutable {
+    size = std::min(size, data.size());
+    std::memcpy(buffer, data.data(), size);
+    data.remove_prefix(size);
+    return size;
+  };
+}
+
 bool StreamDocument(http_t* http, const std::string& printer, int job, const std::string& title,
-                    const char* format, std::string_view data) {
+                    const char* format, const TDocumentReader& read) {
   if (Cups().cupsStartDocument(http, printer.c_str(), job, title.c_str(), format, 1) !=
       HTTP_STATUS_CONTINUE)
     return false;
-  for (std::size_t at = 0; at < data.size(); at += JobWriteChunk) {
-    const std::size_t size = std::min(JobWriteChunk, data.size() - at);
-    if (Cups().cupsWriteRequestData(http, data.data() + at, size) != HTTP_STATUS_CONTINUE)
-      return false;
-  }
+  std::vector<char> chunk(JobWriteChunk);
+  for (std::size_t size; (size = read(chunk.data(), chunk.size())) > 0;)
+    if (Cups().cupsWriteRequestData(http, chunk.data(), size) != HTTP_STATUS_CONTINUE) return false;
   return Cups().cupsFinishDocument(http, printer.c_str()) <= IPP_STATUS_OK_CONFLICTING;
 }
 
 int SendPrintJob(const std::string& printerName, std::string_view title, const char* format,
-                 std::string_view data, const TCupsOptions& options,
+                 const TDocumentReader& data, const TCupsOptions& options,
                  const std::function<void(int job)>& created = nullptr) {
   const std::string printer = AnsiToUtf8(printerName), name = AnsiToUtf8(title);
   // Created unconnected, so that a failed connection leaves its reason in the connection.
@@ -139,7 +150,7 @@ TPdfPageLayout PageLayoutOf(const TPageMetrics& m, bool landscape) {
 }  // namespace
 
 int PrintRaw(const std::string& printerName, std::string_view title, std::string_view data) {
-  return SendPrintJob(printerName, title, CUPS_FORMAT_RAW, data, TCupsOptions());
+  return SendPrintJob(printerName, title, CUPS_FORMAT_RAW, ReaderOf(data), TCupsOptions());
 }
 
 // The text filter takes characters per inch; the widest printable line of the papers in use
@@ -154,7 +165,7 @@ int PrintText(const std::string& printerName, std::string_view title, std::strin
   options.Add("page-left", "18");
   options.Add("page-right", "18");
   options.Add("wrap", "false");
-  return SendPrintJob(printerName, title, "text/plain", text, options);
+  return SendPrintJob(printerName, title, "text/plain", ReaderOf(text), options);
 }
 
 struct TPrintJob::TImpl {
@@ -163,11 +174,10 @@ struct TPrintJob::TImpl {
     if (!FileName.empty()) DeleteFile(FileName);
   }
 
-  // Ends the painting, which completes the PDF file, and reads the file into document.
-  void Finish(TMemoryStream& document) {
+  // Ends the painting, which completes the PDF file.
+  void Finish() {
     if (!Pages) throw EPrinter(printtext::NotPrinting);
     Pages.reset();
-    document.LoadFromFile(FileName);
   }
 
   TPrinterCapabilities Printer;
@@ -212,21 +222,25 @@ void TPrintJob::NewPage() {
   ++FImpl->Page;
 }
 
+// The file goes to the server a chunk at a time: a long report's document is never held whole.
 int TPrintJob::EndDoc(const std::function<void(int job)>& created) {
   TImpl& job = *FImpl;
-  TMemoryStream document;
-  job.Finish(document);
+  job.Finish();
+  TFileStream document(job.FileName, fmOpenRead | fmShareDenyWrite);
   TCupsOptions options;
   AddPageJobOptions(job.Printer, job.Mode, options);
-  return SendPrintJob(job.Printer.PrinterName, job.Title, CUPS_FORMAT_PDF,
-                      std::string_view(reinterpret_cast<const char*>(document.Memory()),
-                                       std::size_t(document.Size())),
-                      options, created);
+  return SendPrintJob(
+      job.Printer.PrinterName, job.Title, CUPS_FORMAT_PDF,
+      [&document](char* buffer, std::size_t size) {
+        return std::size_t(document.Read(buffer, int64_t(size)));
+      },
+      options, created);
 }
 
 void TPrintJob::EndDocToFile(const std::string& fileName) {
+  FImpl->Finish();
   TMemoryStream document;
-  FImpl->Finish(document);
+  document.LoadFromFile(FImpl->FileName);
   document.SaveToFile(fileName);
 }
 

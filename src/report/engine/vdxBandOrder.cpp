@@ -38,6 +38,11 @@ bool OverlapsVertically(const TBox& a, const TBox& b) {
   return a.Top < b.Bottom - Tolerance && a.Bottom > b.Top + Tolerance;
 }
 
+// Whether a box is low enough to miss vertically a box whose Top is told apart from its own as
+// the same: Tops that round to the same hundredth lie less than a hundredth apart, so two boxes
+// of one row overlap vertically unless one of them is at most that high.
+bool Flat(const TBox& box) { return box.Bottom - box.Top <= 0.01 + 2 * Tolerance; }
+
 // Prefix maxima of the right sides of the objects that block from a given row on, indexed by
 // their rank in left-side order: "is there one whose left lies before x and whose right lies
 // past y" costs a logarithm. Only the nodes touched are reset, so that each object above starts
@@ -79,7 +84,9 @@ struct TRow {
 // reaches into the columns the two share. That is every pair with a scan between them; here the
 // rows after the entry are swept, each asked only for the entries that reach into its columns,
 // and the sweep ends once one entry below covers all of its width and no later Top lies above
-// that entry's bottom, since that entry stands between it and all the rest.
+// that entry's bottom, since that entry stands between it and all the rest. Entries of one row
+// overlap each other vertically unless one is flat, so within a row only flat entries are
+// looked at for an entry that is not: objects stacked at one place cost no pairs.
 class TShiftSweep {
 public:
   TShiftSweep(const std::vector<TBox>& rects, std::vector<TRow> rows)
@@ -111,6 +118,7 @@ public:
     for (size_t k = 0; k < byLeft.size(); ++k) {
       FRank[byLeft[k]] = k;
       FLefts.push_back(FRects[byLeft[k]].Left);
+      if (Flat(FRects[k])) FFlat.push_back(k);
     }
   }
 
@@ -131,19 +139,29 @@ public:
         return true;
       });
       if (coverable && FBlockers.MaxRight(LeftsUpTo(a.Left)) >= a.Right) break;
-      for (size_t j : Reaching(r, a, i)) {
+      const bool ownRow = i != 0 && r == FRowOf[i] && !Flat(a);
+      FRowPending.clear();
+      FRowPendingFlat.clear();
+      for (size_t j : ownRow ? FlatReaching(r, a, i) : Reaching(r, a, i)) {
         const TBox& b = FRects[j];
         if (!(OverlapsVertically(a, b) || a.Top >= b.Top || !OverlapsHorizontally(a, b))) {
           const TBox strip{std::max(a.Left, b.Left), 0, std::min(a.Right, b.Right), 0};
-          bool between =
-              FBlockers.MaxRight(LeftsBefore(strip.Right - Tolerance)) > strip.Left + Tolerance;
-          for (size_t k : FPending)
-            between = between ||
-                      (!OverlapsVertically(FRects[k], b) && OverlapsHorizontally(FRects[k], strip));
+          const auto stands = [&](size_t k) {
+            return !OverlapsVertically(FRects[k], b) && OverlapsHorizontally(FRects[k], strip);
+          };
+          const std::vector<size_t>& rowBetween = Flat(b) ? FRowPending : FRowPendingFlat;
+          const bool between =
+              FBlockers.MaxRight(LeftsBefore(strip.Right - Tolerance)) > strip.Left + Tolerance ||
+              std::any_of(FPending.begin(), FPending.end(), stands) ||
+              std::any_of(rowBetween.begin(), rowBetween.end(), stands);
           if (!between) FBelow.push_back(j);
         }
-        if (!OverlapsVertically(b, a)) FPending.push_back(j);
+        if (!OverlapsVertically(b, a)) {
+          FRowPending.push_back(j);
+          if (Flat(b)) FRowPendingFlat.push_back(j);
+        }
       }
+      FPending.insert(FPending.end(), FRowPending.begin(), FRowPending.end());
     }
     return FBelow;
   }
@@ -171,6 +189,15 @@ private:
     return FReaching;
   }
 
+  // The flat entries of row r after entry i that reach into a's columns, in list order.
+  const std::vector<size_t>& FlatReaching(size_t r, const TBox& a, size_t i) {
+    FReaching.clear();
+    for (auto at = std::upper_bound(FFlat.begin(), FFlat.end(), i);
+         at != FFlat.end() && *at < FRows[r].End; ++at)
+      if (FRects[*at].Left < a.Right && FRects[*at].Right > a.Left) FReaching.push_back(*at);
+    return FReaching;
+  }
+
   const std::vector<TBox>& FRects;
   const std::vector<TRow> FRows;
   std::vector<size_t> FRowOf;
@@ -186,6 +213,12 @@ private:
   // Entries between that overlap no later Top's entry vertically, and those that still may.
   TRightsByLeft FBlockers;
   std::vector<size_t> FPending;
+  // The entries of the row being swept that joined those that still may stand between, and the
+  // flat ones of them: an entry that is not flat overlaps the others of its row vertically.
+  std::vector<size_t> FRowPending;
+  std::vector<size_t> FRowPendingFlat;
+  // The flat entries, in list order.
+  std::vector<size_t> FFlat;
   std::vector<size_t> FReaching;
   std::vector<size_t> FBelow;
 };

@@ -1217,11 +1217,15 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
   } else {
     if (FReuseObjects) KeepObjects(page);
     ClearPageCache();
-    // The page is read once: with the file cache it is let go again (SwapOutExportedPages). The
-    // walk changes no page element: one read back from the file is still there as it was.
-    if (readBack && Report && Report->EngineOptions()->UseFileCache && index < GetPageCount())
-      PageDocument.UnloadItem(PagesElement().Items(index));
+    UnloadReadPage(index, readBack);
   }
+}
+
+// The page is read once: it is let go again (SwapOutExportedPages). A walk changes no page
+// element: one read back from the file is still there as it was.
+void TvdxPreviewPages::UnloadReadPage(int index, bool readBack) {
+  if (readBack && Report && Report->EngineOptions()->UseFileCache && index < GetPageCount())
+    PageDocument.UnloadItem(PagesElement().Items(index));
 }
 
 void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
@@ -1233,7 +1237,13 @@ void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
     memo->ExpandPrintMacros();
     if (memo->AutoWidth) memo->Draw(walk.Measure, 1, 1, 0, 0);
   }
-  walk.Filter.ExportObject(obj);
+  // An object that cannot be laid out or drawn fails the export, named, so that a template's
+  // author can find it.
+  try {
+    walk.Filter.ExportObject(obj);
+  } catch (const Exception& e) {
+    throw Exception(obj->Name() + ": " + e.Message());
+  }
   if (Report && Report->Terminated()) throw EExportTerminated();
 }
 

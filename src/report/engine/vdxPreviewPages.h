@@ -245,6 +245,9 @@ private:
   void ExportView(TExportWalk& walk, TvdxComponent* obj);
   // readBack: the walk read the page's element back from the file.
   void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index, bool readBack);
+  // With the file cache, a page whose element was read back from the file (readBack) lets it go
+  // again once walked: a long export or print holds one page.
+  void UnloadReadPage(int index, bool readBack);
   void PrintJob(TPrintRun& run);
   void PrintPageByPage(TPrintRun& run);
   bool PrintPageDefault(TPrintRun& run, int n);
@@ -252,6 +255,8 @@ private:
   void PrintJoin(TPrintRun& run);
   int PageFromList(const TPrintRun& run, int n);
   TvdxReportPage* TakePrintedPage(TPrintRun& run, int n, bool& stop);
+  // After a page of the default or split print: the page cache cleared, the page let go.
+  void EndPrintedPage(const TPrintRun& run);
 
   // In this order: the links go first and clear their template objects' notifications while
   // the source objects they name still exist.

@@ -4,6 +4,7 @@
 // engine's forms'; this file only reads what the dialog left in the print options.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Format.h"
@@ -93,8 +94,9 @@ struct TvdxPreviewPages::TPrintRun {
   int PagesToPrint = 0;
   bool JobStarted = false;
   int CopyIndex = 1;
-  // Of the page taken last.
+  // Of the page taken last; ReadBack when its element was read back from the file cache.
   int PageIndex = 0;
+  bool ReadBack = false;
   int PageBin = 0;
   int DeviceCopies = 1;
   // The next page printed goes on the back of the sheet.
@@ -194,6 +196,16 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
     else
       PrintPageByPage(run);
   };
+  // Without a preview to show them, the pages printed go to the file cache first, and each page
+  // is read back and let go again once printed (EndPrintedPage), as an export walk does: a long
+  // print holds one page, not every page the run left in memory.
+  if (!Report->Preview()) {
+    std::vector<TvdxXMLItem*> printed;
+    for (int n = 0; n < run.PagesToPrint; n++)
+      if (const int index = PageFromList(run, n); index >= 0)
+        printed.push_back(&PagesElement().Items(index));
+    SwapOutExportedPages(printed);
+  }
   Report->StartProgress(ptPrinting);
   try {
     if (options.Collate) {
@@ -257,6 +269,7 @@ TvdxReportPage* TvdxPreviewPages::TakePrintedPage(TPrintRun& run, int n, bool& s
     stop = true;
     return nullptr;
   }
+  run.ReadBack = !PagesElement().Items(index).IsLoaded();
   auto* page = dynamic_cast<TvdxReportPage*>(GetPage(index));
   if (!page) return nullptr;
   run.PageIndex = index;
@@ -311,7 +324,7 @@ bool TvdxPreviewPages::PrintPageDefault(TPrintRun& run, int n) {
   run.LastBin = bin;
   run.LastOrientation = page->Orientation();
   run.LastDuplex = duplex;
-  ClearPageCache();
+  EndPrintedPage(run);
   return true;
 }
 
@@ -381,8 +394,13 @@ bool TvdxPreviewPages::PrintPageSplit(TPrintRun& run, int n) {
   run.JobStarted = true;
   run.LastOrientation = orientation;
   run.LastDuplex = duplex;
-  ClearPageCache();
+  EndPrintedPage(run);
   return true;
+}
+
+void TvdxPreviewPages::EndPrintedPage(const TPrintRun& run) {
+  ClearPageCache();
+  if (!Report->Preview()) UnloadReadPage(run.PageIndex, run.ReadBack);
 }
 
 // Pages fill the cells row by row, each page's copies in consecutive cells unless the copies are

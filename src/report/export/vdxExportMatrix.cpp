@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Fonts.h"
+#include "platform/graphics/TextRunCanvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
@@ -70,6 +71,42 @@ private:
   TvdxFrame& FFrame;
   TvdxFrame FSaved;
 };
+
+// A rotated memo drawn whole while the scope lasts. Its slanted line starts below a box too low
+// for it (a 45-degree line in a wide, flat box), where the box's clip would leave only the
+// line's end: the picture it becomes holds the whole text instead.
+class TUnclipped {
+public:
+  explicit TUnclipped(TvdxView& view) : FMemo(ClassCast<TvdxCustomMemoView>(&view)) {
+    if (FMemo && FMemo->Rotation() == 0) FMemo = nullptr;
+    if (FMemo) FSaved = std::exchange(FMemo->Clipped, false);
+  }
+  ~TUnclipped() {
+    if (FMemo) FMemo->Clipped = FSaved;
+  }
+  TUnclipped(const TUnclipped&) = delete;
+  TUnclipped& operator=(const TUnclipped&) = delete;
+
+private:
+  TvdxCustomMemoView* FMemo;
+  bool FSaved = false;
+};
+
+// What a view draws: its rectangle, and a rotated memo's text runs, which may leave its box.
+TvdxFloatRect DrawnRect(TvdxView& view) {
+  TvdxFloatRect drawn = view.GetAbsRect();
+  auto* memo = ClassCast<TvdxCustomMemoView>(&view);
+  if (!memo || memo->Rotation() == 0) return drawn;
+  TTextRunCanvas runs;
+  view.Draw(runs, 1, 1, 0, 0);
+  for (const TTextRunCanvas::TTextRecord& run : runs.Runs()) {
+    drawn.Left = std::min(drawn.Left, double(run.Bounds.Left));
+    drawn.Top = std::min(drawn.Top, double(run.Bounds.Top));
+    drawn.Right = std::max(drawn.Right, double(run.Bounds.Right));
+    drawn.Bottom = std::max(drawn.Bottom, double(run.Bounds.Bottom));
+  }
+  return drawn;
+}
 
 std::u16string OemTextToAnsi(const std::u16string& text) {
   const std::string oem = WideToAnsiByCharset(text, OEM_CHARSET, 0);
@@ -390,16 +427,13 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   if (!view.Frame()->Typ.Empty() && view.Frame()->Width() > 0 &&
       !ClassCast<TvdxCustomLineView>(&view))
     view.Frame()->SetWidth(0);
-  const TvdxFloatRect drawn = view.GetAbsRect();
+  const TUnclipped whole(view);
+  const TvdxFloatRect drawn = DrawnRect(view);
   double width = drawn.Right - drawn.Left;
   double height = drawn.Bottom - drawn.Top;
-  // An object that draws beyond its bounds on one side only moves by the whole overhang.
-  if (width != view.Width() && drawn.Left != view.AbsLeft())
-    object.Left -= drawn.Right != view.AbsLeft() + view.Width() ? (width - view.Width()) / 2
-                                                                : width - view.Width();
-  if (height != view.Height() && drawn.Top != view.AbsTop())
-    object.Top -= drawn.Bottom != view.AbsTop() + view.Height() ? (height - view.Height()) / 2
-                                                                : height - view.Height();
+  // The picture starts where the drawing does, however far it reaches out on either side.
+  object.Left -= view.AbsLeft() - drawn.Left;
+  object.Top -= view.AbsTop() - drawn.Top;
   if (std::lround(width) == 0) width = 1;
   if (std::lround(height) == 0) height = 1;
   if (width < 0) {
@@ -419,11 +453,7 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
     SetDrawing(object, std::move(recorded));
     recording.SetWidth(int(std::lround(width * scale)));
     recording.SetHeight(int(std::lround(height * scale)));
-    try {
-      view.Draw(recording.Canvas(), scale, scale, -drawn.Left * scale, -drawn.Top * scale);
-    } catch (const Exception&) {
-      // What was recorded before the failure stays; the export goes on with the other objects.
-    }
+    view.Draw(recording.Canvas(), scale, scale, -drawn.Left * scale, -drawn.Top * scale);
     return;
   }
   auto picture = std::make_unique<TBitmap>();

@@ -591,11 +591,18 @@ void TvdxRTFExport::WriteRow(std::string& out, TPassState& state, int r) {
     if (!style || !Admits(object, state.Pass)) continue;
     std::int32_t& marker = FMarkers[size_t(index)];
     if (marker == row + 1) continue;
-    const TvdxFloatRect rect = g.GetObjectRect(object);
-    const long long right = RtfRound((rect.Right - origin) * RtfCellFactor);
+    // The cell's edges are its columns' edges, not the object's own sides, which may lie a little
+    // across an edge merged away: the edges of a row then go rightwards, and a cell merged down
+    // keeps its edges in every row it crosses.
+    const long long right =
+        RtfRound((g.ColumnEdge(placement.Column + placement.ColumnSpan) - origin) * RtfCellFactor);
+    // The table starts at the page's margin: a cell wholly left of it (a strip of the margin that
+    // the page's background or a barcode's outer digit reaches into) has no place in a row, in
+    // any row it crosses.
+    if (right <= 0) continue;
     const std::string cellx = "\\cltxlrtb\\cellx" + RtfNum(right);
     if (marker != -1 && placement.RowSpan == 1) continue;
-    const long long left = RtfRound((rect.Left - origin) * RtfCellFactor);
+    const long long left = RtfRound((g.ColumnEdge(placement.Column) - origin) * RtfCellFactor);
     if (left > rowEnd) {
       header += "\\cltxlrtb\\cellx" + RtfNum(left);
       cells += emptyCell;
@@ -730,29 +737,25 @@ std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object, double rowFa
   const std::string size =
       "\\picw" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfPictureFactor)) + "\\pich" +
       RtfNum(RtfRound(double(RtfRound(object.Height)) * RtfPictureFactor));
-  try {
-    if (PictureType == gpBMP) {
-      return "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8" + size + "\\picbmp\\picbpp4\r\n" +
-             RtfHexLines(DibMetafile(*object.Picture())) + "}\\cell}";
-    }
-    // PNG stands for every other type.
-    const auto [format, blip] = PictureType == gpEMF   ? std::pair(gpEMF, "emfblip")
-                                : PictureType == gpJPG ? std::pair(gpJPG, "jpegblip")
-                                                       : std::pair(gpPNG, "pngblip");
-    TMemoryStream stream;
-    SaveGraphicAs(*object.Metafile(), stream, format);
-    // A reader shows a picture of pixels at its own size unless the size it is to take is given:
-    // a barcode, drawn at a finer resolution than its cell, would overflow the cell.
-    const std::string goal =
-        "\\picwgoal" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfCellFactor)) +
-        "\\pichgoal" + RtfNum(RtfRound(double(RtfRound(object.Height)) * rowFactor));
-    return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size + goal +
-           "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip +
-           "\r\n" + RtfHexLines(RtfStreamBytes(stream)) + "}\\cell}";
-  } catch (const Exception&) {
-    // A picture that cannot be drawn leaves its cell empty.
-    return {};
+  if (PictureType == gpBMP) {
+    return "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8" + size + "\\picbmp\\picbpp4\r\n" +
+           RtfHexLines(DibMetafile(*object.Picture())) + "}\\cell}";
   }
+  // PNG stands for every other type. A picture that cannot be drawn fails the export: a
+  // document without it would pass for the whole report.
+  const auto [format, blip] = PictureType == gpEMF   ? std::pair(gpEMF, "emfblip")
+                              : PictureType == gpJPG ? std::pair(gpJPG, "jpegblip")
+                                                     : std::pair(gpPNG, "pngblip");
+  TMemoryStream stream;
+  SaveGraphicAs(*object.Metafile(), stream, format);
+  // A reader shows a picture of pixels at its own size unless the size it is to take is given:
+  // a barcode, drawn at a finer resolution than its cell, would overflow the cell.
+  const std::string goal =
+      "\\picwgoal" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfCellFactor)) +
+      "\\pichgoal" + RtfNum(RtfRound(double(RtfRound(object.Height)) * rowFactor));
+  return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size + goal +
+         "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip +
+         "\r\n" + RtfHexLines(RtfStreamBytes(stream)) + "}\\cell}";
 }
 
 }  // namespace report

@@ -144,6 +144,7 @@ TEST(BandOrderTest, ShiftListsAreThoseOfEveryPairWithTheObjectsBetween) {
                                       pick({400, 200}), 300);
     const int count = cells(1, layout < 40 ? 12 : 70);
     const double grid = pick({10, 5, 0.5});
+    double last[4] = {0, 0, 0, 0};
     for (int n = 0; n < count; ++n) {
       double left = cells(0, 30) * grid, top = cells(0, 20) * grid;
       double width = cells(0, 8) * grid, height = cells(0, 4) * grid;
@@ -161,9 +162,13 @@ TEST(BandOrderTest, ShiftListsAreThoseOfEveryPairWithTheObjectsBetween) {
         case 3:  // above the band
           top = -cells(1, 3) * grid;
           break;
+        case 4:  // stacked on the one before
+          left = last[0], top = last[1], width = last[2], height = last[3];
+          break;
         default:
           break;
       }
+      last[0] = left, last[1] = top, last[2] = width, last[3] = height;
       Make<TvdxMemoView>(band, "M" + std::to_string(n), left, top, width, height);
     }
     std::map<const TvdxComponent*, std::string> expected = AllPairsShiftLists(*band);

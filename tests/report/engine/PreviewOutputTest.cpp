@@ -397,6 +397,7 @@ TEST_F(ExportTest, EveryPageStepsTheProgressAndAStopThereEndsTheExportBeforeTheP
   }
 }
 
+// The error names the object the filter failed on.
 TEST_F(ExportTest, AFilterErrorFinishesAndIsListed) {
   Filter.OnObject = [](TvdxComponent* obj) {
     if (obj->Name() == "Memo2") throw Exception("Disk full");
@@ -404,7 +405,7 @@ TEST_F(ExportTest, AFilterErrorFinishesAndIsListed) {
   EXPECT_FALSE(R.Pages.Export(&Filter));
   EXPECT_EQ(Filter.Calls.back(), "Finish");
   EXPECT_EQ(Filter.Count("Finish"), 1);
-  EXPECT_GE(R.Report.Errors()->IndexOf("Disk full"), 0);
+  EXPECT_GE(R.Report.Errors()->IndexOf("Memo2: Disk full"), 0);
 }
 
 TEST_F(ExportTest, ADecliningFilterWritesNothingAndIsNoSuccess) {

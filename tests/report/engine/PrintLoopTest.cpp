@@ -283,6 +283,33 @@ TEST_F(PrintLoopTest, CollatedDuplexCopiesEachEndOnASheetOfTheirOwn) {
   }
 }
 
+// With the file cache every printed page goes to the file first and leaves memory again once
+// drawn, in the default and the split mode alike: as each page is taken only it is held beside
+// the first two, which the engine keeps; a page is read back whole for each copy.
+TEST_F(PrintLoopTest, WithTheFileCacheEachPageLeavesMemoryOnceDrawnAndComesBackForTheNextCopy) {
+  Report.Report.EngineOptions()->UseFileCache = true;
+  BuildPages(Report, std::vector<TPageSpec>(5));
+  TvdxXMLItem& pages = Report.Pages.PageDocument.RootItem().FindItem("previewpages");
+  std::vector<int> loadedWhileTaken;
+  Report.Report.OnPrintPage = [&](TvdxPage*, int) {
+    int loaded = 0;
+    for (int i = 0; i < pages.Count(); i++) loaded += pages.Items(i).IsLoaded() ? 1 : 0;
+    loadedWhileTaken.push_back(loaded);
+  };
+  for (const TvdxPrintMode mode : {pmDefault, pmSplit}) {
+    SCOPED_TRACE(int(mode));
+    Printer->Sheets.clear();
+    loadedWhileTaken.clear();
+    Options().PrintMode = mode;
+    Options().Copies = 2;
+    Options().Collate = true;
+    ASSERT_TRUE(Report.Pages.Print());
+    EXPECT_EQ(Sheets(), "1|2|3|4|5|1|2|3|4|5");
+    EXPECT_EQ(loadedWhileTaken, (std::vector<int>{2, 2, 3, 3, 3, 2, 2, 3, 3, 3}));
+    for (int i = 2; i < pages.Count(); i++) EXPECT_FALSE(pages.Items(i).IsLoaded()) << i;
+  }
+}
+
 TEST_F(PrintLoopTest, DefaultModeDrawsAtThePrintersResolutionFromItsMarginsAndFollowsThePaper) {
   BuildPages(Report, {TPageSpec{}, TPageSpec{}, TPageSpec{DMPAPER_A5}});
   ASSERT_TRUE(Report.Pages.Print());

@@ -603,24 +603,19 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
          EXPECT_EQ(image.Row(50)[50] & 0xFFFFFF, 0x0000FFu);
          EXPECT_EQ(image.Row(80)[150] & 0xFFFFFF, 0xFF0000u);
        }},
-      {"a picture that fails to draw is ignored in a metafile, raised from a bitmap",
+      {"a picture that fails to draw is raised, into a metafile as into a bitmap, and adds no cell",
        [](TvdxIEMatrix& grid, TViews&) {
          TFailingPicture failing;
          failing.SetBounds(0, 0, 20, 10);
          FrameAllSides(failing);
          failing.Frame()->SetWidth(2);
-         grid.MetafilePictures = true;
-         EXPECT_NO_THROW(grid.AddObject(&failing));
-         grid.MetafilePictures = false;
-         EXPECT_THROW(grid.AddObject(&failing), Exception);
-         EXPECT_DOUBLE_EQ(failing.Frame()->Width(), 2);
+         for (const bool metafile : {true, false}) {
+           grid.MetafilePictures = metafile;
+           EXPECT_THROW(grid.AddObject(&failing), Exception);
+           EXPECT_DOUBLE_EQ(failing.Frame()->Width(), 2);
+         }
        },
-       [](const TvdxIEMatrix& grid) {
-         ASSERT_EQ(grid.ObjectCount(), 1);
-         ASSERT_TRUE(grid.GetObject(0)->Metafile());
-         EXPECT_EQ(grid.GetObject(0)->Metafile()->Width(), 20);
-         EXPECT_FALSE(grid.GetObject(0)->HoldsText);
-       }},
+       [](const TvdxIEMatrix& grid) { EXPECT_EQ(grid.ObjectCount(), 0); }},
       {"without picture objects a picture is an empty cell",
        [](TvdxIEMatrix& grid, TViews& v) {
          grid.PictureObjects = false;

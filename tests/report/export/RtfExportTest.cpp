@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "ExportGridViews.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -23,6 +25,7 @@
 #include "platform/rtti/ClassInfo.h"
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportRTF.h"
+#include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxOptions.h"
 #include "support/FileSizeLimit.h"
 #include "support/PreparedReport.h"
@@ -115,6 +118,44 @@ std::string PngCheck(const std::string& bytes, const std::string& file) {
   int status = 1;
   const std::string said = RunTool("pngcheck '" + file + "' 2>&1", status);
   return status == 0 ? "" : said;
+}
+
+// A cell of a table row: its left and right edge in twips, and whether it goes on with a merge
+// from the row above.
+struct TRtfCell {
+  long long Left;
+  long long Right;
+  bool Merged;
+};
+
+// The rows of the document's tables, each as the cells its header lists. A row writes its header
+// twice; the second, inside braces before the row's end, is skipped.
+std::vector<std::vector<TRtfCell>> RtfRows(const std::string& rtf) {
+  std::vector<std::vector<TRtfCell>> rows;
+  for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1)) {
+    if (at > 0 && rtf[at - 1] == '{') continue;
+    const std::string header = rtf.substr(at, rtf.find("\\pard", at) - at);
+    std::vector<TRtfCell>& cells = rows.emplace_back();
+    size_t from = 0;
+    for (size_t edge = header.find("\\cellx"); edge != std::string::npos;
+         edge = header.find("\\cellx", edge + 1)) {
+      const bool merged = header.substr(from, edge - from).find("\\clvmrg") != std::string::npos;
+      const long long right = std::stoll(header.substr(edge + 6));
+      cells.push_back({cells.empty() ? 0 : cells.back().Right, right, merged});
+      from = edge + 6;
+    }
+  }
+  return rows;
+}
+
+// What LibreOffice makes of an RTF file: the PDF it converts it to, beside it.
+std::string LibreOfficePdf(const std::string& folder, const std::string& rtf) {
+  int status = 1;
+  const std::string said = RunTool("cd '" + folder + "' && HOME='" + folder +
+                                       "' soffice --headless --convert-to pdf '" + rtf + "' 2>&1",
+                                   status);
+  EXPECT_EQ(status, 0) << said;
+  return folder + ChangeFileExt(rtf, ".pdf");
 }
 
 struct RtfTest : ::testing::Test {
@@ -671,6 +712,93 @@ TEST_F(RtfTest, ARichViewKeepsItsRtfAGradientIsARectangleAHatchedMemoAPicture) {
   // A reader sees the rich text.
   const std::string text = RunTool("unrtf --text '" + Filter.FileName + "' 2>/dev/null");
   ExpectEachOnceInOrder(text, {"Hello rich text", "red line"});
+}
+
+// A memo turned by 45 degrees in a box too low for its line draws most of the line below the box:
+// the picture it becomes holds the whole line. LibreOffice shows the picture with the line's ink
+// clear of its edges and as long, along the slant, as the text is wide.
+TEST_F(RtfTest, AnObliqueMemoIsAPictureOfItsWholeText) {
+  TvdxReportPage& page = RtfPage(R);
+  auto& band = R.AddBand<TvdxReportTitle>(page, 0, 200);
+  const std::u16string text = u"Obl\u00EDquo quarenta e cinco";
+  TvdxMemoView& memo = R.AddMemo(band, 10, 10, 250, 180, text);
+  memo.Font()->SetName("Arial");
+  memo.Font()->SetSize(11);
+  memo.SetRotation(45);
+  R.Begin();
+  R.NewPage(page);
+  R.Show(band, 0);
+  R.End();
+  Filter.FileName = Folder.Path + "oblique.rtf";
+  ASSERT_TRUE(R.Pages.Export(&Filter));
+
+  const std::string pdf = LibreOfficePdf(Folder.Path, "oblique.rtf");
+  RunTool("pdfimages -png '" + pdf + "' '" + Folder.Path + "shown'");
+  std::istringstream ink(RunTool("/usr/bin/python3 " QUELVIMO_PICTURE_CHECK " ink '" + Folder.Path +
+                                 "shown-000.png'"));
+  int width = 0, height = 0, left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(ink >> width >> height >> left >> top >> right >> bottom) << ink.str();
+  EXPECT_GT(left, 0) << ink.str();
+  EXPECT_GT(top, 0) << ink.str();
+  EXPECT_LT(right, width) << ink.str();
+  EXPECT_LT(bottom, height) << ink.str();
+  TMeasureCanvas measure(96);
+  measure.Font().SetName("Arial");
+  measure.Font().SetSize(11);
+  const double slant = measure.TextWidth(text) * std::sqrt(0.5);
+  EXPECT_GT(right - left, 0.9 * slant) << ink.str();
+  EXPECT_GT(bottom - top, 0.9 * slant) << ink.str();
+}
+
+// A label row on a page with margins: two memos on its first line, an EAN-13 and a Code 128
+// below, the first reaching left of the memos by its outer digit and the second under both memos;
+// the page's background reaches into the margin left of the table. Every row's cell edges go
+// rightwards from the margin, a merge goes on only under a cell of the same edges, and
+// LibreOffice shows both memos whole and both codes readable.
+TEST_F(RtfTest, ALabelRowWithTwoBarcodesUnderTwoMemosIsAWellFormedTable) {
+  TvdxReportPage& page = R.AddTemplatePage();
+  page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 10;
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 140);
+  R.AddMemo(band, 0, 0, 300, 24, u"Tecido de algod\u00E3o cru");
+  R.AddMemo(band, 300, 0, 200, 24, u"EAN 7891234567895");
+  auto* ean = new TvdxBarCodeView(&band);
+  ean->CreateUniqueName();
+  ean->SetBounds(10, 24, 120, 80);
+  ean->BarType = bcCodeEAN13;
+  ean->Text = "7891234567895";
+  auto* code128 = new TvdxBarCodeView(&band);
+  code128->CreateUniqueName();
+  code128->SetBounds(260, 24, 160, 80);
+  code128->BarType = bcCode128B;
+  code128->Text = "TEC-0042";
+  R.Begin();
+  R.NewPage(page);
+  R.Show(band, 0);
+  R.End();
+  Filter.FileName = Folder.Path + "label.rtf";
+  ASSERT_TRUE(R.Pages.Export(&Filter));
+
+  const std::string rtf = ReadFileBytes(Filter.FileName);
+  const std::vector<std::vector<TRtfCell>> rows = RtfRows(rtf);
+  ASSERT_FALSE(rows.empty()) << rtf;
+  for (size_t r = 0; r < rows.size(); r++) {
+    for (const TRtfCell& cell : rows[r]) {
+      EXPECT_GT(cell.Right, cell.Left) << "row " << r << "\n" << rtf;
+      if (!cell.Merged) continue;
+      const bool above =
+          r > 0 && std::any_of(rows[r - 1].begin(), rows[r - 1].end(), [&](const TRtfCell& c) {
+            return c.Left == cell.Left && c.Right == cell.Right;
+          });
+      EXPECT_TRUE(above) << "row " << r << " merge at " << cell.Right << "\n" << rtf;
+    }
+  }
+  const std::string pdf = LibreOfficePdf(Folder.Path, "label.rtf");
+  const std::string shown = RunTool("pdftotext '" + pdf + "' -");
+  ExpectEachOnceInOrder(shown, {"Tecido de algod\u00E3o cru", "EAN 7891234567895"});
+  RunTool("pdftoppm -r 300 -png '" + pdf + "' '" + Folder.Path + "label'");
+  const std::string codes = RunTool("zbarimg -q '" + Folder.Path + "label-1.png' 2>&1");
+  EXPECT_NE(codes.find("EAN-13:7891234567895"), std::string::npos) << codes;
+  EXPECT_NE(codes.find("CODE-128:TEC-0042"), std::string::npos) << codes;
 }
 
 TEST_F(RtfTest, TwoIndependentReadersShowEveryTextOnceInOrder) {

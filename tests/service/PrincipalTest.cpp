@@ -189,8 +189,10 @@ TEST_F(PrincipalTextJobTest, ArgumentsFollowThePathTheNameAndThePreviewSwitch) {
     EXPECT_TRUE(form.Timer->Enabled());
     EXPECT_FALSE(TServiceSandbox::Exists(c.Folder + c.File));
     ASSERT_TRUE(PumpUntil([&] { return !TServiceSandbox::Exists(Claimed(c.Folder, c.File)); }));
-    EXPECT_EQ(Box.TarvoletCalls(),
-              std::vector<std::string>{"[" + Claimed(c.Folder, c.File) + c.Tail});
+    // The program reads the claimed file through the descriptor it is handed.
+    EXPECT_EQ(Box.TarvoletCalls(), std::vector<std::string>{std::string("[/dev/fd/3") + c.Tail});
+    EXPECT_EQ(TServiceSandbox::ReadFile(Box.Work + "printed.txt"), "texto");
+    std::filesystem::remove(Box.Work + "printed.txt");
     for (const char* other : {"x001.txt", "r01.txt", "_lix_r009.txt", "_err_r008.txt"})
       EXPECT_TRUE(TServiceSandbox::Exists(c.Folder + other)) << other;
     EXPECT_EQ(form.Trabalhos().Falhas(), 0);

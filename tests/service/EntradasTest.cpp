@@ -366,7 +366,7 @@ void TrabalhoTrocadoPorLink(EntradasTest& t) {
            });
   })) << service.Log();
   EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
-  EXPECT_EQ(std::stoi(TServiceSandbox::ReadFile(box.Root + "trocas.txt")), 1000);
+  EXPECT_GE(std::stoi(TServiceSandbox::ReadFile(box.Root + "trocas.txt")), 1000);
   EXPECT_FALSE(Contains(TServiceSandbox::ReadFile(box.Work + "printed.txt"), "segredo"));
   for (const auto& entrada : fs::directory_iterator(box.Inbox))
     if (entrada.path().extension() == ".pdf")

@@ -328,18 +328,29 @@ std::vector<std::string> NomesInvalidos(const std::string& pasta) {
 
 // ---- the files beside a table ---------------------------------------------------------------
 
+// One look through the folder finds them all, whatever their case: a name not found as written
+// would cost a look of its own for each extension.
 std::vector<std::string> AcompanhantesDe(const std::string& tabela) {
+  using namespace fila_detail;
   std::vector<std::string> arquivos;
-  for (const char* extensao : fila_detail::Acompanhantes) {
-    const std::string arquivo = FindFileIgnoringCase(ChangeFileExt(tabela, extensao));
-    if (!arquivo.empty() && FileExists(arquivo)) arquivos.push_back(arquivo);
-  }
+  if (!SameText(ExtractFileExt(tabela), ExtensaoTabela)) return arquivos;
+  const std::string pasta = ExtractFilePath(tabela);
+  const std::string base = ExtractFileName(ChangeFileExt(tabela, ""));
+  TSearchRec sr;
+  if (FindFirst(ChangeFileExt(tabela, ".*"), faAnyFile & ~faDirectory, sr) != 0) return arquivos;
+  do {
+    const std::string extensao = ExtractFileExt(sr.Name);
+    if (SameText(ChangeFileExt(sr.Name, ""), base) &&
+        std::any_of(std::begin(Acompanhantes), std::end(Acompanhantes),
+                    [&extensao](const char* e) { return SameText(extensao, e); }))
+      arquivos.push_back(pasta + sr.Name);
+  } while (FindNext(sr) == 0);
+  FindClose(sr);
   return arquivos;
 }
 
 // A file that cannot be moved is left: the job then fails naming the file its table lacks.
 void MoveAcompanhantes(const std::string& de, const std::string& para) {
-  if (!SameText(ExtractFileExt(de), fila_detail::ExtensaoTabela)) return;
   for (const std::string& arquivo : AcompanhantesDe(de))
     RenameFile(arquivo, ChangeFileExt(para, ExtractFileExt(arquivo)));
 }

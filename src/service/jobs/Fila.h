@@ -95,10 +95,10 @@ std::string NomeLivre(const std::string& pasta, const std::string& prefixo,
                       const std::string& nome);
 
 // The memo files (".dbt", ".fpt") and production index (".mdx", ".cdx") beside the dBase table
-// tabela, as the folder names them (ignoring case).
+// tabela, as the folder names them (ignoring case); none when tabela is no ".dbf".
 std::vector<std::string> AcompanhantesDe(const std::string& tabela);
-// When de is a dBase table (".dbf"), renames the files beside it (AcompanhantesDe) to beside
-// para, each keeping its extension: a table's memo file and index follow it through its claim and
+// Renames the files beside the dBase table de (AcompanhantesDe) to beside para, each keeping its
+// extension: a table's memo file and index follow it through its claim and
 // wherever it is kept or given back, since the table is opened, and its memo found, by its name.
 void MoveAcompanhantes(const std::string& de, const std::string& para);
 // Whether caminho is a file beside a dBase table of its name (AcompanhantesDe): it moves with it.

@@ -137,11 +137,10 @@ std::vector<std::string> StageJobs(const fs::path& root, int texts, int packets,
 }
 
 pid_t StartService(const fs::path& root) {
-  const std::string command = "exec env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR='" +
-                              (root / "tmp").string() +
-                              "' CUPS_SERVER=/dev/null/no-print-server '" +
-                              (root / "app" / "quelvimo").string() + "' --headless 2>'" +
-                              (root / "log").string() + "'";
+  const std::string command =
+      "exec env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR='" + (root / "tmp").string() +
+      "' CUPS_SERVER=/dev/null/no-print-server '" + (root / "app" / "quelvimo").string() +
+      "' --headless 2>'" + (root / "log").string() + "'";
   const pid_t pid = fork();
   if (pid == 0) {
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -226,10 +225,13 @@ int main(int argc, char** argv) {
   const long peak = PeakKib(service);
   kill(service, SIGTERM);
   waitpid(service, nullptr, 0);
-  std::printf("jobs=%d done=%d kept=%d printing_programs=%d seconds=%.1f jobs_per_second=%.1f "
-              "peak_rss_mib=%.1f peak_processes=%d\n",
-              jobs, done, kept, started, seconds, (done + kept) / seconds, peak / 1024.0, most);
-  if (done + kept == jobs) fs::remove_all(root);
-  else std::fprintf(stderr, "not all jobs were done; the run is kept in %s\n", folder.c_str());
+  std::printf(
+      "jobs=%d done=%d kept=%d printing_programs=%d seconds=%.1f jobs_per_second=%.1f "
+      "peak_rss_mib=%.1f peak_processes=%d\n",
+      jobs, done, kept, started, seconds, (done + kept) / seconds, peak / 1024.0, most);
+  if (done + kept == jobs)
+    fs::remove_all(root);
+  else
+    std::fprintf(stderr, "not all jobs were done; the run is kept in %s\n", folder.c_str());
   return done == jobs ? 0 : 1;
 }

@@ -217,6 +217,33 @@ TEST_F(PrincipalTextJobTest, TheFileGoesOnlyAfterTheProgramEndsAndIsNotPrintedTw
   EXPECT_TRUE(PumpUntil([&] { return !form.TimerTarvolet->Active(); })) << "still watching";
 }
 
+// With a bound of one printing program, the other files wait unclaimed while it runs, and the
+// next is taken as soon as it ends, not at the polling timer's next tick.
+TEST_F(PrincipalTextJobTest, FilesBeyondTheBoundWaitUnclaimedAndFollowAsProgramsEnd) {
+  Box.InstallTarvolet();
+  Box.WriteSettings(Box.Inbox, false, "999");
+  Box.AddSetting("Limite_Tarvolet", "1");
+  for (const char* nome : {"r001.txt", "r002.txt", "r003.txt"})
+    TServiceSandbox::WriteFile(Box.Inbox + nome, nome);
+  TFPrincipal form(nullptr, Box.ExeName);
+  Box.Hold(true);
+  ASSERT_TRUE(PumpUntil([&] {
+    form.Trabalhos().ExecutaPesquisa();
+    return Box.TarvoletCalls().size() == 1;
+  }));
+  int esperando = 0;
+  for (const char* nome : {"r001.txt", "r002.txt", "r003.txt"})
+    esperando += TServiceSandbox::Exists(Box.Inbox + nome);
+  EXPECT_EQ(esperando, 2);
+  Box.Hold(false);
+  ASSERT_TRUE(PumpUntil([&] {
+    return Box.TarvoletCalls().size() == 3 &&
+           !TServiceSandbox::Exists(Claimed(Box.Inbox, "r003.txt"));
+  })) << testing::PrintToString(Box.TarvoletCalls());
+  EXPECT_EQ(TServiceSandbox::ReadFile(Box.Work + "printed.txt").size(), 24u);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 0);
+}
+
 TEST_F(PrincipalTextJobTest, AnUndeletableEntryGetsTheLixNameAndIsNotPickedUpAgain) {
   Box.InstallTarvolet();
   Settings(Box.Inbox, false);

@@ -62,6 +62,11 @@ constexpr const char* TemporariaInvalida =
 constexpr const char* ExtensaoTabela = ".dbf";
 const char* const Acompanhantes[] = {".dbt", ".fpt", ".mdx", ".cdx"};
 
+bool EhAcompanhante(const std::string& extensao) {
+  return std::any_of(std::begin(Acompanhantes), std::end(Acompanhantes),
+                     [&extensao](const char* e) { return SameText(extensao, e); });
+}
+
 volatile std::sig_atomic_t Termino = 0;
 
 std::string Os(const std::string& ansi) { return AnsiToUtf8(ansi); }
@@ -141,8 +146,12 @@ std::set<std::pair<dev_t, ino_t>> ArquivosEscritos() {
 
 // Removes everything in the folder open as pasta; a link in it goes as a link, never followed.
 void EsvaziaPasta(int pasta) {
-  DIR* dir = ::fdopendir(::fcntl(pasta, F_DUPFD_CLOEXEC, 0));
-  if (!dir) return;
+  const int copia = ::fcntl(pasta, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = copia < 0 ? nullptr : ::fdopendir(copia);
+  if (!dir) {
+    if (copia >= 0) ::close(copia);
+    return;
+  }
   while (const dirent* entrada = ::readdir(dir)) {
     const std::string_view nome = entrada->d_name;
     if (nome == "." || nome == "..") continue;
@@ -339,10 +348,7 @@ std::vector<std::string> AcompanhantesDe(const std::string& tabela) {
   TSearchRec sr;
   if (FindFirst(ChangeFileExt(tabela, ".*"), faAnyFile & ~faDirectory, sr) != 0) return arquivos;
   do {
-    const std::string extensao = ExtractFileExt(sr.Name);
-    if (SameText(ChangeFileExt(sr.Name, ""), base) &&
-        std::any_of(std::begin(Acompanhantes), std::end(Acompanhantes),
-                    [&extensao](const char* e) { return SameText(extensao, e); }))
+    if (SameText(ChangeFileExt(sr.Name, ""), base) && EhAcompanhante(ExtractFileExt(sr.Name)))
       arquivos.push_back(pasta + sr.Name);
   } while (FindNext(sr) == 0);
   FindClose(sr);
@@ -357,9 +363,7 @@ void MoveAcompanhantes(const std::string& de, const std::string& para) {
 
 bool AcompanhaTabela(const std::string& caminho) {
   using namespace fila_detail;
-  const std::string extensao = ExtractFileExt(caminho);
-  return std::any_of(std::begin(Acompanhantes), std::end(Acompanhantes),
-                     [&extensao](const char* e) { return SameText(extensao, e); }) &&
+  return EhAcompanhante(ExtractFileExt(caminho)) &&
          !FindFileIgnoringCase(ChangeFileExt(caminho, ExtensaoTabela)).empty();
 }
 

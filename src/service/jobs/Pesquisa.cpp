@@ -307,11 +307,10 @@ void TPesquisa::ExecutaTrabalho(const std::string& nome,
     ExigeArquivoComum(reservado, "um trabalho", true);
     trabalho(reservado);
   } catch (const EPendente&) {
-    if (!RenameFile(reservado, caminho)) {
+    if (RenameFile(reservado, caminho))
+      MoveAcompanhantes(reservado, caminho);
+    else
       FalhaDeTrabalho(pasta, nome, reservado);
-      return;
-    }
-    MoveAcompanhantes(reservado, caminho);
     return;
   } catch (...) {
     // A job stopped by the end (at a record, or its PDF at a page) is not a failed one.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -59,6 +60,20 @@ bool MostraAntes(int argc, char** argv, const std::string& titulo, const std::st
   return janela.exec() == QDialog::Accepted;
 }
 
+// The service hands the file as a descriptor ("/dev/fd/3"): the print job and the preview are
+// named after the file behind it, as when the service named the file itself.
+std::string NomeDoArquivo(const char* caminho) {
+  const std::string_view descritor = "/dev/fd/";
+  std::error_code erro;
+  const std::string nome =
+      std::string_view(caminho).starts_with(descritor)
+          ? std::filesystem::read_symlink(
+                std::string("/proc/self/fd/") + (caminho + descritor.size()), erro)
+                .string()
+          : std::string();
+  return nome.empty() ? caminho : nome;
+}
+
 bool TemTela() {
   for (const char* variavel : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* valor = std::getenv(variavel);
@@ -82,8 +97,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string texto = ComoUtf8(bytes);
-  const std::string titulo = Utf8ToAnsi(argv[1]);
-  if (previa && TemTela() && !MostraAntes(argc, argv, argv[1], texto, colunas)) {
+  const std::string nome = NomeDoArquivo(argv[1]);
+  const std::string titulo = Utf8ToAnsi(nome);
+  if (previa && TemTela() && !MostraAntes(argc, argv, nome, texto, colunas)) {
     std::fprintf(stderr, "tarvolet: %s: cancelado\n", argv[1]);
     return 0;
   }

@@ -406,4 +406,10 @@ int TFPrincipal::RunOnce() {
   return FTrabalhos->RunOnce();
 }
 
-void TFPrincipal::TimerTarvoletTimer(TObject*) { FTrabalhos->Texto().ConcluiTerminadas(); }
+void TFPrincipal::TimerTarvoletTimer(TObject*) {
+  TTrabalhoTexto& texto = FTrabalhos->Texto();
+  texto.ConcluiTerminadas();
+  // Text files left for a free printing program are taken as soon as one ends, not a tick later;
+  // never from within a pass, which turns the timer off while it runs.
+  if (Timer->Active() && texto.Adiadas() && texto.Vaga()) TimerTimer(Timer);
+}

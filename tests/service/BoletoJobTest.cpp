@@ -647,6 +647,15 @@ TEST_F(ServicePrinting, TarvoletPrintsTheTextAtItsWidthAndFailsWhenRefused) {
   for (std::string linha; std::getline(texto, linha);)
     linhaInteira |= linha.size() == 96 && linha.find_first_not_of(linha[0]) == std::string::npos;
   EXPECT_TRUE(linhaInteira) << TextoDoPdf(saida);
+  // Handed the file as its descriptor 3, as the service hands a claimed file, it names the job
+  // after the file.
+  int status = -1;
+  const std::string entregue =
+      RunTool("env -u DISPLAY -u WAYLAND_DISPLAY PRINTER=pdf '" TARVOLET_EXE "' /dev/fd/3 96 3<'" +
+                  arquivo + "'",
+              status);
+  EXPECT_EQ(status, 0) << entregue;
+  EXPECT_EQ(TestPrintJobs("pdf").back().Title, arquivo);
 }
 
 }  // namespace boletojob_test

@@ -5,12 +5,15 @@
 // nothing in fora/, the folder the links and swaps lead to, was changed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "PacoteBoleto.h"
 #include "ServiceSandbox.h"
@@ -141,11 +144,12 @@ public:
   std::map<std::string, std::string> Antes;
 };
 
-// Job files, a detail table and a folder in a detail's name that are links: each job is kept
-// as "_err_" with its rule, the good one is printed.
+// Job files (one a link to nothing), a detail table and a folder in a detail's name that are
+// links: each job is kept as "_err_" with its rule, the good one is printed.
 void LinksNaPasta(EntradasTest& t) {
   const TServiceSandbox& box = t.Box;
   fs::create_symlink(t.Fora + "segredo.txt", box.Inbox + "r001.txt");
+  fs::create_symlink(t.Fora + "nenhum.txt", box.Inbox + "r003.txt");
   fs::create_symlink(t.Fora + "pacote.xml", box.Inbox + "a4_alheio.xml");
   fs::create_symlink(t.Fora, box.Inbox + "sub");
   fs::create_symlink(t.Fora + "det.dbf", box.Inbox + "det2.dbf");
@@ -162,10 +166,11 @@ void LinksNaPasta(EntradasTest& t) {
     std::string Regra;
   } casos[] = {
       {"r001.txt", "_r001.txt: um trabalho \xC3\xA9 um " + link},
+      {"r003.txt", "_r003.txt: um trabalho \xC3\xA9 um " + link},
       {"a4_alheio.xml", "_a4_alheio.xml: um trabalho \xC3\xA9 um " + link},
       {"_rel1.dbf", box.Inbox + "sub/det.dbf n\xC3\xA3o est\xC3\xA1 na pasta de entrada"},
       {"_rel2.dbf", box.Inbox + "det2.dbf: a tabela de detalhe \xC3\xA9 um " + link},
-      {"_rel3.dbf", box.Inbox + "_rel3.cdx: um arquivo da tabela do relat\xC3\xB3rio \xC3\xA9 um"},
+      {"_rel3.dbf", "__rel3.cdx: um arquivo da tabela do relat\xC3\xB3rio \xC3\xA9 um"},
   };
   for (const auto& c : casos) {
     EXPECT_TRUE(Contains(LinhasDe(log, c.Nome), c.Regra)) << c.Nome << "\n" << log;
@@ -175,15 +180,25 @@ void LinksNaPasta(EntradasTest& t) {
   EXPECT_TRUE(fs::is_empty(t.Saida));
 }
 
-// A link under the lock's name: the service takes no lock through it, and serves nothing.
-void TrancaComoLink(EntradasTest& t) {
-  fs::create_symlink(t.Fora + "segredo.txt", t.Box.Inbox + ".quelvimo.lock");
+// A link, or a FIFO, under the lock's name: the service takes no lock through it, and serves
+// nothing.
+void TrancaQueNaoEhArquivo(EntradasTest& t) {
   TServiceSandbox::WriteFile(t.Box.Inbox + "r001.txt", "texto");
-  std::string log;
-  EXPECT_EQ(t.Box.RunService("", "--headless --once", log), 1) << log;
-  EXPECT_TRUE(Contains(log, "n\xC3\xA3o foi poss\xC3\xADvel trancar a pasta " + t.Box.Inbox))
-      << log;
-  EXPECT_TRUE(TServiceSandbox::Exists(t.Box.Inbox + "r001.txt"));
+  const std::string tranca = t.Box.Inbox + ".quelvimo.lock";
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "link");
+    fs::remove(tranca);
+    if (fifo)
+      ASSERT_EQ(::mkfifo(tranca.c_str(), 0644), 0);
+    else
+      fs::create_symlink(t.Fora + "segredo.txt", tranca);
+    std::string log;
+    EXPECT_EQ(t.Box.RunService("", "--headless --once", log), 1) << log;
+    EXPECT_TRUE(Contains(log, "n\xC3\xA3o foi poss\xC3\xADvel trancar a pasta " + t.Box.Inbox))
+        << log;
+    EXPECT_TRUE(TServiceSandbox::Exists(t.Box.Inbox + "r001.txt"));
+  }
+  fs::remove(tranca);
 }
 
 // The input folder becomes a link to fora/, which holds files of the names of the job's claimed
@@ -279,6 +294,101 @@ void TemporariaRemovida(EntradasTest& t) {
   EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
 }
 
+// A link to fora/ under a dead service's temporary folder's name, and one put under the running
+// service's after a cleaner removed its folder: the service refuses the latter while it runs, and
+// only the links go, at its start and at its end.
+void TemporariaTrocadaPorLink(EntradasTest& t) {
+  const TServiceSandbox& box = t.Box;
+  const std::string morta = box.Temp + "quelvimo-" + std::to_string(EndedProcessId());
+  fs::create_directory_symlink(t.Fora, morta);
+  TService service(box, "");
+  const std::string temporaria = box.Temp + "quelvimo-" + std::to_string(service.Pid);
+  ASSERT_TRUE(PumpMainThreadUntil([&] {
+    return Contains(service.Log(), "pasta de entrada") && fs::exists(temporaria);
+  })) << service.Log();
+  EXPECT_FALSE(TServiceSandbox::Exists(morta));
+  fs::remove_all(temporaria);
+  fs::create_directory_symlink(t.Fora, temporaria);
+  ASSERT_TRUE(PumpMainThreadUntil([&] {
+    return Contains(service.Log(), "a pasta tempor\xC3\xA1ria " + temporaria + "/ existe");
+  })) << service.Log();
+  EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
+  EXPECT_FALSE(TServiceSandbox::Exists(temporaria));
+}
+
+// A writer of the folder swaps each claimed text job and slip packet for a link to a file of
+// fora/ and back, a thousand times, while the service runs them: whatever the service reads went
+// through the file it checked, so nothing of fora/ reaches the printing program or a PDF.
+void TrabalhoTrocadoPorLink(EntradasTest& t) {
+  const TServiceSandbox& box = t.Box;
+  std::ofstream(t.Fora + "alheio.xml") << pacoteboleto::Pacote({{{"Nome_Sacado", "ALHEIO"}}});
+  t.Antes = EntradasTest::Conteudo(t.Fora);
+  TService service(box, "TARVOLET_PAUSA=0.2");
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return Contains(service.Log(), "pasta de entrada"); }))
+      << service.Log();
+  TServiceSandbox::WriteFile(
+      box.Root + "troca.py",
+      "import os, sys, time\n"
+      "pasta, prefixo, texto, pacote = sys.argv[1:5]\n"
+      "trocas, fim = 0, time.time() + 60\n"
+      "while trocas < 1000 and time.time() < fim:\n"
+      "    for e in os.scandir(pasta):\n"
+      "        if not e.name.startswith(prefixo) or e.is_symlink(): continue\n"
+      "        try:\n"
+      "            os.link(pasta + e.name, pasta + '.guarda')\n"
+      "            os.symlink(pacote if e.name.endswith('.xml') else texto,"
+      " pasta + '.link')\n"
+      "            os.rename(pasta + '.link', pasta + e.name)\n"
+      "            os.rename(pasta + '.guarda', pasta + e.name)\n"
+      "            trocas += 1\n"
+      "        except OSError:\n"
+      "            for n in ('.link', '.guarda'):\n"
+      "                if os.path.lexists(pasta + n): os.remove(pasta + n)\n"
+      "print(trocas)\n");
+  const std::string trocador = "/usr/bin/python3 '" + box.Root + "troca.py' '" + box.Inbox +
+                               "' '_trab_" + std::to_string(service.Pid) + "_' '" + t.Fora +
+                               "segredo.txt' '" + t.Fora + "alheio.xml' >'" + box.Root +
+                               "trocas.txt' 2>&1 &";
+  ASSERT_EQ(std::system(trocador.c_str()), 0);
+  std::vector<std::string> nomes;
+  for (int i = 0; i < 40; ++i) nomes.push_back("r00corrida" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 10; ++i) nomes.push_back("a4_corrida" + std::to_string(i) + ".xml");
+  for (const std::string& nome : nomes)
+    TServiceSandbox::WriteFile(box.Inbox + nome, nome.rfind("r00", 0) == 0
+                                                     ? "bom\n"
+                                                     : pacoteboleto::Pacote({{{"Gera_PDF", "S"}}}));
+  ASSERT_TRUE(PumpMainThreadUntil([&] {
+    const std::string log = service.Log();
+    return Contains(TServiceSandbox::ReadFile(box.Root + "trocas.txt"), "\n") &&
+           std::all_of(nomes.begin(), nomes.end(), [&](const std::string& nome) {
+             const std::string linhas = LinhasDe(log, nome);
+             return Contains(linhas, "apagado") || Contains(linhas, "guardado como");
+           });
+  })) << service.Log();
+  EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
+  EXPECT_GE(std::stoi(TServiceSandbox::ReadFile(box.Root + "trocas.txt")), 1000);
+  EXPECT_FALSE(Contains(TServiceSandbox::ReadFile(box.Work + "printed.txt"), "segredo"));
+  for (const auto& entrada : fs::directory_iterator(box.Inbox))
+    if (entrada.path().extension() == ".pdf")
+      EXPECT_FALSE(Contains(RunTool("pdftotext '" + entrada.path().string() + "' -"), "ALHEIO"))
+          << entrada.path();
+}
+
+// A "tarvolet" in the working folder, where a writer of the folder may have put it, is never
+// run: the printing program is the one beside the executable, and there is none.
+void TarvoletNaPastaDeTrabalho(EntradasTest& t) {
+  const TServiceSandbox& box = t.Box;
+  fs::remove(box.App + "tarvolet");
+  TServiceSandbox::WriteFile(box.Work + "tarvolet", "#!/bin/sh\ntouch '" + box.Root + "rodou'\n");
+  fs::permissions(box.Work + "tarvolet", fs::perms::owner_all);
+  TServiceSandbox::WriteFile(box.Inbox + "r001.txt", "texto");
+  std::string log;
+  EXPECT_EQ(box.RunService("", "--headless --once", log), 1) << log;
+  EXPECT_TRUE(Contains(log, " r001.txt: tarvolet n\xC3\xA3o foi encontrado.")) << log;
+  EXPECT_FALSE(TServiceSandbox::Exists(box.Root + "rodou"));
+  EXPECT_EQ(TServiceSandbox::ReadFile(box.Inbox + "_err_r001.txt"), "texto");
+}
+
 // A writer that sets its file's times an hour back after each block, reopening the file for
 // every block: the file is printed once and whole.
 void HorasAtrasadas(EntradasTest& t) {
@@ -328,7 +438,10 @@ void QuebraNoNome(EntradasTest& t) {
 
 const TCaso Casos[] = {
     {"LinksNaPasta", &LinksNaPasta},
-    {"TrancaComoLink", &TrancaComoLink},
+    {"TrancaQueNaoEhArquivo", &TrancaQueNaoEhArquivo},
+    {"TemporariaTrocadaPorLink", &TemporariaTrocadaPorLink},
+    {"TrabalhoTrocadoPorLink", &TrabalhoTrocadoPorLink},
+    {"TarvoletNaPastaDeTrabalho", &TarvoletNaPastaDeTrabalho},
     {"PastaTrocadaDuranteOTrabalho", &PastaTrocadaDuranteOTrabalho},
     {"TrancaApagada", &TrancaApagada},
     {"PastaSubstituida", &PastaSubstituida},

@@ -189,8 +189,10 @@ TEST_F(PrincipalTextJobTest, ArgumentsFollowThePathTheNameAndThePreviewSwitch) {
     EXPECT_TRUE(form.Timer->Enabled());
     EXPECT_FALSE(TServiceSandbox::Exists(c.Folder + c.File));
     ASSERT_TRUE(PumpUntil([&] { return !TServiceSandbox::Exists(Claimed(c.Folder, c.File)); }));
-    EXPECT_EQ(Box.TarvoletCalls(),
-              std::vector<std::string>{"[" + Claimed(c.Folder, c.File) + c.Tail});
+    // The program reads the claimed file through the descriptor it is handed.
+    EXPECT_EQ(Box.TarvoletCalls(), std::vector<std::string>{std::string("[/dev/fd/3") + c.Tail});
+    EXPECT_EQ(TServiceSandbox::ReadFile(Box.Work + "printed.txt"), "texto");
+    std::filesystem::remove(Box.Work + "printed.txt");
     for (const char* other : {"x001.txt", "r01.txt", "_lix_r009.txt", "_err_r008.txt"})
       EXPECT_TRUE(TServiceSandbox::Exists(c.Folder + other)) << other;
     EXPECT_EQ(form.Trabalhos().Falhas(), 0);
@@ -213,6 +215,33 @@ TEST_F(PrincipalTextJobTest, TheFileGoesOnlyAfterTheProgramEndsAndIsNotPrintedTw
   ASSERT_TRUE(PumpUntil([&] { return !TServiceSandbox::Exists(Claimed(Box.Inbox, "r001.txt")); }));
   EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
   EXPECT_TRUE(PumpUntil([&] { return !form.TimerTarvolet->Active(); })) << "still watching";
+}
+
+// With a bound of one printing program, the other files wait unclaimed while it runs, and the
+// next is taken as soon as it ends, not at the polling timer's next tick.
+TEST_F(PrincipalTextJobTest, FilesBeyondTheBoundWaitUnclaimedAndFollowAsProgramsEnd) {
+  Box.InstallTarvolet();
+  Box.WriteSettings(Box.Inbox, false, "999");
+  Box.AddSetting("Limite_Tarvolet", "1");
+  for (const char* nome : {"r001.txt", "r002.txt", "r003.txt"})
+    TServiceSandbox::WriteFile(Box.Inbox + nome, nome);
+  TFPrincipal form(nullptr, Box.ExeName);
+  Box.Hold(true);
+  ASSERT_TRUE(PumpUntil([&] {
+    form.Trabalhos().ExecutaPesquisa();
+    return Box.TarvoletCalls().size() == 1;
+  }));
+  int esperando = 0;
+  for (const char* nome : {"r001.txt", "r002.txt", "r003.txt"})
+    esperando += TServiceSandbox::Exists(Box.Inbox + nome);
+  EXPECT_EQ(esperando, 2);
+  Box.Hold(false);
+  ASSERT_TRUE(PumpUntil([&] {
+    return Box.TarvoletCalls().size() == 3 &&
+           !TServiceSandbox::Exists(Claimed(Box.Inbox, "r003.txt"));
+  })) << testing::PrintToString(Box.TarvoletCalls());
+  EXPECT_EQ(TServiceSandbox::ReadFile(Box.Work + "printed.txt").size(), 24u);
+  EXPECT_EQ(form.Trabalhos().Falhas(), 0);
 }
 
 TEST_F(PrincipalTextJobTest, AnUndeletableEntryGetsTheLixNameAndIsNotPickedUpAgain) {

@@ -98,7 +98,7 @@ void ApontaAlemDoFim(const std::string& tabela, int registro, const std::string&
   FAIL() << campo << " is no field of " << tabela;
 }
 
-enum class TConteudo { Memo, Figura, FiguraLigada };
+enum class TConteudo { Memo, MemoDoCabecalho, Figura, FiguraLigada };
 
 // Templates live in mod/, outputs go to saida/; the executable runs one pass at a time. The form
 // lends its dataset links to the templates the tests make and runs template editing.
@@ -123,7 +123,8 @@ protected:
   }
 
   // A template in mod/ whose detail band over vdxDBDataset2 shows NOME beside OBS as a memo,
-  // FOTO as a picture bound by DataField, or the picture whose path FOTO holds.
+  // FOTO as a picture bound by DataField, or the picture whose path FOTO holds; for
+  // MemoDoCabecalho, the master band shows the header table's OBS too.
   std::string Modelo(const std::string& arquivo, TConteudo conteudo,
                      const std::string& script = "") {
     TvdxReport modelo(nullptr);
@@ -139,14 +140,16 @@ protected:
     detalhe->CreateUniqueName();
     detalhe->SetBounds(0, 60, page->Width(), 60);
     detalhe->SetDataSet(Form().Trabalhos().Relatorio().vdxDBDataset2);
-    const auto memo = [&](double left, double width, const std::u16string& text) {
-      auto* m = new TvdxMemoView(detalhe);
+    const auto memo = [&](double left, double width, const std::u16string& text,
+                          TvdxBand* banda = nullptr) {
+      auto* m = new TvdxMemoView(banda ? banda : detalhe);
       m->CreateUniqueName();
       m->SetBounds(left, 0, width, 20);
       m->SetText(text);
     };
     memo(0, 150, u"[vdxDBDataset2.\"NOME\"]");
-    if (conteudo == TConteudo::Memo) {
+    if (conteudo == TConteudo::MemoDoCabecalho) memo(0, 500, u"[vdxDBDataset1.\"OBS\"]", mestre);
+    if (conteudo == TConteudo::Memo || conteudo == TConteudo::MemoDoCabecalho) {
       memo(150, 500, u"[vdxDBDataset2.\"OBS\"]");
     } else {
       auto* figura = new TvdxPictureView(detalhe);
@@ -296,6 +299,40 @@ TEST_F(RelatorioCampos, MemoAndPictureFieldsPrintAndUnreadableOnesAreLogged) {
   EXPECT_EQ(CoresDasImagens(Saida + "_rel4.pdf", Box.Root + "imagens/"),
             (std::vector<std::string>{"azul", "branca", "branca", "branca", "vermelha"}));
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "fotos.dbt"));
+}
+
+// A header table may have a memo field of its own: its memo file goes with it through the claim,
+// the template shows it, and it is deleted with the table.
+TEST_F(RelatorioCampos, AHeaderTablesMemoFieldIsShownAndItsMemoFileGoesWithIt) {
+  const std::string modelo = Modelo("cabecalho.vd3", TConteudo::MemoDoCabecalho);
+  const struct {
+    const char* Job;
+    const char* Tipo;
+    const char* Memo;
+  } casos[] = {{"_rel1", "db3", "dbt"}, {"_rel2", "vfp", "fpt"}};
+  for (const auto& c : casos) {
+    const std::string detalhe = std::string("det") + c.Job + ".dbf";
+    MemosPython(detalhe, c.Tipo, {{"Linha1", "do detalhe"}});
+    Python("import dbf\nt = dbf.Table('" + Box.Inbox + c.Job +
+               ".dbf', 'ARQ_DET C(60); MOD_REL C(200); TIPO_EXP C(1); SAIDA_EXP C(200); "
+               "NOM_IMPWIN C(40); OBS M', dbf_type='" +
+               c.Tipo + "', codepage='cp850')\nt.open(dbf.READ_WRITE)\nt.append(('" + detalhe +
+               "', '" + modelo + "', 'P', '" + Saida + c.Job + ".pdf', '', 'nota do " + c.Memo +
+               "'))\nt.close()\n",
+           Box.Root + "cabecalho.py");
+    ASSERT_TRUE(TServiceSandbox::Exists(Box.Inbox + c.Job + "." + c.Memo));
+  }
+  std::string log;
+  EXPECT_EQ(UmaPassagem(log), 0) << log;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Tipo);
+    EXPECT_TRUE(Contains(LinhasDe(log, std::string(c.Job) + ".dbf"), "conclu")) << log;
+    const std::string texto = Texto("pdftotext '" + Saida + c.Job + ".pdf' -");
+    for (const std::string valor : {std::string("nota do ") + c.Memo, std::string("do detalhe")})
+      EXPECT_TRUE(Contains(texto, valor)) << valor << "\n" << texto;
+  }
+  for (const auto& entrada : fs::directory_iterator(Box.Inbox))
+    EXPECT_EQ(entrada.path().filename().string().find("rel"), std::string::npos) << entrada.path();
 }
 
 // The folders PastasLeitura names (";" apart, blanks and a missing final "/" allowed) lend their

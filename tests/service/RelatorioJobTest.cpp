@@ -822,24 +822,36 @@ TEST_F(RelatorioJob, AHeadlessServiceRunsATemplateWithADialogPageAndAScriptForm)
   EXPECT_TRUE(Contains(Texto("pdftotext '" + Saida + "dialogo.pdf' -"), Valores[1])) << log;
 }
 
-// Without its window side's module the service says so and fails the job that needed it, and
-// goes on.
-TEST_F(RelatorioJob, AHeadlessServiceWithoutItsWindowModuleFailsTheJobThatNeedsIt) {
-  Box.PlaceExecutable(false);
+// Without its window side's module, or with one cut short (a copy that stopped, a full disk),
+// the service says so and fails the job that needed it, and goes on: a cut module is refused
+// before it is mapped, never taking the process down with the job claimed.
+TEST_F(RelatorioJob, AHeadlessServiceWithoutItsWholeWindowModuleFailsTheJobThatNeedsIt) {
   {
     auto form = Form();
     GravaModelo(*form, Modelo, "begin end.", "PascalScript", "", true);
   }
-  Deposita("_rel1.dbf", {"P", Saida + "dialogo.pdf"});
-  std::string log;
-  EXPECT_EQ(Box.RunService("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
-                           "--headless --once", log),
-            1)
-      << log;
-  const std::string modulo = std::filesystem::path(QUELVIMO_JANELA).filename();
-  EXPECT_TRUE(Contains(log, "/" + modulo + " could not be loaded: ")) << log;
-  EXPECT_TRUE(Contains(log, " _rel1.dbf: arquivo guardado como ")) << log;
-  EXPECT_FALSE(TServiceSandbox::Exists(Saida + "dialogo.pdf")) << log;
+  const std::string modulo = fs::path(QUELVIMO_JANELA).filename();
+  const std::string inteiro = ReadFileBytes(QUELVIMO_JANELA);
+  // Missing; its ELF header alone; half of it; all but its last byte.
+  for (const int64_t tamanho :
+       {int64_t(-1), int64_t(64), int64_t(inteiro.size() / 2), int64_t(inteiro.size() - 1)}) {
+    SCOPED_TRACE(tamanho);
+    Box.PlaceExecutable(false);
+    if (tamanho >= 0)
+      std::ofstream(Box.App + modulo, std::ios::binary) << inteiro.substr(0, size_t(tamanho));
+    fs::remove(Box.Inbox + "_err__rel1.dbf");
+    Deposita("_rel1.dbf", {"P", Saida + "dialogo.pdf"});
+    std::string log;
+    EXPECT_EQ(Box.RunService("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                             "--headless --once", log),
+              1)
+        << log;
+    EXPECT_TRUE(Contains(log, "/" + modulo + " could not be loaded: ")) << log;
+    EXPECT_TRUE(Contains(log, " _rel1.dbf: arquivo guardado como ")) << log;
+    EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf")) << log;
+    EXPECT_FALSE(TServiceSandbox::Exists(Saida + "dialogo.pdf")) << log;
+    fs::remove(Box.App + modulo);
+  }
 }
 
 // A template whose title holds a picture, a barcode and a memo turned by 45 degrees: what every

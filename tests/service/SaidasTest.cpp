@@ -365,4 +365,21 @@ TEST(SaidasConfiguracao, FolderKeysMissingOrEmptyServeTheExecutablesFolder) {
   }
 }
 
+// A relative folder lies beside the settings file that names it, not in the folder the service
+// was started in.
+TEST(SaidasConfiguracao, RelativeFoldersLieBesideTheSettingsFile) {
+  TServiceSandbox box;
+  box.PlaceExecutable();
+  const std::string entrada = box.App + "entrada/";
+  fs::create_directories(entrada);
+  box.WriteSettings("entrada", false, "1");
+  TServiceSandbox::WriteFile(entrada + "a4_aqui.xml", pacoteboleto::Pacote({{}}));
+  std::string log;
+  EXPECT_EQ(box.RunService("", "--headless --once", log), 0) << log;
+  for (const char* rotulo : {"pasta de entrada: ", "pasta de PDF: ", "pasta de modelos: "})
+    EXPECT_TRUE(Contains(log, rotulo + entrada + "\n")) << log;
+  EXPECT_TRUE(EhPdf(entrada + "a4_aqui.pdf")) << log;
+  EXPECT_FALSE(fs::exists(box.Work + "entrada"));
+}
+
 }  // namespace saidas_test

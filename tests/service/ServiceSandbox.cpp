@@ -75,18 +75,17 @@ void TServiceSandbox::AddSetting(const std::string& key, const std::string& valu
 }
 
 void TServiceSandbox::InstallTarvolet() {
-  const std::string program = Work + "tarvolet";
-  WriteFile(program,
-            "#!/bin/sh\n"
-            "dir=$(dirname \"$0\")\n"
-            "line=\"\"\n"
-            "for a in \"$@\"; do line=\"$line[$a]\"; done\n"
-            "printf '%s\\n' \"$line\" >> \"$dir/tarvolet.log\"\n"
-            "cat \"$1\" >> \"$dir/printed.txt\"\n"
-            "[ -n \"$TARVOLET_PAUSA\" ] && sleep \"$TARVOLET_PAUSA\"\n"
-            "while [ -e \"$dir/hold\" ]; do sleep 0.01; done\n"
-            "case \"$1\" in *bogus*) exit 3;; esac\n"
-            "exit 0\n");
+  const std::string program = App + "tarvolet";
+  WriteFile(program, "#!/bin/sh\ndir='" + Work + "'\n" +
+                         "name=$(readlink \"/proc/$$/fd/3\")\n"
+                         "line=\"\"\n"
+                         "for a in \"$@\"; do line=\"$line[$a]\"; done\n"
+                         "printf '%s\\n' \"$line\" >> \"$dir/tarvolet.log\"\n"
+                         "cat \"$1\" >> \"$dir/printed.txt\"\n"
+                         "[ -n \"$TARVOLET_PAUSA\" ] && sleep \"$TARVOLET_PAUSA\"\n"
+                         "while [ -e \"$dir/hold\" ]; do sleep 0.01; done\n"
+                         "case \"$name\" in *bogus*) exit 3;; esac\n"
+                         "exit 0\n");
   fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -252,6 +251,13 @@ int TFolderLooks::Count() {
       at += ssize_t(sizeof(inotify_event) + event->len);
     }
   return FCount;
+}
+
+pid_t EndedProcessId() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
 }
 
 std::string LinhasDe(const std::string& log, const std::string& nome) {

@@ -1,7 +1,7 @@
 // A folder of its own for each service test, new for every run under the temporary folder
 // ($TMPDIR or /tmp): app/ stands for the executable's folder (settings file), inbox/ is the input
-// folder, work/ becomes the current folder while the sandbox lives and may hold a fake "tarvolet"
-// that records its arguments, tmp/ is the temporary folder of the services the test runs. A test
+// folder, work/ becomes the current folder while the sandbox lives and holds what the fake
+// "tarvolet" in app/ records, tmp/ is the temporary folder of the services the test runs. A test
 // that passed leaves nothing; a failed one leaves its folder for a look and names it.
 #pragma once
 
@@ -32,10 +32,10 @@ struct TServiceSandbox {
                      const std::string& pastaPdf = "", const std::string& pastaMod = "");
   // Adds key=value to the settings WriteSettings wrote.
   void AddSetting(const std::string& key, const std::string& value) const;
-  // A fake printing program in work/: it appends "[arg1][arg2]..." to work/tarvolet.log and
-  // the file's text to work/printed.txt, sleeps $TARVOLET_PAUSA seconds when set, waits while
-  // work/hold exists, and ends with status 3 when its first argument contains "bogus" (0
-  // otherwise).
+  // A fake printing program in app/, beside the executable: it appends "[arg1][arg2]..." to
+  // work/tarvolet.log and the text of the file its first argument names to work/printed.txt,
+  // sleeps $TARVOLET_PAUSA seconds when set, waits while work/hold exists, and ends with status 3
+  // when the file handed to it as its descriptor 3 is named "*bogus*" (0 otherwise).
   void InstallTarvolet();
   std::vector<std::string> TarvoletCalls() const;
   void Hold(bool on) const;
@@ -111,6 +111,9 @@ class TFPrincipal;
 // they stayed the same for the settle time), as a "--once" run passes. Defined with the form's
 // tests, so that the jobs' tests link no window.
 void PassaAteAssentar(TFPrincipal& form);
+
+// The id of a process that has ended (a dead service's, for its leftovers).
+pid_t EndedProcessId();
 
 // The lines of a service's log about the file nome.
 std::string LinhasDe(const std::string& log, const std::string& nome);

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "PacoteBoleto.h"
@@ -198,6 +200,115 @@ TEST_F(SpoolTest, AtTheEndARunningPrintingProgramIsWaitedForAndItsFileGoes) {
   EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
 }
 
+// A service killed while its printing program runs: the program goes on with the file it was
+// handed, and the next start leaves the file to it and deletes it once it has ended, without
+// printing it again.
+TEST_F(SpoolTest, AServiceKilledDuringItsPrintingProgramPrintsTheFileOnce) {
+  TServiceSandbox::WriteFile(Box.Inbox + "r001.txt", "texto\n");
+  Box.Hold(true);
+  {
+    TService morto(Box, "");
+    ASSERT_TRUE(PumpMainThreadUntil([&] { return Box.TarvoletCalls().size() == 1; }))
+        << morto.Log();
+    EXPECT_EQ(morto.Stop(SIGKILL), 128 + SIGKILL);
+  }
+  TService service(Box, "");
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return Contains(service.Log(), "ainda imprime"); }))
+      << service.Log();
+  Box.Hold(false);
+  ASSERT_TRUE(PumpMainThreadUntil([&] {
+    return Contains(service.Log(), "r001.txt: impresso; arquivo apagado");
+  })) << service.Log();
+  EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
+  EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
+  EXPECT_EQ(TServiceSandbox::ReadFile(Box.Work + "printed.txt"), "texto\n");
+  for (const auto& entry : fs::directory_iterator(Box.Inbox))
+    EXPECT_EQ(entry.path().filename().string().find("r001"), std::string::npos) << entry.path();
+}
+
+// The children of parent that run program (not the shells they fork), and those that ended and
+// were not reaped.
+struct TChildren {
+  int Running = 0;
+  int Zombies = 0;
+};
+TChildren Children(pid_t parent, const std::string& program) {
+  TChildren children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::istringstream stat(TServiceSandbox::ReadFile(entry.path().string() + "/stat"));
+    std::string pid, name, state;
+    pid_t ppid = 0;
+    // The name is in parentheses and holds no blank for the programs here.
+    if (!(stat >> pid >> name >> state >> ppid) || ppid != parent) continue;
+    if (state == "Z")
+      ++children.Zombies;
+    else if (Contains(TServiceSandbox::ReadFile(entry.path().string() + "/cmdline"),
+                      program + '\0'))
+      ++children.Running;
+  }
+  return children;
+}
+
+// 2,000 text jobs at once with a slow printing program: never more than the bound of programs
+// run, none is left unreaped, and each job is printed once.
+TEST_F(SpoolTest, ABurstOfTextJobsRunsAtMostTheBoundOfPrintingProgramsEachJobOnce) {
+  constexpr int Jobs = 2000;
+  constexpr int Bound = 20;
+  Box.AddSetting("Limite_Tarvolet", std::to_string(Bound));
+  for (int i = 0; i < Jobs; ++i)
+    TServiceSandbox::WriteFile(Box.Inbox + "r00" + std::to_string(i) + ".txt",
+                               "job " + std::to_string(i) + "\n");
+  TService service(Box, "TARVOLET_PAUSA=0.05");
+  int most = 0;
+  ASSERT_TRUE(PumpMainThreadUntil(
+      [&] {
+        most = std::max(most, Children(service.Pid, Box.App + "tarvolet").Running);
+        return Occurrences(service.Log(), ": impresso; arquivo apagado") == Jobs;
+      },
+      Patience * 5))
+      << Occurrences(service.Log(), ": impresso; arquivo apagado") << " printed";
+  EXPECT_LE(most, Bound);
+  EXPECT_GT(most, 1);
+  EXPECT_EQ(Children(service.Pid, Box.App + "tarvolet").Zombies, 0);
+  EXPECT_EQ(service.Stop(SIGTERM), 0);
+  EXPECT_EQ(Box.TarvoletCalls().size(), size_t(Jobs));
+  const std::string printed = TServiceSandbox::ReadFile(Box.Work + "printed.txt");
+  for (int i = 0; i < Jobs; ++i)
+    ASSERT_EQ(Occurrences(printed, "job " + std::to_string(i) + "\n"), 1) << i;
+}
+
+// The input folder's disk full when a service starts after a kill: the dead service's job, whose
+// count of retakes cannot be saved, waits where it is, with a line saying why, the other job is
+// served, and once there is room the waiting one is taken too.
+TEST_F(SpoolTest, AFullInputFolderAtAStartKeepsTheDeadServicesJobAndServesTheRest) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs as the input folder needs root";
+  const std::string mount = "mount -t tmpfs -o size=256k tmpfs '" + Box.Inbox + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "mount is not permitted here";
+  struct TUnmount {
+    std::string Folder;
+    ~TUnmount() { std::system(("umount -l '" + Folder + "'").c_str()); }
+  } unmount{Box.Inbox};
+  const std::string claimed = "_trab_" + std::to_string(EndedProcessId()) + "_r001.txt";
+  TServiceSandbox::WriteFile(Box.Inbox + claimed, "um\n");
+  TServiceSandbox::WriteFile(Box.Inbox + "r002.txt", "dois\n");
+  TServiceSandbox::WriteFile(Box.Inbox + ".quelvimo.lock", "");
+  std::system(("cat /dev/zero >'" + Box.Inbox + ".cheio' 2>/dev/null").c_str());
+  TService service(Box, "");
+  ASSERT_TRUE(PumpMainThreadUntil([&] {
+    return Contains(service.Log(), claimed + " n\xC3\xA3o \xC3\xA9 retomado enquanto") &&
+           Contains(service.Log(), "r002.txt: impresso; arquivo apagado");
+  })) << service.Log();
+  EXPECT_TRUE(Contains(service.Log(), "No space left on device")) << service.Log();
+  fs::remove(Box.Inbox + ".cheio");
+  ASSERT_TRUE(PumpMainThreadUntil([&] {
+    return Contains(service.Log(), "r001.txt: impresso; arquivo apagado");
+  })) << service.Log();
+  EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
+  EXPECT_EQ(Box.TarvoletCalls().size(), 2u);
+  EXPECT_TRUE(Contains(TServiceSandbox::ReadFile(Box.Work + "printed.txt"), "um\n"));
+  EXPECT_TRUE(Contains(TServiceSandbox::ReadFile(Box.Work + "printed.txt"), "dois\n"));
+}
+
 // The log's reader went away (a pipe closed): writing a log line must not end the service
 // between the output and the deletion of the job.
 TEST_F(SpoolTest, ALogWhoseReaderWentAwayDoesNotEndTheService) {
@@ -212,7 +323,7 @@ TEST_F(SpoolTest, ALogWhoseReaderWentAwayDoesNotEndTheService) {
 
 TEST_F(SpoolTest, AReadOnlyFolderPrintsNothingUntilItCanBeWritten) {
   // Root may write anywhere: the service runs as an ordinary user here.
-  for (const std::string& path : {Box.App, Box.Work, Box.Temp, Box.Work + "tarvolet"})
+  for (const std::string& path : {Box.App, Box.Work, Box.Temp, Box.App + "tarvolet"})
     fs::permissions(path, fs::perms::all);
   TServiceSandbox::WriteFile(Box.Inbox + "r001.txt", "texto\n");
   fs::permissions(Box.Inbox, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

@@ -38,9 +38,9 @@ TClientDataSet::TClientDataSet(TComponent* owner) : TDataSet(owner) {}
 
 TClientDataSet::~TClientDataSet() { CloseOnDestroy(); }
 
-void TClientDataSet::LoadFromFile(const std::string& fileName) {
+void TClientDataSet::LoadFromFile(const std::string& fileName, std::string_view sourceName) {
   Close();
-  LoadPacket(TDataPacketReader::OpenFile(fileName));
+  LoadPacket(TDataPacketReader::OpenFile(fileName, sourceName));
   Open();
 }
 

@@ -25,8 +25,9 @@ public:
   const std::string& FileName() const { return FFileName; }
   void SetFileName(std::string_view fileName) { FFileName = fileName; }
   // Close, read the packet, open. Errors leave the dataset closed. A file stays open until the
-  // dataset closes; a stream's bytes are copied.
-  void LoadFromFile(const std::string& fileName);
+  // dataset closes; a stream's bytes are copied. sourceName, when not empty, names the file in
+  // the messages.
+  void LoadFromFile(const std::string& fileName, std::string_view sourceName = {});
   void LoadFromStream(TStream& stream);
 
   int RecNo() override;

@@ -864,9 +864,10 @@ TDataPacketReader::TDataPacketReader(std::unique_ptr<TScanner> scanner)
 
 TDataPacketReader::~TDataPacketReader() = default;
 
-std::unique_ptr<TDataPacketReader> TDataPacketReader::OpenFile(const std::string& fileName) {
-  return std::unique_ptr<TDataPacketReader>(new TDataPacketReader(
-      std::make_unique<TScanner>(std::make_unique<TFileBytes>(fileName), fileName)));
+std::unique_ptr<TDataPacketReader> TDataPacketReader::OpenFile(const std::string& fileName,
+                                                               std::string_view sourceName) {
+  return std::unique_ptr<TDataPacketReader>(new TDataPacketReader(std::make_unique<TScanner>(
+      std::make_unique<TFileBytes>(fileName), sourceName.empty() ? fileName : sourceName)));
 }
 
 std::unique_ptr<TDataPacketReader> TDataPacketReader::FromBytes(std::string bytes,

@@ -42,8 +42,9 @@ public:
   static constexpr size_t MaxElementBytes = size_t(16) * 1024 * 1024;
 
   // Opens the file (ANSI name) and keeps it open for the reader's life; open errors raise
-  // EFOpenError.
-  static std::unique_ptr<TDataPacketReader> OpenFile(const std::string& fileName);
+  // EFOpenError. sourceName, when not empty, names it in the messages instead.
+  static std::unique_ptr<TDataPacketReader> OpenFile(const std::string& fileName,
+                                                     std::string_view sourceName = {});
   // A packet in memory; sourceName names it in the messages.
   static std::unique_ptr<TDataPacketReader> FromBytes(std::string bytes,
                                                       std::string_view sourceName);

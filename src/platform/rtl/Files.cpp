@@ -248,7 +248,8 @@ int EntryAttr(const char* osName, const struct stat& st) {
 }
 
 // Reads the matching entries of an open folder. Entries that vanish while the folder is read
-// or that cannot be examined are left out.
+// or that cannot be examined are left out; a link whose target is missing is found as the link
+// itself, as the platform's search finds it, so that a caller can tell it.
 std::vector<TSearchEntry> ReadMatches(DIR* dir, std::string_view namePattern, int attr) {
   std::vector<TSearchEntry> found;
   TWildcardMatcher matcher(namePattern);
@@ -259,7 +260,10 @@ std::vector<TSearchEntry> ReadMatches(DIR* dir, std::string_view namePattern, in
     std::string name = Utf8ToAnsi(os);
     if (AnsiToUtf8(name) != os) continue;
     struct stat st;
-    if (!matcher.Matches(name) || ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+    if (!matcher.Matches(name)) continue;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0 &&
+        (errno != ENOENT || ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0))
+      continue;
     int entryAttr = EntryAttr(entry->d_name, st);
     if (entryAttr & excluded) continue;
     found.push_back({std::move(name), int64_t(st.st_size), entryAttr, LocalDateTime(st.st_mtim)});

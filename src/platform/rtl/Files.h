@@ -165,7 +165,8 @@ struct TSearchRec : TSearchEntry {
 
 // Starts a scan of pattern (a folder part plus a wildcard file name, matched as
 // MatchesWildcard does). Entries that are hidden or folders are found only when attr holds
-// those bits; read-only and archive entries are always found. "." and ".." are never found.
+// those bits; read-only and archive entries are always found. "." and ".." are never found; a
+// link whose target is missing is found as itself.
 // Entries come sorted by name, ignoring case, so runs are repeatable. Returns 0 with the first
 // entry in rec, ENOENT when nothing matches, or the errno of opening the folder.
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec);

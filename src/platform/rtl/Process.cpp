@@ -19,6 +19,8 @@ extern char** environ;
 namespace {
 namespace rtlproc {
 
+constexpr int HandedDescriptor = 3;
+
 std::string OsText(std::string_view ansi) {
   if (ansi.find('\0') != std::string_view::npos) RaiseLastOSError(EINVAL);
   return AnsiToUtf8(ansi);
@@ -56,9 +58,14 @@ public:
   }
 
   // Spawns program with argv (UTF-8, null-terminated); 0 or an errno value.
-  int Spawn(const std::string& path, bool searchPath, char* const* argv, pid_t& pid) {
+  int Spawn(const std::string& path, bool searchPath, char* const* argv, pid_t& pid, int handed) {
     if (!WorkDir.empty()) {
       if (int error = posix_spawn_file_actions_addchdir_np(&Actions, WorkDir.c_str())) return error;
+    }
+    // dup2 clears close-on-exec on the copy, also when handed is 3 already.
+    if (handed >= 0) {
+      if (int error = posix_spawn_file_actions_adddup2(&Actions, handed, HandedDescriptor))
+        return error;
     }
     return searchPath ? posix_spawnp(&pid, path.c_str(), &Actions, &Attr, argv, environ)
                       : posix_spawn(&pid, path.c_str(), &Actions, &Attr, argv, environ);
@@ -104,7 +111,7 @@ void ReapInBackground(pid_t pid) noexcept {
 }  // namespace
 
 TChildProcess::TChildProcess(std::string_view program, const std::vector<std::string>& args,
-                             std::string_view workDir) {
+                             std::string_view workDir, int handed) {
   std::string path = rtlproc::ProgramPath(program);
   std::vector<std::string> texts;
   texts.reserve(args.size() + 1);
@@ -116,7 +123,7 @@ TChildProcess::TChildProcess(std::string_view program, const std::vector<std::st
   argv.push_back(nullptr);
   rtlproc::TSpawnSetup setup(workDir);
   bool searchPath = program.find(PathDelim) == std::string_view::npos;
-  if (int error = setup.Spawn(path, searchPath, argv.data(), FPid)) {
+  if (int error = setup.Spawn(path, searchPath, argv.data(), FPid, handed)) {
     FPid = -1;
     RaiseLastOSError(error);
   }

@@ -15,10 +15,12 @@ class TChildProcess {
 public:
   // Starts program with args as its arguments after the program name (ANSI texts, passed as
   // UTF-8). A program name without "/" is searched in PATH; a relative one with "/" is taken
-  // from the current folder. workDir, when not empty, is the child's working folder. Raises
-  // EOSError when the program cannot be started.
+  // from the current folder. workDir, when not empty, is the child's working folder. handed,
+  // when not -1, is a descriptor of the caller's that the child gets as its descriptor 3 (its
+  // other descriptors marked close-on-exec stay with the caller). Raises EOSError when the
+  // program cannot be started.
   TChildProcess(std::string_view program, const std::vector<std::string>& args,
-                std::string_view workDir = {});
+                std::string_view workDir = {}, int handed = -1);
   TChildProcess(TChildProcess&& other) noexcept;
   TChildProcess& operator=(TChildProcess&& other) noexcept;
   TChildProcess(const TChildProcess&) = delete;

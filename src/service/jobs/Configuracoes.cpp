@@ -2,6 +2,7 @@
 #include "service/jobs/Configuracoes.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
@@ -15,6 +16,9 @@ constexpr const char* Secao = "Parametros";
 // Half an hour: far beyond any report a spool prints, short enough that a template that loops
 // does not hold the jobs behind it for a day.
 constexpr int LimitePadrao = 1800;
+// Printing programs mostly wait for the print server: a few per core keep the printers busy
+// without a burst of jobs starting one per file.
+constexpr int ImpressoesPorNucleo = 3;
 
 // Further folders a report job may read are listed apart by ";", the separator of Windows path
 // lists (a Linux folder name may hold ":"); blanks around an entry and empty entries are dropped.
@@ -31,6 +35,11 @@ std::vector<std::string> ListaDePastas(const std::string& lista) {
 
 }  // namespace configuracoes_detail
 }  // namespace
+
+int TConfiguracoes::ImpressoesPadrao() {
+  return configuracoes_detail::ImpressoesPorNucleo *
+         std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 TConfiguracoes::TConfiguracoes(std::string exeName)
     : ExeName(std::move(exeName)), DirAplicacao(ExtractFilePath(ExeName)) {}
@@ -65,11 +74,20 @@ void TConfiguracoes::Le(const TConfiguracoes& faltando) {
   Tempo = std::clamp(ini.ReadInteger(Secao, "Tempo", faltando.Tempo), 0, TempoMaximo);
   Ver_Prod = ini.ReadString(Secao, "Ver_Prod", Ver_Prod);
   Limite_Rel = std::max(0, ini.ReadInteger(Secao, "Limite_Rel", LimitePadrao));
+  Limite_Tarvolet = std::max(1, ini.ReadInteger(Secao, "Limite_Tarvolet", ImpressoesPadrao()));
   PastasLeitura = ListaDePastas(ini.ReadString(Secao, "PastasLeitura", ""));
   // A folder the file leaves empty would become "/", the whole machine, for jobs, outputs and the
   // lock alike: it is the executable's folder, as for a missing file.
   for (std::string* pasta : {&PastaBoleto, &PastaPDF, &PastaMOD})
     *pasta = IncludeTrailingPathDelimiter(pasta->empty() ? DirAplicacao : *pasta);
+  // A relative folder lies beside the file that names it, whatever folder the service was
+  // started in.
+  for (std::string* pasta : {&PastaBoleto, &PastaPDF, &PastaMOD}) *pasta = NaPasta(*pasta);
+  for (std::string& pasta : PastasLeitura) pasta = NaPasta(pasta);
+}
+
+std::string TConfiguracoes::NaPasta(const std::string& pasta) const {
+  return pasta.empty() || pasta[0] == PathDelim ? pasta : DirAplicacao + pasta;
 }
 
 void TConfiguracoes::Grava() const {

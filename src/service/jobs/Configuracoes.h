@@ -22,6 +22,10 @@ struct TConfiguracoes {
   // Seconds a report job may run (key Limite_Rel, half an hour when missing); past it the job
   // is stopped and kept as "_err_". 0: no limit.
   int Limite_Rel = 0;
+  // Printing programs of text jobs that may run at once (key Limite_Tarvolet, three per core when
+  // missing, at least 1): further text files wait, unclaimed, until one ends.
+  static int ImpressoesPadrao();
+  int Limite_Tarvolet = ImpressoesPadrao();
   // Folders beyond PastaMOD and PastaBoleto whose files a report job may read, never write
   // (key PastasLeitura, ";" apart, none when missing): a shared pictures folder that a table's
   // linked pictures name. Each ends with "/".
@@ -36,7 +40,8 @@ struct TConfiguracoes {
   bool ArquivoExiste() const;
   // Reads "conf_bol.ini"; a key the file lacks (or a number it cannot read) takes its value from
   // faltando (the settings window's controls), Ver_Prod its own. The folders get a missing final
-  // "/" (an empty one is the executable's folder); Tempo is kept within 0 to 999.
+  // "/" (an empty one is the executable's folder), and a relative one is taken in the
+  // executable's folder, as are those of PastasLeitura; Tempo is kept within 0 to 999.
   void Le(const TConfiguracoes& faltando);
   // Writes the six keys the settings window edits, in their order.
   void Grava() const;
@@ -46,4 +51,8 @@ struct TConfiguracoes {
   // The first start's settings: the three folders the executable's folder (without its final
   // "/", as the file keeps them), Tempo 1, Visualizar on, no update folder.
   void Padroes();
+
+private:
+  // pasta, or DirAplicacao + pasta when it is relative.
+  std::string NaPasta(const std::string& pasta) const;
 };

@@ -15,8 +15,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -59,6 +59,14 @@ constexpr const char* TrancaApagada =
 constexpr const char* TemporariaInvalida =
     "a pasta tempor\xE1ria %s existe e n\xE3o \xE9 uma pasta s\xF3 deste usu\xE1rio";
 
+constexpr const char* ExtensaoTabela = ".dbf";
+const char* const Acompanhantes[] = {".dbt", ".fpt", ".mdx", ".cdx"};
+
+bool EhAcompanhante(const std::string& extensao) {
+  return std::any_of(std::begin(Acompanhantes), std::end(Acompanhantes),
+                     [&extensao](const char* e) { return SameText(extensao, e); });
+}
+
 volatile std::sig_atomic_t Termino = 0;
 
 std::string Os(const std::string& ansi) { return AnsiToUtf8(ansi); }
@@ -95,46 +103,104 @@ std::string LinhaDeComando(pid_t pid) {
   return Utf8ToAnsi(programa);
 }
 
-// The files open for writing, as (device, inode), among the descriptors of every process this
-// one may look into.
-std::set<std::pair<dev_t, ino_t>> ArquivosEscritos() {
-  std::set<std::pair<dev_t, ino_t>> escritos;
+// Calls visita with the process id, the path of the descriptor's fdinfo and the file, for every
+// regular file open in a process this one may look into, until visita answers false.
+void PercorreAbertos(
+    const std::function<bool(pid_t pid, const std::string& info, const struct stat& st)>& visita) {
   DIR* proc = ::opendir("/proc");
-  if (!proc) return escritos;
-  while (const dirent* processo = ::readdir(proc)) {
-    if (processo->d_name[0] < '1' || processo->d_name[0] > '9') continue;
+  if (!proc) return;
+  bool segue = true;
+  while (const dirent* processo = segue ? ::readdir(proc) : nullptr) {
+    const pid_t pid = ProcessoDoNome(processo->d_name, std::string::npos);
+    if (pid <= 0) continue;
     const std::string base = std::string("/proc/") + processo->d_name;
     DIR* fds = ::opendir((base + "/fd").c_str());
     if (!fds) continue;
-    while (const dirent* fd = ::readdir(fds)) {
+    while (const dirent* fd = segue ? ::readdir(fds) : nullptr) {
       if (fd->d_name[0] == '.') continue;
       struct stat st;
       if (::stat((base + "/fd/" + fd->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      std::ifstream info(base + "/fdinfo/" + fd->d_name);
-      std::string chave, valor;
-      while (info >> chave >> valor) {
-        if (chave != "flags:") continue;
-        const int flags = int(std::strtol(valor.c_str(), nullptr, 8));
-        if ((flags & O_ACCMODE) != O_RDONLY) escritos.emplace(st.st_dev, st.st_ino);
-        break;
-      }
+      segue = visita(pid, base + "/fdinfo/" + fd->d_name, st);
     }
     ::closedir(fds);
   }
   ::closedir(proc);
+}
+
+// The files open for writing, as (device, inode).
+std::set<std::pair<dev_t, ino_t>> ArquivosEscritos() {
+  std::set<std::pair<dev_t, ino_t>> escritos;
+  PercorreAbertos([&escritos](pid_t, const std::string& info, const struct stat& st) {
+    std::ifstream campos(info);
+    std::string chave, valor;
+    while (campos >> chave >> valor) {
+      if (chave != "flags:") continue;
+      const int flags = int(std::strtol(valor.c_str(), nullptr, 8));
+      if ((flags & O_ACCMODE) != O_RDONLY) escritos.emplace(st.st_dev, st.st_ino);
+      break;
+    }
+    return true;
+  });
   return escritos;
 }
 
+// Removes everything in the folder open as pasta; a link in it goes as a link, never followed.
+void EsvaziaPasta(int pasta) {
+  const int copia = ::fcntl(pasta, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = copia < 0 ? nullptr : ::fdopendir(copia);
+  if (!dir) {
+    if (copia >= 0) ::close(copia);
+    return;
+  }
+  while (const dirent* entrada = ::readdir(dir)) {
+    const std::string_view nome = entrada->d_name;
+    if (nome == "." || nome == "..") continue;
+    const int sub =
+        ::openat(pasta, entrada->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) {
+      ::unlinkat(pasta, entrada->d_name, 0);
+      continue;
+    }
+    EsvaziaPasta(sub);
+    ::close(sub);
+    ::unlinkat(pasta, entrada->d_name, AT_REMOVEDIR);
+  }
+  ::closedir(dir);
+}
+
+// Removes the folder caminho names when it is this user's own (not a link, nobody else may
+// write in it), with all it holds; a link or a file under that name goes itself, and what a link
+// points to is never touched (a cleaner of the system's temporary folder may have removed the
+// folder, and anyone may put a link there). False when that name holds a folder that is not this
+// user's own: it stays as it is.
+bool RemovePastaPropria(const std::string& caminho) {
+  const std::string os = Os(ExcludeTrailingPathDelimiter(caminho));
+  const int pasta = ::open(os.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (pasta < 0) {
+    const int codigo = errno;
+    return codigo == ENOENT ||
+           ((codigo == ELOOP || codigo == ENOTDIR) && ::unlink(os.c_str()) == 0);
+  }
+  struct stat st;
+  const bool propria = ::fstat(pasta, &st) == 0 && st.st_uid == ::geteuid() &&
+                       (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  if (propria) EsvaziaPasta(pasta);
+  ::close(pasta);
+  return propria && (::rmdir(os.c_str()) == 0 || errno == ENOENT);
+}
+
 void RemovePastasMortas(const std::string& sistema) {
-  std::error_code erro;
-  for (const auto& entrada : std::filesystem::directory_iterator(Os(sistema), erro)) {
-    const std::string nome = entrada.path().filename().string();
-    if (nome.rfind(PrefixoTemporaria, 0) != 0 || !entrada.is_directory(erro)) continue;
+  DIR* dir = ::opendir(Os(sistema).c_str());
+  if (!dir) return;
+  while (const dirent* entrada = ::readdir(dir)) {
+    const std::string nome = entrada->d_name;
+    if (nome.rfind(PrefixoTemporaria, 0) != 0) continue;
     const pid_t pid =
         ProcessoDoNome(nome.substr(std::strlen(PrefixoTemporaria)), std::string::npos);
     if (pid > 0 && pid != ::getpid() && !ProcessoVivo(pid))
-      std::filesystem::remove_all(entrada.path(), erro);
+      RemovePastaPropria(sistema + Utf8ToAnsi(nome));
   }
+  ::closedir(dir);
 }
 
 // Only a flag: nothing else may run in a signal handler.
@@ -198,6 +264,18 @@ bool TAssentamento::AbertoParaEscrita(dev_t device, ino_t inode) {
   return FEscritos.contains({device, inode});
 }
 
+pid_t ProcessoQueSegura(const std::string& caminho) {
+  struct stat arquivo;
+  if (::lstat(fila_detail::Os(caminho).c_str(), &arquivo) != 0 || !S_ISREG(arquivo.st_mode))
+    return 0;
+  pid_t dono = 0;
+  fila_detail::PercorreAbertos([&](pid_t pid, const std::string&, const struct stat& st) {
+    if (pid != ::getpid() && fila_detail::MesmoArquivo(st, arquivo)) dono = pid;
+    return dono == 0;
+  });
+  return dono;
+}
+
 // ---- claims and kept names -------------------------------------------------------------------
 
 std::string ReservaTrabalho(const std::string& pasta, const std::string& nome) {
@@ -255,6 +333,38 @@ std::vector<std::string> NomesInvalidos(const std::string& pasta) {
   ::closedir(dir);
   std::sort(nomes.begin(), nomes.end());
   return nomes;
+}
+
+// ---- the files beside a table ---------------------------------------------------------------
+
+// One look through the folder finds them all, whatever their case: a name not found as written
+// would cost a look of its own for each extension.
+std::vector<std::string> AcompanhantesDe(const std::string& tabela) {
+  using namespace fila_detail;
+  std::vector<std::string> arquivos;
+  if (!SameText(ExtractFileExt(tabela), ExtensaoTabela)) return arquivos;
+  const std::string pasta = ExtractFilePath(tabela);
+  const std::string base = ExtractFileName(ChangeFileExt(tabela, ""));
+  TSearchRec sr;
+  if (FindFirst(ChangeFileExt(tabela, ".*"), faAnyFile & ~faDirectory, sr) != 0) return arquivos;
+  do {
+    if (SameText(ChangeFileExt(sr.Name, ""), base) && EhAcompanhante(ExtractFileExt(sr.Name)))
+      arquivos.push_back(pasta + sr.Name);
+  } while (FindNext(sr) == 0);
+  FindClose(sr);
+  return arquivos;
+}
+
+// A file that cannot be moved is left: the job then fails naming the file its table lacks.
+void MoveAcompanhantes(const std::string& de, const std::string& para) {
+  for (const std::string& arquivo : AcompanhantesDe(de))
+    RenameFile(arquivo, ChangeFileExt(para, ExtractFileExt(arquivo)));
+}
+
+bool AcompanhaTabela(const std::string& caminho) {
+  using namespace fila_detail;
+  return EhAcompanhante(ExtractFileExt(caminho)) &&
+         !FindFileIgnoringCase(ChangeFileExt(caminho, ExtensaoTabela)).empty();
 }
 
 // ---- rules for a job's files -----------------------------------------------------------------
@@ -342,6 +452,43 @@ bool TArquivoDaPasta::Apaga() const {
          ::unlinkat(FPasta, fila_detail::Os(ExtractFileName(FCaminho)).c_str(), 0) == 0;
 }
 
+TArquivoAberto::TArquivoAberto(const std::string& caminho, const std::string& uso,
+                               bool pastaServe) {
+  using namespace fila_detail;
+  // Not blocking: a FIFO must be refused, not waited on.
+  FDescritor =
+      ::open(Os(caminho).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (FDescritor < 0) {
+    if (errno == ELOOP) throw Exception(Format(EhLink, {caminho, uso}));
+    ErroDeArquivo(uso, caminho, errno);
+  }
+  try {
+    if (::fstat(FDescritor, &FEstado) != 0) ErroDeArquivo(uso, caminho, errno);
+    ExigeComum(FEstado, caminho, uso, pastaServe);
+  } catch (...) {
+    ::close(FDescritor);
+    throw;
+  }
+  ::fcntl(FDescritor, F_SETFL, ::fcntl(FDescritor, F_GETFL) & ~O_NONBLOCK);
+}
+
+TArquivoAberto::~TArquivoAberto() {
+  if (FDescritor >= 0) ::close(FDescritor);
+}
+
+TArquivoAberto::TArquivoAberto(TArquivoAberto&& outro) noexcept
+    : FDescritor(std::exchange(outro.FDescritor, -1)), FEstado(outro.FEstado) {}
+
+TArquivoAberto& TArquivoAberto::operator=(TArquivoAberto&& outro) noexcept {
+  std::swap(FDescritor, outro.FDescritor);
+  std::swap(FEstado, outro.FEstado);
+  return *this;
+}
+
+std::string TArquivoAberto::CaminhoAberto() const {
+  return "/proc/self/fd/" + std::to_string(FDescritor);
+}
+
 // ---- jobs taken again after a death --------------------------------------------------------
 
 TRetomadas::TRetomadas(std::string pasta) : FPasta(std::move(pasta)) {
@@ -361,7 +508,13 @@ TRetomadas::TRetomadas(std::string pasta) : FPasta(std::move(pasta)) {
 
 int TRetomadas::Conta(const std::string& nome) {
   const int contagem = ++FContagem[nome];
-  Grava();
+  try {
+    Grava();
+  } catch (...) {
+    // Not saved, not counted: the job stays claimed and is counted when it is taken again.
+    if (--FContagem[nome] == 0) FContagem.erase(nome);
+    throw;
+  }
   return contagem;
 }
 
@@ -387,11 +540,8 @@ void TRetomadas::Grava() const {
 // ---- the print journal -----------------------------------------------------------------------
 
 TDiarioImpressao::TDiarioImpressao(const std::string& pasta, const std::string& nome,
-                                   const std::string& reservado)
+                                   const struct stat& st)
     : FArquivo(pasta + fila_detail::PrefixoDiario + nome) {
-  struct stat st;
-  if (::stat(fila_detail::Os(reservado).c_str(), &st) != 0)
-    ErroDeArquivo("n\xE3o foi poss\xEDvel examinar", reservado, errno);
   FIdentidade = std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
                 std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
   std::ifstream diario(fila_detail::Os(FArquivo));
@@ -491,10 +641,18 @@ bool TTrancaPasta::Tranca(const std::string& pasta) {
   FOcupada = false;
   const int dir = ::open(Os(pasta).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A link under the lock's name must not make the service truncate the file it points to.
+  // Nor may a FIFO stand for the lock: flock takes one, but it is no file to hold the owner's id.
   const int fd =
-      dir < 0 ? -1 : ::openat(dir, ArquivoTranca, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    FErro = Format(TrancaImpossivel, {pasta, Utf8ToAnsi(std::strerror(errno))});
+      dir < 0 ? -1
+              : ::openat(dir, ArquivoTranca,
+                         O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  const int codigoAbertura = errno;
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    FErro = Format(TrancaImpossivel,
+                   {pasta, fd < 0 ? Utf8ToAnsi(std::strerror(codigoAbertura))
+                                  : Format(NaoEhArquivo, {ArquivoTranca, "a tranca"})});
+    if (fd >= 0) ::close(fd);
     if (dir >= 0) ::close(dir);
     return false;
   }
@@ -532,17 +690,16 @@ TPastaTemporaria::TPastaTemporaria() {
   const std::string sistema = GetTempDir();
   fila_detail::RemovePastasMortas(sistema);
   FPasta = sistema + fila_detail::PrefixoTemporaria + std::to_string(::getpid()) + "/";
-  std::error_code erro;
-  std::filesystem::remove_all(fila_detail::Os(FPasta), erro);
-  if (!CreateDir(FPasta)) ErroDeArquivo("n\xE3o foi poss\xEDvel criar a pasta", FPasta, errno);
+  // What a process of the same id left under this name goes, unless another user made it.
+  if (!fila_detail::RemovePastaPropria(FPasta))
+    throw Exception(Format(fila_detail::TemporariaInvalida, {FPasta}));
+  if (::mkdir(fila_detail::Os(ExcludeTrailingPathDelimiter(FPasta)).c_str(), 0700) != 0)
+    ErroDeArquivo("n\xE3o foi poss\xEDvel criar a pasta", FPasta, errno);
   SetTempDir(FPasta);
   banded::TempFolder = FPasta;
 }
 
-TPastaTemporaria::~TPastaTemporaria() {
-  std::error_code erro;
-  std::filesystem::remove_all(fila_detail::Os(FPasta), erro);
-}
+TPastaTemporaria::~TPastaTemporaria() { fila_detail::RemovePastaPropria(FPasta); }
 
 void RefazPastaTemporaria() {
   const std::string pasta = GetTempDir();

@@ -4,6 +4,7 @@
 // knows a job kind; the polling pass (Principal_Jobs.cpp) puts these pieces together.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -85,10 +86,23 @@ std::string NomeOriginal(const std::string& nome);
 // The process that claimed the working name nome when it is another service of this program
 // still running (its job must be left to it); 0 otherwise.
 pid_t ServicoVivoDoTrabalho(const std::string& nome);
+// A process other than this one that holds the regular file at caminho open (a printing program
+// a service started before it died); 0 when none does.
+pid_t ProcessoQueSegura(const std::string& caminho);
 // pasta + prefixo + nome, or pasta + prefixo without its last "_" + "_2_" + nome and so on,
 // the first of them that does not exist.
 std::string NomeLivre(const std::string& pasta, const std::string& prefixo,
                       const std::string& nome);
+
+// The memo files (".dbt", ".fpt") and production index (".mdx", ".cdx") beside the dBase table
+// tabela, as the folder names them (ignoring case); none when tabela is no ".dbf".
+std::vector<std::string> AcompanhantesDe(const std::string& tabela);
+// Renames the files beside the dBase table de (AcompanhantesDe) to beside para, each keeping its
+// extension: a table's memo file and index follow it through its claim and
+// wherever it is kept or given back, since the table is opened, and its memo found, by its name.
+void MoveAcompanhantes(const std::string& de, const std::string& para);
+// Whether caminho is a file beside a dBase table of its name (AcompanhantesDe): it moves with it.
+bool AcompanhaTabela(const std::string& caminho);
 
 // The path with every link followed and every "." and ".." resolved (the name looked up
 // ignoring case when it is not found as written); "" when it does not exist.
@@ -132,6 +146,29 @@ private:
   ino_t FInode = 0;
 };
 
+// A job's file opened once for reading without following a link, and checked through that
+// descriptor as ExigeArquivoComum checks a path: whatever becomes of its name afterwards (a link
+// renamed over it), its readers get this file through Descritor or CaminhoAberto.
+class TArquivoAberto {
+public:
+  // Raises as ExigeArquivoComum, or ErroDeArquivo when it cannot be opened.
+  TArquivoAberto(const std::string& caminho, const std::string& uso, bool pastaServe = false);
+  ~TArquivoAberto();
+  TArquivoAberto(TArquivoAberto&& outro) noexcept;
+  TArquivoAberto& operator=(TArquivoAberto&& outro) noexcept;
+  TArquivoAberto(const TArquivoAberto&) = delete;
+  TArquivoAberto& operator=(const TArquivoAberto&) = delete;
+
+  int Descritor() const { return FDescritor; }
+  const struct stat& Estado() const { return FEstado; }
+  // A name this process may open the very file by, while this object lives.
+  std::string CaminhoAberto() const;
+
+private:
+  int FDescritor = -1;
+  struct stat FEstado {};
+};
+
 // How often each job of a folder was taken again after its service died, in the side file
 // ".quelvimo.retomadas" of the folder (lines "<count> <name>"), which only the holder of the
 // folder's lock writes. A job whose input is gone, kept or done loses its line.
@@ -156,8 +193,8 @@ private:
 // "<record>" once the server has them all.
 class TDiarioImpressao {
 public:
-  // The journal of the packet pasta + nome, now claimed as reservado.
-  TDiarioImpressao(const std::string& pasta, const std::string& nome, const std::string& reservado);
+  // The journal of the packet pasta + nome, whose claimed file is pacote (as fstat found it).
+  TDiarioImpressao(const std::string& pasta, const std::string& nome, const struct stat& pacote);
   // Whether registro went to the printer. A record whose job was made but whose pages were not
   // known to have arrived (the service died while they travelled) is settled with the server
   // (SettleInterruptedJob): printed when the server holds them all, else not, its job cancelled.

@@ -4,6 +4,7 @@
 // free "_err_" name (which no scan matches), the error is shown or logged, and the scan goes on.
 #include "service/jobs/Pesquisa.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,9 @@ constexpr const char* TrabalhoDeOutro =
 constexpr const char* TrabalhoAbandonado =
     "o servi\xE7o morreu %d vezes com este trabalho; ele n\xE3o \xE9 retomado e fica como %s. "
     "Veja o que o trabalho pede (modelo, tabelas, impressora) antes de renome\xE1-lo de volta";
+constexpr const char* RetomadaAdiada =
+    "%s n\xE3o \xE9 retomado enquanto a contagem de retomadas n\xE3o puder ser gravada (%s); "
+    "ele fica como est\xE1";
 constexpr const char* ComoRoot =
     "AVISO: o servi\xE7o roda como root: um modelo ou trabalho hostil teria todos os direitos "
     "da m\xE1quina. Rode-o com um usu\xE1rio pr\xF3prio (veja o README)";
@@ -53,7 +57,11 @@ constexpr auto EsperaDeArquivos = std::chrono::seconds(60);
 // not printed again by the next start; a service manager should allow more than this to stop.
 constexpr auto EsperaDeImpressoes = std::chrono::seconds(60);
 
-bool Existe(const std::string& path) { return FileExists(path) || DirectoryExists(path); }
+// A link counts as the entry it is, its target missing or not.
+bool Existe(const std::string& path) {
+  struct stat st;
+  return ::lstat(AnsiToUtf8(path).c_str(), &st) == 0;
+}
 
 // Why folder cannot serve, or "" when it can: it must be a folder this process may read.
 std::string ProblemaDePasta(const std::string& pasta) {
@@ -84,12 +92,18 @@ int TPesquisa::RunOnce() {
   return FFalhas + FProblemasDePasta;
 }
 
+// Text files left for a free printing program are no files still being written: they are taken
+// as programs end, however long that takes.
 void TPesquisa::PesquisaAteAssentar() {
   const auto limite = std::chrono::steady_clock::now() + pesquisa_detail::EsperaDeArquivos;
   ExecutaPesquisa();
-  while (FAssentamento.Pendentes() > 0 && !TerminoPedido() && !FTranca.Perdida() &&
-         std::chrono::steady_clock::now() < limite) {
-    std::this_thread::sleep_for(TempoDeAssentamento / 5);
+  while (!TerminoPedido() && !FTranca.Perdida() &&
+         (FTexto->Adiadas() ||
+          (FAssentamento.Pendentes() > 0 && std::chrono::steady_clock::now() < limite))) {
+    if (FTexto->Adiadas())
+      FTexto->EsperaUma();
+    else
+      std::this_thread::sleep_for(TempoDeAssentamento / 5);
     ExecutaPesquisa();
   }
 }
@@ -161,37 +175,57 @@ bool TPesquisa::AssumePasta() {
 // the PDF files it was writing go. Only the holder of the folder's lock does this, so no live
 // service's job is taken from it.
 void TPesquisa::RetomaTrabalhos() {
-  using namespace pesquisa_detail;
   FPastaRetomada = FConfiguracoes.PastaBoleto;
   FRetomadas = std::make_unique<TRetomadas>(FConfiguracoes.PastaBoleto);
+  FRetomadasPendentes.clear();
   RemoveTemporariosOrfaos(FConfiguracoes.PastaPDF);
   if (FConfiguracoes.PastaPDF != FConfiguracoes.PastaBoleto)
     RemoveTemporariosOrfaos(FConfiguracoes.PastaBoleto);
   TSearchRec sr;
   if (FindFirst(FConfiguracoes.PastaBoleto + PrefixoTrabalho + "*", faAnyFile, sr) != 0) return;
   do {
-    const std::string original = NomeOriginal(sr.Name);
-    if (original.empty()) continue;
-    if (const pid_t dono = ServicoVivoDoTrabalho(sr.Name)) {
-      WriteLogLine(original, Format(TrabalhoDeOutro, {int(dono), sr.Name}));
-      continue;
-    }
-    const int mortes = FRetomadas->Conta(original);
-    const std::string destino = mortes > RetomadasPermitidas
-                                    ? NomeLivre(FConfiguracoes.PastaBoleto, PrefixoErro, original)
-                                    : FConfiguracoes.PastaBoleto + original;
-    if (!RenameFile(FConfiguracoes.PastaBoleto + sr.Name, destino)) {
-      AvisaPasta(sr.Name, "n\xE3o foi poss\xEDvel retomar " + FConfiguracoes.PastaBoleto + sr.Name +
-                              " como " + destino + ": " + Utf8ToAnsi(std::strerror(errno)));
-    } else if (mortes > RetomadasPermitidas) {
-      ++FFalhas;
-      FRetomadas->Esquece(original);
-      WriteLogLine(original, Format(TrabalhoAbandonado, {mortes, destino}));
-    } else {
-      WriteLogLine(original, Format(TrabalhoRetomado, {sr.Name}));
-    }
+    RetomaTrabalho(sr.Name);
   } while (FindNext(sr) == 0);
   FindClose(sr);
+}
+
+void TPesquisa::RetomaTrabalho(const std::string& reservado) {
+  using namespace pesquisa_detail;
+  const std::string pasta = FConfiguracoes.PastaBoleto;
+  const std::string original = NomeOriginal(reservado);
+  // A table's memo file or index is taken back with its table.
+  if (original.empty() || AcompanhaTabela(pasta + reservado)) return;
+  if (const pid_t dono = ServicoVivoDoTrabalho(reservado)) {
+    WriteLogLine(original, Format(TrabalhoDeOutro, {int(dono), reservado}));
+    return;
+  }
+  if (FTexto->ImpressaoOrfa(pasta + reservado, original)) return;
+  int mortes = 0;
+  try {
+    mortes = FRetomadas->Conta(original);
+  } catch (const Exception& e) {
+    // Taken again uncounted, a job that kills its service would do so for ever: it waits.
+    FRetomadasPendentes.insert(reservado);
+    AvisaPasta(reservado, Format(RetomadaAdiada, {reservado, e.Message()}));
+    return;
+  }
+  FRetomadasPendentes.erase(reservado);
+  AvisaPasta(reservado, "");
+  const std::string destino =
+      mortes > RetomadasPermitidas ? NomeLivre(pasta, PrefixoErro, original) : pasta + original;
+  if (!RenameFile(pasta + reservado, destino)) {
+    AvisaPasta(reservado, "n\xE3o foi poss\xEDvel retomar " + pasta + reservado + " como " +
+                              destino + ": " + Utf8ToAnsi(std::strerror(errno)));
+    return;
+  }
+  MoveAcompanhantes(pasta + reservado, destino);
+  if (mortes > RetomadasPermitidas) {
+    ++FFalhas;
+    EsqueceRetomada(pasta, original);
+    WriteLogLine(original, Format(TrabalhoAbandonado, {mortes, destino}));
+  } else {
+    WriteLogLine(original, Format(TrabalhoRetomado, {reservado}));
+  }
 }
 
 void TPesquisa::ExecutaPesquisa() {
@@ -208,6 +242,11 @@ void TPesquisa::ExecutaPesquisa() {
     ++FProblemasDePasta;
     return;
   }
+  for (const std::string& reservado : std::set<std::string>(FRetomadasPendentes))
+    if (pesquisa_detail::Existe(FConfiguracoes.PastaBoleto + reservado))
+      RetomaTrabalho(reservado);
+    else
+      FRetomadasPendentes.erase(reservado);
   FAssentamento.NovaPassagem(FConfiguracoes.PastaBoleto);
   AvisaNomesInvalidos();
   FBoleto->GeraBoleto();
@@ -225,10 +264,12 @@ void TPesquisa::AvisaNomesInvalidos() {
 
 void TPesquisa::ExecutaTrabalhos(
     const char* padrao,
-    const std::function<void(const std::string& nome, const std::string& reservado)>& trabalho) {
+    const std::function<void(const std::string& nome, const std::string& reservado)>& trabalho,
+    const std::function<bool()>& cabe) {
   TSearchRec sr;
   if (FindFirst(FConfiguracoes.PastaBoleto + padrao, faAnyFile, sr) != 0) return;
   do {
+    if (cabe && !cabe()) break;
     const std::string nome = sr.Name;
     ExecutaTrabalho(nome, [&](const std::string& reservado) { trabalho(nome, reservado); });
   } while (FindNext(sr) == 0);
@@ -241,6 +282,10 @@ void TPesquisa::ExecutaTrabalho(const std::string& nome,
   const std::string caminho = pasta + nome;
   if (TerminoPedido() || !AssumePasta()) return;
   if (!FAssentamento.Completo(caminho)) return;
+  for (const std::string& acompanhante : AcompanhantesDe(caminho))
+    if (!FAssentamento.Completo(acompanhante)) return;
+  // Printing programs that ended are settled within a long pass, not only between passes.
+  if (FTexto->EmAndamento()) FTexto->ConcluiTerminadas();
   std::string reservado;
   try {
     reservado = ReservaTrabalho(pasta, nome);
@@ -255,13 +300,17 @@ void TPesquisa::ExecutaTrabalho(const std::string& nome,
     return;
   }
   FReservasFalhas.erase(caminho);
+  MoveAcompanhantes(caminho, reservado);
   try {
     // A FIFO under a job's name would block the service, a device is no job; a folder fails
     // in the job as it always did.
     ExigeArquivoComum(reservado, "um trabalho", true);
     trabalho(reservado);
   } catch (const EPendente&) {
-    if (!RenameFile(reservado, caminho)) FalhaDeTrabalho(pasta, nome, reservado);
+    if (RenameFile(reservado, caminho))
+      MoveAcompanhantes(reservado, caminho);
+    else
+      FalhaDeTrabalho(pasta, nome, reservado);
     return;
   } catch (...) {
     // A job stopped by the end (at a record, or its PDF at a page) is not a failed one.
@@ -271,12 +320,23 @@ void TPesquisa::ExecutaTrabalho(const std::string& nome,
       FalhaDeTrabalho(pasta, nome, reservado);
     return;
   }
-  if (FRetomadas) FRetomadas->Esquece(nome);
+  EsqueceRetomada(FConfiguracoes.PastaBoleto, nome);
+}
+
+// A count left in the file for a job that is gone is dropped when the file is next read.
+void TPesquisa::EsqueceRetomada(const std::string& pasta, const std::string& nome) {
+  if (!FRetomadas || pasta != FPastaRetomada) return;
+  try {
+    FRetomadas->Esquece(nome);
+  } catch (const Exception& e) {
+    WriteLogLine(nome, e.Message());
+  }
 }
 
 void TPesquisa::Devolve(const std::string& pasta, const std::string& nome,
                         const std::string& reservado) {
   const std::string destino = RenameFile(reservado, pasta + nome) ? pasta + nome : reservado;
+  MoveAcompanhantes(reservado, destino);
   WriteLogLine(nome, Format(pesquisa_detail::ArquivoDevolvido, {destino}));
 }
 
@@ -284,14 +344,16 @@ void TPesquisa::FalhaDeTrabalho(const std::string& pasta, const std::string& nom
                                 const std::string& reservado) {
   using namespace pesquisa_detail;
   ++FFalhas;
-  if (FRetomadas && pasta == FPastaRetomada) FRetomadas->Esquece(nome);
+  EsqueceRetomada(pasta, nome);
   if (Existe(reservado)) {
     const std::string guardado = NomeLivre(pasta, PrefixoErro, nome);
-    if (RenameFile(reservado, guardado))
+    if (RenameFile(reservado, guardado)) {
+      MoveAcompanhantes(reservado, guardado);
       WriteLogLine(nome, Format(ArquivoGuardado, {guardado}));
-    else
+    } else {
       WriteLogLine(
           nome, Format(GuardaImpossivel, {guardado, Utf8ToAnsi(std::strerror(errno)), reservado}));
+    }
   }
   AvisaErro(nome);
 }

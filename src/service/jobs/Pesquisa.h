@@ -72,10 +72,13 @@ public:
   // Every file of the input folder that padrao matches, in the order the folder lists them,
   // each run by trabalho on its claimed (renamed) file once it is complete and claimed. What
   // trabalho raises is settled here: the file is kept and the error shown or logged, or, for
-  // the end asked for or EPendente, the file goes back under its name.
+  // the end asked for or EPendente, the file goes back under its name. cabe, when set, is asked
+  // before each file whether one more may be taken: once it answers false, the rest wait for a
+  // later pass, unclaimed.
   void ExecutaTrabalhos(
       const char* padrao,
-      const std::function<void(const std::string& nome, const std::string& reservado)>& trabalho);
+      const std::function<void(const std::string& nome, const std::string& reservado)>& trabalho,
+      const std::function<bool()>& cabe = {});
   // Whether the file at caminho is complete (see TAssentamento).
   bool Completo(const std::string& caminho) { return FAssentamento.Completo(caminho); }
   // Only inside a catch block: keeps the claimed input under a free "_err_" name, logs that
@@ -92,6 +95,8 @@ private:
   void VerificaPastas();
   void AvisaPasta(const std::string& chave, const std::string& mensagem);
   void RetomaTrabalhos();
+  void RetomaTrabalho(const std::string& reservado);
+  void EsqueceRetomada(const std::string& pasta, const std::string& nome);
   void AvisaNomesInvalidos();
   // Only inside a catch block.
   void AvisaErro(const std::string& nome);
@@ -106,6 +111,9 @@ private:
   // The input folder whose dead services' jobs were taken back, and how often each was.
   std::string FPastaRetomada;
   std::unique_ptr<TRetomadas> FRetomadas;
+  // Dead services' claims not taken back because their count could not be saved (a full disk):
+  // tried again on each pass.
+  std::set<std::string> FRetomadasPendentes;
   // The last reason a file could not be claimed, so that it is told once while it lasts.
   std::map<std::string, std::string> FReservasFalhas;
   // Folder problems told, with when, so that one that lasts is told once a minute.

@@ -71,7 +71,10 @@ void TServico::Executa() {
       if (FTrabalhos->Tranca().Perdida()) return;
       proxima = Relogio::now() + periodo;
     }
-    if (FVigiaImpressoes) FTrabalhos->Texto().ConcluiTerminadas();
+    TTrabalhoTexto& texto = FTrabalhos->Texto();
+    if (FVigiaImpressoes) texto.ConcluiTerminadas();
+    // Text files left for a free printing program are taken as soon as one ends.
+    if (pesquisa && texto.Adiadas() && texto.Vaga()) proxima = Relogio::now();
     Relogio::time_point acorda =
         Relogio::now() + (FVigiaImpressoes ? VigiaDasImpressoes : VigiaDoTermino);
     if (pesquisa) acorda = std::min(acorda, proxima);

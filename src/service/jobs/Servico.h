@@ -52,7 +52,8 @@ public:
   // when the update handed over to the new program: then this one must take no job.
   bool Inicia();
   // Runs a polling pass every Tempo seconds (none while it is 0), the first one Tempo seconds
-  // from now, and settles the files of the printing programs as they end, until a signal asks
+  // from now, and settles the files of the printing programs as they end (a pass comes at once
+  // when text files wait for one to end), until a signal asks
   // for the end or the folder's lock is lost. Meanwhile it runs the calls other threads hand to
   // the main thread.
   void Executa();

@@ -19,6 +19,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
 #include "service/jobs/Configuracoes.h"
+#include "service/jobs/Fila.h"
 #include "service/jobs/Pesquisa.h"
 #include "slips/BoletoLayout.h"
 #include "slips/RLBTitulo.h"
@@ -97,11 +98,14 @@ struct TTrabalhoBoleto::TSaidasBoleto {
 // records shows no preview, so that no slip of an earlier packet is ever shown again.
 void TTrabalhoBoleto::GeraBoletoArquivo(const std::string& nome, const std::string& reservado) {
   using namespace trabalhoboleto_detail;
+  // Read through the descriptor that was checked: a link renamed over the claimed name
+  // afterwards reaches nothing outside the folder.
+  const TArquivoAberto pacote(reservado, "um trabalho");
   TSaidasBoleto saidas;
-  saidas.Diario =
-      std::make_unique<TDiarioImpressao>(FPesquisa.Configuracoes().PastaBoleto, nome, reservado);
+  saidas.Diario = std::make_unique<TDiarioImpressao>(FPesquisa.Configuracoes().PastaBoleto, nome,
+                                                     pacote.Estado());
   DS->SetFileName(reservado);
-  DS->Open();
+  DS->LoadFromFile(pacote.CaminhoAberto(), reservado);
   TFechaPacote fecha(*DS);
   try {
     for (DS->First(); !DS->Eof(); DS->Next()) {

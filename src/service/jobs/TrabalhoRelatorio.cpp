@@ -101,8 +101,6 @@ constexpr const char* MemoIlegivel =
 constexpr const char* FiguraIlegivel =
     "%s, registro %d: a figura %s do campo %s n\xE3o \xE9 uma figura leg\xEDvel (%s); o "
     "registro foi impresso sem ela";
-// The files beside a table that go with it: memo files and a production index.
-const char* const Acompanhantes[] = {".dbt", ".fpt", ".mdx", ".cdx"};
 
 // Raises when the header of a dBase table counts other records than its file holds: a table cut
 // short, or one whose writer has not finished, must not print as a short report.
@@ -123,16 +121,6 @@ void ConfereRegistros(const std::string& arquivo, const std::string& mostrado) {
 }
 
 bool Exportacao(const std::string& tipo) { return tipo == "P" || tipo == "W" || tipo == "E"; }
-
-// The memo files and production index beside a table, as the folder names them.
-std::vector<std::string> AcompanhantesDe(const std::string& tabela) {
-  std::vector<std::string> arquivos;
-  for (const char* extensao : Acompanhantes) {
-    const std::string arquivo = FindFileIgnoringCase(ChangeFileExt(tabela, extensao));
-    if (!arquivo.empty() && FileExists(arquivo)) arquivos.push_back(arquivo);
-  }
-  return arquivos;
-}
 
 // While a template loads and runs, the files its script (or anything it makes the generator
 // do) opens must lie in the folders a job may read, and it may create or replace files only in
@@ -489,7 +477,7 @@ TTrabalhoRelatorio::TCabecalhoRelatorio TTrabalhoRelatorio::AbreTabelas(
   const TConfiguracoes& configuracoes = FPesquisa.Configuracoes();
   TCabecalhoRelatorio cabecalho;
   cabecalho.Arquivos.emplace_back(reservado, "a tabela do relat\xF3rio");
-  for (const std::string& arquivo : AcompanhantesDe(configuracoes.PastaBoleto + nome))
+  for (const std::string& arquivo : AcompanhantesDe(reservado))
     cabecalho.Arquivos.emplace_back(arquivo, "um arquivo da tabela do relat\xF3rio");
   ConfereRegistros(reservado, configuracoes.PastaBoleto + nome);
   TTirvaneDataSet& tabela = *FDM->DSCabec;

@@ -1,9 +1,12 @@
 // The text print job. A text file is handed to the printing program and dealt with only after
 // that program has ended: deleted once printed, kept under "_err_" when the program failed, so
-// that a restart never prints it twice and a failure loses nothing.
+// that a restart never prints it twice and a failure loses nothing. The program reads the file
+// the service opened and checked, never a name a writer of the folder could swap.
 #include "service/jobs/TrabalhoTexto.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -16,8 +19,12 @@ namespace trabalhotexto_detail {
 
 constexpr const char* PadraoTexto = "r00*.*";
 constexpr const char* PrefixoLixo = "_lix_";
-// On Linux the printing program is "tarvolet" (no ".exe"), in the process's working folder.
+// On Linux the printing program is "tarvolet" (no ".exe"), beside the executable: never in the
+// working folder, which may be the input folder that anyone who drops jobs writes to.
 constexpr const char* ProgramaTarvolet = "tarvolet";
+// The file the program prints: the claimed file, open, as its descriptor 3. It holds it while it
+// runs, so that a start after the service died sees the file still being printed.
+constexpr const char* ArquivoEntregue = "/dev/fd/3";
 constexpr const char* TarvoletNaoEncontrado =
     " tarvolet n\xE3o foi encontrado. N\xE3o \xE9 poss\xEDvel imprimir!  ";
 constexpr const char* TarvoletFalhou =
@@ -27,6 +34,11 @@ constexpr const char* TarvoletIniciado = "tarvolet iniciado (%s)";
 constexpr const char* ArquivoApagado = "impresso; arquivo apagado";
 constexpr const char* ArquivoRenomeado = "impresso; arquivo renomeado para %s";
 constexpr const char* ArquivoDevolvido = "interrompido; arquivo devolvido como %s";
+constexpr const char* ImpressaoDeOutro =
+    "o programa de impress\xE3o de um servi\xE7o encerrado (processo %d) ainda imprime %s; o "
+    "arquivo \xE9 apagado quando ele terminar, sem ser impresso de novo";
+// How often EsperaUma looks whether a program ended.
+constexpr std::chrono::milliseconds IntervaloDeEspera{20};
 
 std::string Argumentos(const std::vector<std::string>& args) {
   std::string text;
@@ -40,23 +52,39 @@ std::string Argumentos(const std::vector<std::string>& args) {
 TTrabalhoTexto::TTrabalhoTexto(TPesquisa& pesquisa) : FPesquisa(pesquisa) {}
 
 void TTrabalhoTexto::ImprimeArquivo() {
-  FPesquisa.ExecutaTrabalhos(trabalhotexto_detail::PadraoTexto,
-                             [this](const std::string& nome, const std::string& reservado) {
-                               ImprimeTexto(nome, reservado);
-                             });
+  ConcluiOrfas();
+  FAdiadas = false;
+  FPesquisa.ExecutaTrabalhos(
+      trabalhotexto_detail::PadraoTexto,
+      [this](const std::string& nome, const std::string& reservado) {
+        ImprimeTexto(nome, reservado);
+      },
+      [this] {
+        if (!Vaga()) ConcluiTerminadas();
+        FAdiadas = !Vaga();
+        return !FAdiadas;
+      });
+}
+
+bool TTrabalhoTexto::Vaga() const {
+  return int(FImpressoes.size()) < FPesquisa.Configuracoes().Limite_Tarvolet;
 }
 
 void TTrabalhoTexto::ImprimeTexto(const std::string& nome, const std::string& reservado) {
   using namespace trabalhotexto_detail;
   const TConfiguracoes& configuracoes = FPesquisa.Configuracoes();
   const std::string caminho = configuracoes.PastaBoleto + nome;
-  const std::string programa = IncludeTrailingPathDelimiter(GetCurrentDir()) + ProgramaTarvolet;
+  const std::string programa = configuracoes.DirAplicacao + ProgramaTarvolet;
   if (!FileExists(programa)) throw Exception(TarvoletNaoEncontrado);
-  std::vector<std::string> args{reservado, caminho.find("_96") != std::string::npos ? "96" : "80"};
+  // A folder is handed on as before: the program fails on it, or it cannot be deleted.
+  TArquivoAberto arquivo(reservado, "um trabalho", true);
+  std::vector<std::string> args{ArquivoEntregue,
+                                caminho.find("_96") != std::string::npos ? "96" : "80"};
   if (configuracoes.Visualizar) args.emplace_back("PRE");
   try {
+    TChildProcess processo(programa, args, {}, arquivo.Descritor());
     FImpressoes.push_back(
-        {TChildProcess(programa, args), configuracoes.PastaBoleto, nome, reservado});
+        {std::move(arquivo), std::move(processo), configuracoes.PastaBoleto, nome, reservado});
   } catch (const EOSError& e) {
     ErroDeArquivo("n\xE3o foi poss\xEDvel iniciar", programa, e.ErrorCode);
   }
@@ -84,10 +112,46 @@ void TTrabalhoTexto::EsperaTodas() {
   ConcluiTerminadas();
 }
 
+void TTrabalhoTexto::EsperaUma() {
+  const size_t rodando = FImpressoes.size();
+  while (!TerminoPedido() && FImpressoes.size() == rodando && rodando > 0) {
+    std::this_thread::sleep_for(trabalhotexto_detail::IntervaloDeEspera);
+    ConcluiTerminadas();
+  }
+}
+
 void TTrabalhoTexto::RegistraDevolvidas() const {
   for (const TImpressao& impressao : FImpressoes)
     WriteLogLine(impressao.Nome,
                  Format(trabalhotexto_detail::ArquivoDevolvido, {impressao.Reservado}));
+}
+
+bool TTrabalhoTexto::ImpressaoOrfa(const std::string& reservado, const std::string& nome) {
+  if (!MatchesWildcard(nome, trabalhotexto_detail::PadraoTexto)) return false;
+  const pid_t programa = ProcessoQueSegura(reservado);
+  if (programa == 0) return false;
+  FOrfas.push_back({nome, reservado});
+  WriteLogLine(nome, Format(trabalhotexto_detail::ImpressaoDeOutro,
+                            {int(programa), ExtractFileName(reservado)}));
+  return true;
+}
+
+void TTrabalhoTexto::ConcluiOrfas() {
+  for (auto it = FOrfas.begin(); it != FOrfas.end();) {
+    if (FileExists(it->Reservado) && ProcessoQueSegura(it->Reservado) != 0) {
+      ++it;
+      continue;
+    }
+    const TOrfa orfa = *it;
+    it = FOrfas.erase(it);
+    if (!FileExists(orfa.Reservado)) continue;
+    const std::string pasta = ExtractFilePath(orfa.Reservado);
+    try {
+      Apaga(pasta, orfa.Nome, orfa.Reservado);
+    } catch (...) {
+      FPesquisa.FalhaDeTrabalho(pasta, orfa.Nome, orfa.Reservado);
+    }
+  }
 }
 
 void TTrabalhoTexto::ConcluiImpressao(TImpressao& impressao) {
@@ -96,15 +160,21 @@ void TTrabalhoTexto::ConcluiImpressao(TImpressao& impressao) {
     if (impressao.Processo.ExitCode() != 0)
       throw Exception(Format(TarvoletFalhou,
                              {impressao.Processo.ExitCode(), impressao.Pasta + impressao.Nome}));
-    if (DeleteFile(impressao.Reservado)) {
-      FPesquisa.Registra(impressao.Nome, ArquivoApagado);
-    } else {
-      const std::string lixo = NomeLivre(impressao.Pasta, PrefixoLixo, impressao.Nome);
-      if (!RenameFile(impressao.Reservado, lixo))
-        ErroDeArquivo("n\xE3o foi poss\xEDvel renomear para " + lixo, impressao.Reservado, errno);
-      FPesquisa.Registra(impressao.Nome, Format(ArquivoRenomeado, {lixo}));
-    }
+    Apaga(impressao.Pasta, impressao.Nome, impressao.Reservado);
   } catch (...) {
     FPesquisa.FalhaDeTrabalho(impressao.Pasta, impressao.Nome, impressao.Reservado);
   }
+}
+
+void TTrabalhoTexto::Apaga(const std::string& pasta, const std::string& nome,
+                           const std::string& reservado) {
+  using namespace trabalhotexto_detail;
+  if (DeleteFile(reservado)) {
+    FPesquisa.Registra(nome, ArquivoApagado);
+    return;
+  }
+  const std::string lixo = NomeLivre(pasta, PrefixoLixo, nome);
+  if (!RenameFile(reservado, lixo))
+    ErroDeArquivo("n\xE3o foi poss\xEDvel renomear para " + lixo, reservado, errno);
+  FPesquisa.Registra(nome, Format(ArquivoRenomeado, {lixo}));
 }

@@ -191,6 +191,9 @@ TEST_F(FilesTest, ScanFindsMatchesSortedAndFiltersByAttribute) {
   EXPECT_EQ(rec.Attr, faHidden | faArchive);
   EXPECT_EQ(FindFirst(Dir + "r00*.*", faAnyFile, rec), ENOENT);
   EXPECT_EQ(FindFirst(Dir + "missing/*.*", faAnyFile, rec), ENOENT);
+  // A link whose target is missing is found as itself.
+  fs::create_symlink(Dir + "missing.xml", Dir + "a4_link.xml");
+  EXPECT_EQ(Scan("a4_l*.xml", 0), (Names{"a4_link.xml"}));
   FindClose(rec);
 }
 

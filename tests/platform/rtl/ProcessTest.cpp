@@ -1,7 +1,9 @@
 // Child processes: arguments arrive unchanged, exit codes are learnt by polling or waiting,
 // and no child is ever left as a zombie.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -58,6 +60,23 @@ TEST_F(ProcessTest, ArgumentsArriveUnchanged) {
   std::string expected;
   for (const std::string& arg : args) expected += AnsiToUtf8(arg) + '\0';
   EXPECT_EQ(Read("args"), expected);
+}
+
+// The descriptor handed on is the child's descriptor 3, and no other of the caller's (opened
+// close-on-exec) goes with it.
+TEST_F(ProcessTest, AHandedDescriptorIsTheChildsThird) {
+  std::ofstream(Dir + "/handed") << "handed text";
+  const int handed = ::open((Dir + "/handed").c_str(), O_RDONLY | O_CLOEXEC);
+  const int other = ::open((Dir + "/handed").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(handed, 0);
+  const std::string script = "cat <&3 > \"$0\"; [ -e /proc/$$/fd/" + std::to_string(other) +
+                             " ] && echo open > \"$0.other\"; exit 0";
+  TChildProcess child("/bin/sh", {"-c", script, Dir + "/read"}, {}, handed);
+  EXPECT_EQ(child.WaitFor(), 0);
+  EXPECT_EQ(Read("read"), "handed text");
+  EXPECT_FALSE(fs::exists(Dir + "/read.other"));
+  ::close(handed);
+  ::close(other);
 }
 
 TEST_F(ProcessTest, ExitCodesAreLearnt) {

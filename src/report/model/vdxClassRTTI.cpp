@@ -16,6 +16,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/model/vdxAggregateNames.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
@@ -500,12 +501,8 @@ void TFunctions::AddFunctions() {
   // it prepares its script, are the ones that work.
   Script.AddMethod("function IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", {},
                    "ctOther");
-  for (const char* aggregate : {"SUM", "AVG", "MIN", "MAX"})
-    Script.AddMethod(std::string("function ") + aggregate +
-                         "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
-                     {}, "ctAggregate");
-  Script.AddMethod("function COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", {},
-                   "ctAggregate");
+  for (std::string_view aggregate : AggregateNames)
+    Script.AddMethod(AggregateDeclaration("function", aggregate), {}, "ctAggregate");
 }
 
 }  // namespace vdxClassRTTI

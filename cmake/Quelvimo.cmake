@@ -167,9 +167,11 @@ function(quelvimo_tests name)
 
   add_executable(${name} ${ARG_SOURCES} ${libraries})
   # A test program is compiled in batches of sources: each of its files includes the test
-  # framework and much of its library, and compiling them one by one took half the build. The
+  # framework and much of its library, and compiling them one by one took half the build. Batches
+  # of four keep an edited test's rebuild near a library file's (the eight of the default took
+  # twice as long) for a quarter more compile time of the test programs from scratch. The
   # libraries stay one object per file, so a library file that misses an include still fails.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_main)
   target_compile_definitions(${name} PRIVATE
     QUELVIMO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

@@ -62,24 +62,28 @@ if(QUELVIMO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# quelvimo_library(<name> [WINDOW] SOURCES ... [DEPENDS ...] [START <header> <entry>]): one
-# library per source folder, included as <folder>/<Header>.h from the src directory. A library that
+# quelvimo_library(<name> [WINDOW|WITH_WINDOWS] SOURCES ... [DEPENDS ...]
+# [START <header> <entry>]): one library per source folder, included as <folder>/<Header>.h from the src directory. A library that
 # registers something at start-up names its entry in the start-up list, the TLibraryStart <entry>
 # declared in <header>; the libraries are declared in building order, and so their entries are
 # listed. WINDOW puts the library on the window side (windows, the painting backend, what needs
 # them), which the service starts only when it first needs it: its entry goes into the window
 # side's start-up list, after every core library's, and no core library may link it.
+# WITH_WINDOWS is for a library without a window system that only the window side uses (the
+# report designer's models): it links core libraries alone, as a core library does, so that test
+# programs drive it without the window side, while the service loads and starts it with that side.
 function(quelvimo_library name)
-  cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;DEPENDS;START" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW;WITH_WINDOWS" "" "SOURCES;DEPENDS;START" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   get_property(window GLOBAL PROPERTY QUELVIMO_WINDOW_LIBRARIES)
-  if(ARG_WINDOW)
+  if(ARG_WINDOW OR ARG_WITH_WINDOWS)
     set_property(GLOBAL APPEND PROPERTY QUELVIMO_WINDOW_LIBRARIES ${name})
     # The service loads the window side as a module of its own (apps/quelvimo).
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  else()
+  endif()
+  if(NOT ARG_WINDOW)
     foreach(dependency IN LISTS ARG_DEPENDS)
       if(dependency IN_LIST window)
         message(FATAL_ERROR "${name}, a core library, links ${dependency} of the window side")
@@ -163,9 +167,11 @@ function(quelvimo_tests name)
 
   add_executable(${name} ${ARG_SOURCES} ${libraries})
   # A test program is compiled in batches of sources: each of its files includes the test
-  # framework and much of its library, and compiling them one by one took half the build. The
+  # framework and much of its library, and compiling them one by one took half the build. Batches
+  # of four keep an edited test's rebuild near a library file's (the eight of the default took
+  # twice as long) for a quarter more compile time of the test programs from scratch. The
   # libraries stay one object per file, so a library file that misses an include still fails.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_main)
   target_compile_definitions(${name} PRIVATE
     QUELVIMO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "interchange/RLBRemessaRetorno.h"
+#include "interchange/RLBRemessaRetorno_Arquivo.h"
 #include "platform/rtl/Currency.h"
 
 namespace cnab {

@@ -261,6 +261,15 @@ private:
   TGdiObject EmfExtPen(const TRecordData& r);
   TGdiObject EmfFont(const TRecordData& r);
   void EmfClipRegion(const TRecordData& r);
+  // The steps of PlayWmf, as those of PlayEmf.
+  bool WmfWithoutEffect(std::uint16_t function);
+  bool WmfMapping(const TRecordData& r, std::uint16_t function);
+  bool WmfDeviceState(const TRecordData& r, std::uint16_t function);
+  bool WmfObject(const TRecordData& r, std::uint16_t function);
+  bool WmfShape(const TRecordData& r, std::uint16_t function);
+  bool WmfBitmap(const TRecordData& r, std::uint16_t function);
+  TGdiObject WmfFont(const TRecordData& r);
+  void WmfPolyPolygon(const TRecordData& r);
   void WmfText(const TRecordData& r, bool extended);
   void WmfDib(const TRecordData& r, std::uint16_t function);
   void Save();

@@ -7,6 +7,13 @@
 
 namespace metafile_player {
 
+namespace {
+
+// The record's parameter word at index word, signed.
+double WmfParam(const TRecordData& r, int word) { return double(r.S16(6 + 2 * word)); }
+
+}  // namespace
+
 void TPlayer::WmfText(const TRecordData& r, bool extended) {
   if (!extended) {
     const std::uint16_t count = r.U16(6);
@@ -70,12 +77,19 @@ void TPlayer::WmfDib(const TRecordData& r, std::uint16_t function) {
       SourceRect(srcX, srcY, srcW, srcH));
 }
 
+// Each step below takes the record kinds of one concern and answers whether the record was one
+// of them; a record that no step takes is skipped.
 void TPlayer::PlayWmf(const TRecordData& r, std::uint16_t function) {
-  auto s = [&](int word) { return double(r.S16(6 + 2 * word)); };
+  if (WmfWithoutEffect(function) || WmfMapping(r, function) || WmfDeviceState(r, function) ||
+      WmfObject(r, function) || WmfShape(r, function) || WmfBitmap(r, function))
+    return;
+  Skip();
+}
+
+// A placeable file's logical space always maps onto its bounding box; these records change
+// nothing else the canvas draws.
+bool TPlayer::WmfWithoutEffect(std::uint16_t function) {
   switch (function) {
-    case META_SETBKMODE:
-      S.Opaque = r.U16(6) == 2;
-      return;
     case META_SETMAPMODE:
     case META_SETROP2:
     case META_SETRELABS:
@@ -89,133 +103,214 @@ void TPlayer::PlayWmf(const TRecordData& r, std::uint16_t function) {
     case META_REALIZEPALETTE:
     case META_SETPALENTRIES:
     case META_ESCAPE:
-      // A placeable file's logical space always maps onto its bounding box; the rest changes
-      // nothing the canvas draws.
-      return;
-    case META_SETBKCOLOR:
-      S.BkColor = ColorOf(r.U32(6));
-      return;
-    case META_SETTEXTCOLOR:
-      S.TextColor = ColorOf(r.U32(6));
-      return;
-    case META_SETTEXTALIGN:
-      S.TextAlign = r.U16(6);
-      return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Window and viewport origins and extents.
+bool TPlayer::WmfMapping(const TRecordData& r, std::uint16_t function) {
+  const auto s = [&](int word) { return WmfParam(r, word); };
+  switch (function) {
     case META_SETWINDOWORG:
-      return SetMapping(S.WindowOrg, {s(1), s(0)});
+      SetMapping(S.WindowOrg, {s(1), s(0)});
+      return true;
     case META_SETWINDOWEXT:
-      return SetMapping(S.WindowExt, {s(1), s(0)});
+      SetMapping(S.WindowExt, {s(1), s(0)});
+      return true;
     case META_SETVIEWPORTORG:
-      return SetMapping(S.ViewportOrg, {s(1), s(0)});
+      SetMapping(S.ViewportOrg, {s(1), s(0)});
+      return true;
     case META_SETVIEWPORTEXT:
-      return SetMapping(S.ViewportExt, {s(1), s(0)});
+      SetMapping(S.ViewportExt, {s(1), s(0)});
+      return true;
     case META_OFFSETWINDOWORG:
-      return SetMapping(S.WindowOrg, {S.WindowOrg.X + s(1), S.WindowOrg.Y + s(0)});
+      SetMapping(S.WindowOrg, {S.WindowOrg.X + s(1), S.WindowOrg.Y + s(0)});
+      return true;
     case META_OFFSETVIEWPORTORG:
-      return SetMapping(S.ViewportOrg, {S.ViewportOrg.X + s(1), S.ViewportOrg.Y + s(0)});
+      SetMapping(S.ViewportOrg, {S.ViewportOrg.X + s(1), S.ViewportOrg.Y + s(0)});
+      return true;
     case META_SCALEWINDOWEXT:
     case META_SCALEVIEWPORTEXT: {
       TPointD& ext = function == META_SCALEWINDOWEXT ? S.WindowExt : S.ViewportExt;
-      return ScaleExtent(ext, s(3), s(2), s(1), s(0));
+      ScaleExtent(ext, s(3), s(2), s(1), s(0));
+      return true;
     }
+    default:
+      return false;
+  }
+}
+
+// Background, text colour and alignment, and the saved device states.
+bool TPlayer::WmfDeviceState(const TRecordData& r, std::uint16_t function) {
+  switch (function) {
+    case META_SETBKMODE:
+      S.Opaque = r.U16(6) == 2;
+      return true;
+    case META_SETBKCOLOR:
+      S.BkColor = ColorOf(r.U32(6));
+      return true;
+    case META_SETTEXTCOLOR:
+      S.TextColor = ColorOf(r.U32(6));
+      return true;
+    case META_SETTEXTALIGN:
+      S.TextAlign = r.U16(6);
+      return true;
     case META_SAVEDC:
-      return Save();
+      Save();
+      return true;
     case META_RESTOREDC:
-      return Restore(r.S16(6));
+      Restore(r.S16(6));
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The object table: pens, brushes and fonts made, selected and deleted.
+bool TPlayer::WmfObject(const TRecordData& r, std::uint16_t function) {
+  switch (function) {
     case META_SELECTOBJECT:
-      return Select(r.U16(6));
+      Select(r.U16(6));
+      return true;
     case META_DELETEOBJECT:
-      return Delete(r.U16(6));
+      Delete(r.U16(6));
+      return true;
     case META_CREATEPENINDIRECT: {
       TGdiObject pen{TGdiObject::Pen};
       pen.PenSpec = {r.U16(6) & 0xF, double(r.S16(8)), ColorOf(r.U32(12))};
-      return CreateInFreeSlot(pen);
+      CreateInFreeSlot(pen);
+      return true;
     }
     case META_CREATEBRUSHINDIRECT: {
       TGdiObject brush{TGdiObject::Brush};
       brush.BrushSpec = {int(r.U16(6)), ColorOf(r.U32(8)), int(r.U16(12))};
-      return CreateInFreeSlot(brush);
+      CreateInFreeSlot(brush);
+      return true;
     }
-    case META_CREATEFONTINDIRECT: {
-      TGdiObject font{TGdiObject::Font};
-      TFontSpec& f = font.FontSpec;
-      f.Height = r.S16(6);
-      f.Escapement = r.S16(10);
-      f.Weight = r.S16(14);
-      const std::uint8_t* flags = r.At(16, 8);
-      f.Italic = flags[0] != 0;
-      f.Underline = flags[1] != 0;
-      f.StrikeOut = flags[2] != 0;
-      f.Charset = flags[3];
-      const std::size_t nameAt = 24,
-                        nameMax = std::min<std::size_t>(32, r.Size() - std::min(r.Size(), nameAt));
-      const char* name = reinterpret_cast<const char*>(r.At(nameAt, nameMax));
-      f.Name.assign(name, strnlen(name, nameMax));
-      return CreateInFreeSlot(font);
-    }
+    case META_CREATEFONTINDIRECT:
+      CreateInFreeSlot(WmfFont(r));
+      return true;
     case META_CREATEPALETTE:
     case META_CREATEREGION:
       // Not drawn, but they take their entry: later records count entries.
-      return CreateInFreeSlot(TGdiObject{TGdiObject::Other});
+      CreateInFreeSlot(TGdiObject{TGdiObject::Other});
+      return true;
     case META_DIBCREATEPATTERNBRUSH:
     case META_CREATEPATTERNBRUSH: {
       // A pattern becomes a grey fill, and the record counts as one the player could not draw.
       TGdiObject brush{TGdiObject::Brush};
       brush.BrushSpec = {0, TColor(0x808080), 0};
       Skip();
-      return CreateInFreeSlot(brush);
+      CreateInFreeSlot(brush);
+      return true;
     }
+    default:
+      return false;
+  }
+}
+
+TGdiObject TPlayer::WmfFont(const TRecordData& r) {
+  TGdiObject font{TGdiObject::Font};
+  TFontSpec& f = font.FontSpec;
+  f.Height = r.S16(6);
+  f.Escapement = r.S16(10);
+  f.Weight = r.S16(14);
+  const std::uint8_t* flags = r.At(16, 8);
+  f.Italic = flags[0] != 0;
+  f.Underline = flags[1] != 0;
+  f.StrikeOut = flags[2] != 0;
+  f.Charset = flags[3];
+  const std::size_t nameAt = 24,
+                    nameMax = std::min<std::size_t>(32, r.Size() - std::min(r.Size(), nameAt));
+  const char* name = reinterpret_cast<const char*>(r.At(nameAt, nameMax));
+  f.Name.assign(name, strnlen(name, nameMax));
+  return font;
+}
+
+// Lines, shapes, polygons, pixels and text.
+bool TPlayer::WmfShape(const TRecordData& r, std::uint16_t function) {
+  const auto s = [&](int word) { return WmfParam(r, word); };
+  switch (function) {
     case META_MOVETO:
-      return MoveTo({s(1), s(0)});
+      MoveTo({s(1), s(0)});
+      return true;
     case META_LINETO:
-      return LineTo({s(1), s(0)});
+      LineTo({s(1), s(0)});
+      return true;
     case META_RECTANGLE:
-      return Rectangle(s(3), s(2), s(1), s(0));
+      Rectangle(s(3), s(2), s(1), s(0));
+      return true;
     case META_ELLIPSE:
-      return Ellipse(s(3), s(2), s(1), s(0));
+      Ellipse(s(3), s(2), s(1), s(0));
+      return true;
     case META_ROUNDRECT:
-      return RoundRect(s(5), s(4), s(3), s(2), s(1), s(0));
+      RoundRect(s(5), s(4), s(3), s(2), s(1), s(0));
+      return true;
     case META_ARC:
     case META_CHORD:
     case META_PIE:
-      return ArcShape(s(7), s(6), s(5), s(4), {s(3), s(2)}, {s(1), s(0)},
-                      function == META_ARC     ? 0
-                      : function == META_CHORD ? 1
-                                               : 2);
+      ArcShape(s(7), s(6), s(5), s(4), {s(3), s(2)}, {s(1), s(0)},
+               function == META_ARC     ? 0
+               : function == META_CHORD ? 1
+                                        : 2);
+      return true;
     case META_POLYGON:
     case META_POLYLINE:
-      return Figures({Points16(r, 8, r.U16(6))}, function == META_POLYGON);
-    case META_POLYPOLYGON: {
-      const std::uint16_t polygons = r.U16(6);
-      r.CheckArray(8, polygons, 2);
-      std::size_t at = 8 + 2u * polygons;
-      std::vector<std::vector<TPointD>> figures;
-      for (std::size_t i = 0; i < polygons; ++i) {
-        const std::uint16_t count = r.U16(8 + 2 * i);
-        figures.push_back(Points16(r, at, count));
-        at += 4u * count;
+      Figures({Points16(r, 8, r.U16(6))}, function == META_POLYGON);
+      return true;
+    case META_POLYPOLYGON:
+      WmfPolyPolygon(r);
+      return true;
+    case META_SETPIXEL:
+      if (FInPath) {
+        Skip();
+      } else {
+        const TPoint p = Pixel(Map(s(3), s(2)));
+        FCanvas.SetPixel(p.X, p.Y, ColorOf(r.U32(6)));
       }
-      return Figures(figures, true);
-    }
-    case META_SETPIXEL: {
-      if (FInPath) return Skip();
-      const TPoint p = Pixel(Map(s(3), s(2)));
-      return FCanvas.SetPixel(p.X, p.Y, ColorOf(r.U32(6)));
-    }
+      return true;
     case META_TEXTOUT:
     case META_EXTTEXTOUT:
-      return WmfText(r, function == META_EXTTEXTOUT);
+      WmfText(r, function == META_EXTTEXTOUT);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TPlayer::WmfPolyPolygon(const TRecordData& r) {
+  const std::uint16_t polygons = r.U16(6);
+  r.CheckArray(8, polygons, 2);
+  std::size_t at = 8 + 2u * polygons;
+  std::vector<std::vector<TPointD>> figures;
+  for (std::size_t i = 0; i < polygons; ++i) {
+    const std::uint16_t count = r.U16(8 + 2 * i);
+    figures.push_back(Points16(r, at, count));
+    at += 4u * count;
+  }
+  Figures(figures, true);
+}
+
+// Clip rectangles, pattern fills and device-independent bitmaps.
+bool TPlayer::WmfBitmap(const TRecordData& r, std::uint16_t function) {
+  const auto s = [&](int word) { return WmfParam(r, word); };
+  switch (function) {
     case META_INTERSECTCLIPRECT:
     case META_EXCLUDECLIPRECT:
-      return ClipToLogicalRect(s(3), s(2), s(1), s(0), function == META_EXCLUDECLIPRECT);
+      ClipToLogicalRect(s(3), s(2), s(1), s(0), function == META_EXCLUDECLIPRECT);
+      return true;
     case META_PATBLT:
-      return Blit(r.U32(6), {s(5), s(4)}, {s(3), s(2)});
+      Blit(r.U32(6), {s(5), s(4)}, {s(3), s(2)});
+      return true;
     case META_DIBBITBLT:
     case META_DIBSTRETCHBLT:
     case META_STRETCHDIB:
-      return WmfDib(r, function);
+      WmfDib(r, function);
+      return true;
     default:
-      return Skip();
+      return false;
   }
 }
 

@@ -15,7 +15,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/graphics/qt/ShortCuts.h"
+#include "platform/ui/ShortCuts.h"
 
 class TCanvas;
 

@@ -12,9 +12,9 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/graphics/qt/ShortCuts.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ClassInfo.h"
+#include "platform/ui/ShortCuts.h"
 #include "report/model/vdxDsgnIntf.h"
 
 class TCanvas;

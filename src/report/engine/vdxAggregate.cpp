@@ -4,6 +4,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/model/vdxAggregateNames.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
@@ -26,17 +27,8 @@ bool InSet(char c, std::string_view set) {
 bool IsSkipped(char c) { return InSet(c, "!#$%&*+,-./0123456789=[]^|"); }
 bool EndsWord(char c) { return c != 0 && InSet(c, "!#$%&(*+,-./=[]^|"); }
 
-bool IsAggregateName(std::string_view word) {
-  const std::string upper = UpperCase(word);
-  return upper == "SUM" || upper == "MIN" || upper == "MAX" || upper == "AVG" || upper == "COUNT";
-}
-
 TvdxAggregateKind KindOf(std::string_view upperName) {
-  if (upperName == "SUM") return akSum;
-  if (upperName == "AVG") return akAvg;
-  if (upperName == "MIN") return akMin;
-  if (upperName == "MAX") return akMax;
-  return akCount;
+  return IsAggregateName(upperName) ? TvdxAggregateKind(AggregateIndex(upperName)) : akCount;
 }
 
 // A row's value folded into a total.
@@ -264,7 +256,7 @@ void TvdxAggregateList::Scan(std::string_view expression, int depth, int nesting
       size_t stop = i;
       while (stop < expression.size() && !EndsWord(expression[stop])) ++stop;
       const std::string_view word = expression.substr(i, stop - i);
-      if (!IsAggregateName(word)) {
+      if (!IsAggregateName(UpperCase(word))) {
         ScanName(word, depth);
         i = stop;
       } else if (stop < expression.size() && expression[stop] == '(') {

@@ -16,6 +16,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/model/vdxAggregateNames.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
@@ -98,6 +99,274 @@ void SetMemoText(TvdxCustomMemoView& memo, const Variant& value) {
     memo.SetText(AnsiToWideByCharset(value.AsString(), charset, 0));
   else
     memo.SetText(value.AsWideString());
+}
+
+void AddDataSet(TqsClassVariable& dataSet) {
+  using DS = TvdxDataSet;
+  dataSet.AddMethod("procedure Open", Method<DS>([](DS& d, Args&) { d.Open(); }));
+  dataSet.AddMethod("procedure Close", Method<DS>([](DS& d, Args&) { d.Close(); }));
+  dataSet.AddMethod("procedure First", Method<DS>([](DS& d, Args&) { d.First(); }));
+  dataSet.AddMethod("procedure Next", Method<DS>([](DS& d, Args&) { d.Next(); }));
+  dataSet.AddMethod("procedure Prior", Method<DS>([](DS& d, Args&) { d.Prior(); }));
+  dataSet.AddMethod("function Eof: Boolean", Method<DS>([](DS& d, Args&) { return d.Eof(); }));
+  dataSet.AddMethod("function FieldsCount: Integer",
+                    Method<DS>([](DS& d, Args&) { return d.FieldsCount(); }));
+  dataSet.AddMethod("function HasField(const fName: String): Boolean",
+                    Method<DS>([](DS& d, Args& a) { return d.HasField(Text(a, 0)); }));
+  dataSet.AddMethod("function IsBlobField(const fName: String): Boolean",
+                    Method<DS>([](DS& d, Args& a) { return d.IsBlobField(Text(a, 0)); }));
+  dataSet.AddMethod("function RecordCount: Integer",
+                    Method<DS>([](DS& d, Args&) { return d.RecordCount(); }));
+  dataSet.AddMethod("procedure GetFieldList(List: TStrings)", Method<DS>([](DS& d, Args& a) {
+                      if (auto* list = ArgAs<TStrings>(a, 0)) d.GetFieldList(*list);
+                    }));
+  dataSet.AddProperty("RecNo", "Integer", Getter<DS>([](DS& d) { return d.RecNo; }));
+  dataSet.AddIndexProperty(
+      "DisplayText", "String", "String",
+      Indexed<DS>([](DS& d, const Variant& f) { return d.DisplayText(f.AsString()); }, NoSet),
+      true);
+  dataSet.AddIndexProperty(
+      "DisplayWidth", "String", "Integer",
+      Indexed<DS>([](DS& d, const Variant& f) { return d.DisplayWidth(f.AsString()); }, NoSet),
+      true);
+  dataSet.AddIndexProperty(
+      "FieldType", "String", "TvdxFieldType",
+      Indexed<DS>([](DS& d, const Variant& f) { return int(d.FieldType(f.AsString())); }, NoSet),
+      true);
+  dataSet.AddIndexProperty(
+      "Value", "String", "Variant",
+      Indexed<DS>([](DS& d, const Variant& f) { return d.Value(f.AsString()); }, NoSet), true);
+}
+
+void AddComponent(TqsClassVariable& component) {
+  using C = TvdxComponent;
+  component.AddMethod("procedure Clear", Method<C>([](C& c, Args&) { c.Clear(); }));
+  component.AddMethod("function FindObject(s: String): TvdxComponent", Method<C>([](C& c, Args& a) {
+                        return ObjectValue(c.FindObject(Text(a, 0)));
+                      }));
+  component.AddMethod("procedure LoadFromStream(Stream: TStream)", Method<C>([](C& c, Args& a) {
+                        if (auto* stream = ArgAs<TStream>(a, 0)) c.LoadFromStream(*stream);
+                      }));
+  component.AddMethod("procedure SaveToStream(Stream: TStream; SaveChildren: Boolean = True)",
+                      Method<C>([](C& c, Args& a) {
+                        if (auto* stream = ArgAs<TStream>(a, 0))
+                          c.SaveToStream(*stream, a.GetParam(1).AsBoolean(), false, false);
+                      }));
+  component.AddMethod("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)",
+                      Method<C>([](C& c, Args& a) {
+                        c.SetBounds(a.GetParam(0).AsDouble(), a.GetParam(1).AsDouble(),
+                                    a.GetParam(2).AsDouble(), a.GetParam(3).AsDouble());
+                      }));
+  component.AddProperty(
+      "Parent", "TvdxComponent", Getter<C>([](C& c) { return ObjectValue(c.Parent()); }),
+      Setter<C>([](C& c, const Variant& v) { c.SetParent(dynamic_cast<C*>(ObjectArgument(v))); }));
+  component.AddProperty("Page", "TvdxPage", Getter<C>([](C& c) { return ObjectValue(c.Page()); }));
+  component.AddProperty("AbsLeft", "Extended", Getter<C>([](C& c) { return c.AbsLeft(); }));
+  component.AddProperty("AbsTop", "Extended", Getter<C>([](C& c) { return c.AbsTop(); }));
+}
+
+void AddView(TqsClassVariable& view) {
+  using V = TvdxView;
+  view.AddProperty("TagStr", "String", Getter<V>([](V& v) { return v.TagStr; }),
+                   Setter<V>([](V& v, const Variant& value) { v.TagStr = value.AsString(); }));
+}
+
+void AddStretcheable(TqsClassVariable& stretcheable) {
+  using S = TvdxStretcheable;
+  stretcheable.AddMethod("function CalcHeight: Extended",
+                         Method<S>([](S& s, Args&) { return s.CalcHeight(); }));
+}
+
+void AddMemo(TqsClassVariable& memo) {
+  using M = TvdxCustomMemoView;
+  memo.AddMethod("function CalcWidth: Extended",
+                 Method<M>([](M& m, Args&) { return m.CalcWidth(); }));
+  memo.AddProperty("Text", "String", Getter<M>([](M& m) { return m.GetText(); }),
+                   Setter<M>(SetMemoText));
+  memo.AddProperty("AnsiText", "String", Getter<M>([](M& m) {
+                     return WideToAnsiByCharset(m.GetText(), m.Font()->Charset(), 0);
+                   }),
+                   Setter<M>([](M& m, const Variant& v) {
+                     m.SetText(AnsiToWideByCharset(v.AsString(), m.Font()->Charset(), 0));
+                   }));
+  memo.AddProperty("Lines", "TWideStrings", Getter<M>([](M& m) { return ObjectValue(m.Memo()); }),
+                   Setter<M>([](M& m, const Variant& v) {
+                     if (auto* lines = dynamic_cast<TWideStrings*>(ObjectArgument(v)))
+                       m.SetMemo(lines);
+                   }));
+  memo.AddProperty("Value", "Variant", Getter<M>([](M& m) { return m.Value; }));
+}
+
+void AddPicture(TqsClassVariable& picture) {
+  using P = TvdxPictureView;
+  picture.AddMethod("procedure LoadFromFile(filename: String)", Method<P>([](P& p, Args& a) {
+                      TFileStream stream(FindFileIgnoringCase(Text(a, 0)),
+                                         fmOpenRead | fmShareDenyWrite);
+                      p.LoadPictureFromStream(stream, true);
+                    }));
+}
+
+void AddBand(TqsClassVariable& band) {
+  using B = TvdxBand;
+  band.AddProperty("Overflow", "Boolean", Getter<B>([](B& b) { return b.Overflow; }));
+}
+
+void AddEngineOptions(TqsClassVariable& options) {
+  using EO = TvdxEngineOptions;
+  options.AddProperty("DestroyForms", "Boolean", Getter<EO>([](EO& o) { return o.DestroyForms; }),
+                      Setter<EO>([](EO& o, const Variant& v) { o.DestroyForms = v.AsBoolean(); }));
+}
+
+void AddVariables(TqsClassVariable& variables) {
+  using VS = TvdxVariables;
+  AddCreate(variables);
+  variables.AddDefaultProperty(
+      "Variables", "String", "Variant",
+      Indexed<VS>([](VS& v, const Variant& name) { return v.GetVariables(name.AsString()); },
+                  [](VS& v, const Variant& name, const Variant& value) {
+                    v.SetVariables(name.AsString(), value);
+                  }),
+      false);
+}
+
+void AddStyles(TqsClassVariable& styles) {
+  using ST = TvdxStyles;
+  styles.AddDefaultProperty(
+      "Items", "Integer", "TvdxStyleItem",
+      Indexed<ST>([](ST& s, const Variant& i) { return ObjectValue(s.Items(i.AsInteger())); },
+                  NoSet),
+      true);
+  styles.AddMethod("function Add: TvdxStyleItem",
+                   Method<ST>([](ST& s, Args&) { return ObjectValue(s.Add()); }));
+  styles.AddMethod("function Find(const Name: String): TvdxStyleItem",
+                   Method<ST>([](ST& s, Args& a) { return ObjectValue(s.Find(Text(a, 0))); }));
+  styles.AddMethod("procedure Apply", Method<ST>([](ST& s, Args&) { s.Apply(); }));
+  styles.AddMethod("procedure GetList(List: TStrings)", Method<ST>([](ST& s, Args& a) {
+                     if (auto* list = ArgAs<TStrings>(a, 0)) s.GetList(*list);
+                   }));
+  AddFileMembers<ST>(styles, "String");
+}
+
+void AddArray(TqsClassVariable& array) {
+  using AR = TvdxArray;
+  AddCreate(array);
+  array.AddDefaultProperty(
+      "Variables", "Variant", "Variant",
+      Indexed<AR>(
+          [](AR& v, const Variant& key) { return v.GetVariables(key); },
+          [](AR& v, const Variant& key, const Variant& value) { v.SetVariables(key, value); }),
+      false);
+}
+
+void AddReport(TqsClassVariable& report) {
+  using R = TvdxReport;
+  report.AddMethod("function Calc(const Expr: String): Variant",
+                   Method<R>([](R& r, Args& a) { return r.Calc(Text(a, 0), nullptr, true); }));
+  report.AddMethod("function GetDataset(const Name: String): TvdxDataSet",
+                   Method<R>([](R& r, Args& a) { return ObjectValue(r.GetDataset(Text(a, 0))); }));
+  report.AddMethod("function LoadFromFile(const FileName: String): Boolean",
+                   Method<R>([](R& r, Args& a) { return r.LoadFromFile(Text(a, 0)); }));
+  report.AddMethod("procedure SaveToFile(const FileName: String)",
+                   Method<R>([](R& r, Args& a) { r.SaveToFile(Text(a, 0)); }));
+  report.AddMethod("procedure ShowReport", Method<R>([](R& r, Args&) { r.ShowReport(); }));
+  report.AddProperty("Terminated", "Boolean", Getter<R>([](R& r) { return r.Terminated(); }),
+                     Setter<R>([](R& r, const Variant& v) { r.SetTerminated(v.AsBoolean()); }));
+  report.AddProperty("Variables", "TvdxVariables",
+                     Getter<R>([](R& r) { return ObjectValue(r.Variables()); }));
+  report.AddProperty("Styles", "TvdxStyles",
+                     Getter<R>([](R& r) { return ObjectValue(r.Styles()); }));
+}
+
+void AddEngine(TqsClassVariable& engine) {
+  using E = TvdxCustomEngine;
+  engine.AddMethod("procedure AddAnchor(const Text: String)", Method<E>([](E& e, Args& a) {
+                     if (e.PreviewPages) e.PreviewPages->AddAnchor(Text(a, 0));
+                   }));
+  engine.AddMethod("procedure StopReport", Method<E>([](E& e, Args&) { e.StopReport(); }));
+  engine.AddMethod("procedure NewPage", Method<E>([](E& e, Args&) { e.NewPage(); }));
+  engine.AddMethod("procedure NewColumn", Method<E>([](E& e, Args&) { e.NewColumn(); }));
+  engine.AddMethod("procedure ShowBand(Band: TvdxBand)", Method<E>([](E& e, Args& a) {
+                     if (auto* band = ArgAs<TvdxBand>(a, 0)) e.ShowBand(band);
+                   }));
+  engine.AddMethod("function FreeSpace: Extended",
+                   Method<E>([](E& e, Args&) { return e.FreeSpace(); }));
+  engine.AddMethod("function GetAnchorPage(const Text: String): Integer",
+                   Method<E>([](E& e, Args& a) {
+                     return e.PreviewPages ? e.PreviewPages->GetAnchorPage(Text(a, 0)) : 0;
+                   }));
+}
+
+void AddOutline(TqsClassVariable& outline) {
+  using O = TvdxCustomOutline;
+  outline.AddMethod("procedure AddItem(const Text: String)", Method<O>([](O& o, Args& a) {
+                      TvdxCustomEngine* running = o.PreviewPages ? o.GetEngine() : nullptr;
+                      o.AddItem(Text(a, 0), running ? int(Round(running->CurY)) : 0);
+                    }));
+  outline.AddMethod("procedure LevelRoot", Method<O>([](O& o, Args&) { o.LevelRoot(); }));
+  outline.AddMethod("procedure LevelUp", Method<O>([](O& o, Args&) { o.LevelUp(); }));
+}
+
+// The data sets a report reads, as scripts walk them.
+void AddDataSetClasses(TqsScript& script) {
+  AddDataSet(*script.AddClass(TvdxDataSet::StaticClass(), "TComponent"));
+  script.AddClass(TvdxUserDataSet::StaticClass(), "TvdxDataSet");
+  script.AddClass(TvdxCustomDBDataSet::StaticClass(), "TvdxDataSet");
+}
+
+// The report's objects: the component tree, the views and the bands.
+void AddObjectClasses(TqsScript& script) {
+  AddComponent(*script.AddClass(TvdxComponent::StaticClass(), "TComponent"));
+  script.AddClass(TvdxReportComponent::StaticClass(), "TvdxComponent");
+  script.AddClass(TvdxDialogComponent::StaticClass(), "TvdxReportComponent");
+  AddView(*script.AddClass(TvdxView::StaticClass(), "TvdxReportComponent"));
+  AddStretcheable(*script.AddClass(TvdxStretcheable::StaticClass(), "TvdxView"));
+  AddMemo(*script.AddClass(TvdxCustomMemoView::StaticClass(), "TvdxStretcheable"));
+  AddPicture(*script.AddClass(TvdxPictureView::StaticClass(), "TvdxView"));
+  AddBand(*script.AddClass(TvdxBand::StaticClass(), "TvdxReportComponent"));
+}
+
+// The collections a script fills: variables, styles and arrays.
+void AddCollectionClasses(TqsScript& script) {
+  AddVariables(*script.AddClass(TvdxVariables::StaticClass(), "TCollection"));
+  AddStyles(*script.AddClass(TvdxStyles::StaticClass(), "TCollection"));
+  AddArray(*script.AddClass(TvdxArray::StaticClass(), "TCollection"));
+}
+
+// The report and what runs it: the engine and the preview's outline.
+void AddRunClasses(TqsScript& script) {
+  AddReport(*script.AddClass(TvdxReport::StaticClass(), "TvdxComponent"));
+  script.AddObject("vdxGlobalVariables", &GlobalVariables());
+  AddEngine(*script.AddClass(TvdxCustomEngine::StaticClass(), "TPersistent"));
+  AddOutline(*script.AddClass(TvdxCustomOutline::StaticClass(), "TPersistent"));
+}
+
+// The classes scripts reach by name and through properties, without members of their own.
+void AddPlainClasses(TqsScript& script) {
+  for (TClass persistent :
+       {TvdxFrameLine::StaticClass(), TvdxFrame::StaticClass(), TvdxHighlight::StaticClass(),
+        TvdxFormat::StaticClass(), TvdxPrintOptions::StaticClass(),
+        TvdxPreviewOptions::StaticClass(), TvdxReportOptions::StaticClass()})
+    script.AddClass(persistent, "TPersistent");
+  script.AddClass(TvdxShapeView::StaticClass(), "TvdxView");
+  script.AddClass(TvdxSubreport::StaticClass(), "TvdxView");
+  script.AddClass(TvdxMemoView::StaticClass(), "TvdxCustomMemoView");
+  script.AddClass(TvdxSysMemoView::StaticClass(), "TvdxCustomMemoView");
+  script.AddClass(TvdxCustomLineView::StaticClass(), "TvdxStretcheable");
+  script.AddClass(TvdxLineView::StaticClass(), "TvdxCustomLineView");
+  script.AddClass(TvdxDMPCommand::StaticClass(), "TvdxView");
+  script.AddClass(TvdxDMPMemoView::StaticClass(), "TvdxCustomMemoView");
+  script.AddClass(TvdxDMPLineView::StaticClass(), "TvdxCustomLineView");
+  // The band kinds: the data bands of every level descend from the data band.
+  script.AddClass(TvdxDataBand::StaticClass(), "TvdxBand");
+  for (TClass band : BandKindClasses())
+    script.AddClass(
+        band, band->ClassParent() == TvdxDataBand::StaticClass() ? "TvdxDataBand" : "TvdxBand");
+  script.AddClass(TvdxPage::StaticClass(), "TvdxComponent");
+  script.AddClass(TvdxReportPage::StaticClass(), "TvdxPage");
+  script.AddClass(TvdxDMPPage::StaticClass(), "TvdxReportPage");
+  script.AddClass(TvdxDataPage::StaticClass(), "TvdxPage");
+  script.AddClass(TvdxVariable::StaticClass(), "TCollectionItem");
+  script.AddClass(TvdxStyleItem::StaticClass(), "TCollectionItem");
 }
 
 }  // namespace
@@ -211,228 +480,12 @@ void TFunctions::AddWideStrings() {
 void TFunctions::AddClasses() {
   // Only a script that knows the class library's persistent objects gets the wide-string list.
   if (Script.FindClass("TPersistent")) AddWideStrings();
-
-  using DS = TvdxDataSet;
-  TqsClassVariable* dataSet = Script.AddClass(DS::StaticClass(), "TComponent");
-  dataSet->AddMethod("procedure Open", Method<DS>([](DS& d, Args&) { d.Open(); }));
-  dataSet->AddMethod("procedure Close", Method<DS>([](DS& d, Args&) { d.Close(); }));
-  dataSet->AddMethod("procedure First", Method<DS>([](DS& d, Args&) { d.First(); }));
-  dataSet->AddMethod("procedure Next", Method<DS>([](DS& d, Args&) { d.Next(); }));
-  dataSet->AddMethod("procedure Prior", Method<DS>([](DS& d, Args&) { d.Prior(); }));
-  dataSet->AddMethod("function Eof: Boolean", Method<DS>([](DS& d, Args&) { return d.Eof(); }));
-  dataSet->AddMethod("function FieldsCount: Integer",
-                     Method<DS>([](DS& d, Args&) { return d.FieldsCount(); }));
-  dataSet->AddMethod("function HasField(const fName: String): Boolean",
-                     Method<DS>([](DS& d, Args& a) { return d.HasField(Text(a, 0)); }));
-  dataSet->AddMethod("function IsBlobField(const fName: String): Boolean",
-                     Method<DS>([](DS& d, Args& a) { return d.IsBlobField(Text(a, 0)); }));
-  dataSet->AddMethod("function RecordCount: Integer",
-                     Method<DS>([](DS& d, Args&) { return d.RecordCount(); }));
-  dataSet->AddMethod("procedure GetFieldList(List: TStrings)", Method<DS>([](DS& d, Args& a) {
-                       if (auto* list = ArgAs<TStrings>(a, 0)) d.GetFieldList(*list);
-                     }));
-  dataSet->AddProperty("RecNo", "Integer", Getter<DS>([](DS& d) { return d.RecNo; }));
-  dataSet->AddIndexProperty(
-      "DisplayText", "String", "String",
-      Indexed<DS>([](DS& d, const Variant& f) { return d.DisplayText(f.AsString()); }, NoSet),
-      true);
-  dataSet->AddIndexProperty(
-      "DisplayWidth", "String", "Integer",
-      Indexed<DS>([](DS& d, const Variant& f) { return d.DisplayWidth(f.AsString()); }, NoSet),
-      true);
-  dataSet->AddIndexProperty(
-      "FieldType", "String", "TvdxFieldType",
-      Indexed<DS>([](DS& d, const Variant& f) { return int(d.FieldType(f.AsString())); }, NoSet),
-      true);
-  dataSet->AddIndexProperty(
-      "Value", "String", "Variant",
-      Indexed<DS>([](DS& d, const Variant& f) { return d.Value(f.AsString()); }, NoSet), true);
-  Script.AddClass(TvdxUserDataSet::StaticClass(), "TvdxDataSet");
-  Script.AddClass(TvdxCustomDBDataSet::StaticClass(), "TvdxDataSet");
-
-  using C = TvdxComponent;
-  TqsClassVariable* component = Script.AddClass(C::StaticClass(), "TComponent");
-  component->AddMethod("procedure Clear", Method<C>([](C& c, Args&) { c.Clear(); }));
-  component->AddMethod(
-      "function FindObject(s: String): TvdxComponent",
-      Method<C>([](C& c, Args& a) { return ObjectValue(c.FindObject(Text(a, 0))); }));
-  component->AddMethod("procedure LoadFromStream(Stream: TStream)", Method<C>([](C& c, Args& a) {
-                         if (auto* stream = ArgAs<TStream>(a, 0)) c.LoadFromStream(*stream);
-                       }));
-  component->AddMethod("procedure SaveToStream(Stream: TStream; SaveChildren: Boolean = True)",
-                       Method<C>([](C& c, Args& a) {
-                         if (auto* stream = ArgAs<TStream>(a, 0))
-                           c.SaveToStream(*stream, a.GetParam(1).AsBoolean(), false, false);
-                       }));
-  component->AddMethod("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)",
-                       Method<C>([](C& c, Args& a) {
-                         c.SetBounds(a.GetParam(0).AsDouble(), a.GetParam(1).AsDouble(),
-                                     a.GetParam(2).AsDouble(), a.GetParam(3).AsDouble());
-                       }));
-  component->AddProperty(
-      "Parent", "TvdxComponent", Getter<C>([](C& c) { return ObjectValue(c.Parent()); }),
-      Setter<C>([](C& c, const Variant& v) { c.SetParent(dynamic_cast<C*>(ObjectArgument(v))); }));
-  component->AddProperty("Page", "TvdxPage", Getter<C>([](C& c) { return ObjectValue(c.Page()); }));
-  component->AddProperty("AbsLeft", "Extended", Getter<C>([](C& c) { return c.AbsLeft(); }));
-  component->AddProperty("AbsTop", "Extended", Getter<C>([](C& c) { return c.AbsTop(); }));
-
-  Script.AddClass(TvdxReportComponent::StaticClass(), "TvdxComponent");
-  Script.AddClass(TvdxDialogComponent::StaticClass(), "TvdxReportComponent");
-
-  using V = TvdxView;
-  Script.AddClass(V::StaticClass(), "TvdxReportComponent")
-      ->AddProperty("TagStr", "String", Getter<V>([](V& v) { return v.TagStr; }),
-                    Setter<V>([](V& v, const Variant& value) { v.TagStr = value.AsString(); }));
-  using S = TvdxStretcheable;
-  Script.AddClass(S::StaticClass(), "TvdxView")
-      ->AddMethod("function CalcHeight: Extended",
-                  Method<S>([](S& s, Args&) { return s.CalcHeight(); }));
-
-  using M = TvdxCustomMemoView;
-  TqsClassVariable* memo = Script.AddClass(M::StaticClass(), "TvdxStretcheable");
-  memo->AddMethod("function CalcWidth: Extended",
-                  Method<M>([](M& m, Args&) { return m.CalcWidth(); }));
-  memo->AddProperty("Text", "String", Getter<M>([](M& m) { return m.GetText(); }),
-                    Setter<M>(SetMemoText));
-  memo->AddProperty("AnsiText", "String", Getter<M>([](M& m) {
-                      return WideToAnsiByCharset(m.GetText(), m.Font()->Charset(), 0);
-                    }),
-                    Setter<M>([](M& m, const Variant& v) {
-                      m.SetText(AnsiToWideByCharset(v.AsString(), m.Font()->Charset(), 0));
-                    }));
-  memo->AddProperty("Lines", "TWideStrings", Getter<M>([](M& m) { return ObjectValue(m.Memo()); }),
-                    Setter<M>([](M& m, const Variant& v) {
-                      if (auto* lines = dynamic_cast<TWideStrings*>(ObjectArgument(v)))
-                        m.SetMemo(lines);
-                    }));
-  memo->AddProperty("Value", "Variant", Getter<M>([](M& m) { return m.Value; }));
-
-  using P = TvdxPictureView;
-  Script.AddClass(P::StaticClass(), "TvdxView")
-      ->AddMethod("procedure LoadFromFile(filename: String)", Method<P>([](P& p, Args& a) {
-                    TFileStream stream(FindFileIgnoringCase(Text(a, 0)),
-                                       fmOpenRead | fmShareDenyWrite);
-                    p.LoadPictureFromStream(stream, true);
-                  }));
-
-  using B = TvdxBand;
-  Script.AddClass(B::StaticClass(), "TvdxReportComponent")
-      ->AddProperty("Overflow", "Boolean", Getter<B>([](B& b) { return b.Overflow; }));
-
-  using EO = TvdxEngineOptions;
-  Script.AddClass(EO::StaticClass(), "TPersistent")
-      ->AddProperty("DestroyForms", "Boolean", Getter<EO>([](EO& o) { return o.DestroyForms; }),
-                    Setter<EO>([](EO& o, const Variant& v) { o.DestroyForms = v.AsBoolean(); }));
-
-  using VS = TvdxVariables;
-  TqsClassVariable* variables = Script.AddClass(VS::StaticClass(), "TCollection");
-  AddCreate(*variables);
-  variables->AddDefaultProperty(
-      "Variables", "String", "Variant",
-      Indexed<VS>([](VS& v, const Variant& name) { return v.GetVariables(name.AsString()); },
-                  [](VS& v, const Variant& name, const Variant& value) {
-                    v.SetVariables(name.AsString(), value);
-                  }),
-      false);
-
-  using ST = TvdxStyles;
-  TqsClassVariable* styles = Script.AddClass(ST::StaticClass(), "TCollection");
-  styles->AddDefaultProperty(
-      "Items", "Integer", "TvdxStyleItem",
-      Indexed<ST>([](ST& s, const Variant& i) { return ObjectValue(s.Items(i.AsInteger())); },
-                  NoSet),
-      true);
-  styles->AddMethod("function Add: TvdxStyleItem",
-                    Method<ST>([](ST& s, Args&) { return ObjectValue(s.Add()); }));
-  styles->AddMethod("function Find(const Name: String): TvdxStyleItem",
-                    Method<ST>([](ST& s, Args& a) { return ObjectValue(s.Find(Text(a, 0))); }));
-  styles->AddMethod("procedure Apply", Method<ST>([](ST& s, Args&) { s.Apply(); }));
-  styles->AddMethod("procedure GetList(List: TStrings)", Method<ST>([](ST& s, Args& a) {
-                      if (auto* list = ArgAs<TStrings>(a, 0)) s.GetList(*list);
-                    }));
-  AddFileMembers<ST>(*styles, "String");
-
-  using AR = TvdxArray;
-  TqsClassVariable* array = Script.AddClass(AR::StaticClass(), "TCollection");
-  AddCreate(*array);
-  array->AddDefaultProperty(
-      "Variables", "Variant", "Variant",
-      Indexed<AR>(
-          [](AR& v, const Variant& key) { return v.GetVariables(key); },
-          [](AR& v, const Variant& key, const Variant& value) { v.SetVariables(key, value); }),
-      false);
-
-  using R = TvdxReport;
-  TqsClassVariable* report = Script.AddClass(R::StaticClass(), "TvdxComponent");
-  report->AddMethod("function Calc(const Expr: String): Variant",
-                    Method<R>([](R& r, Args& a) { return r.Calc(Text(a, 0), nullptr, true); }));
-  report->AddMethod("function GetDataset(const Name: String): TvdxDataSet",
-                    Method<R>([](R& r, Args& a) { return ObjectValue(r.GetDataset(Text(a, 0))); }));
-  report->AddMethod("function LoadFromFile(const FileName: String): Boolean",
-                    Method<R>([](R& r, Args& a) { return r.LoadFromFile(Text(a, 0)); }));
-  report->AddMethod("procedure SaveToFile(const FileName: String)",
-                    Method<R>([](R& r, Args& a) { r.SaveToFile(Text(a, 0)); }));
-  report->AddMethod("procedure ShowReport", Method<R>([](R& r, Args&) { r.ShowReport(); }));
-  report->AddProperty("Terminated", "Boolean", Getter<R>([](R& r) { return r.Terminated(); }),
-                      Setter<R>([](R& r, const Variant& v) { r.SetTerminated(v.AsBoolean()); }));
-  report->AddProperty("Variables", "TvdxVariables",
-                      Getter<R>([](R& r) { return ObjectValue(r.Variables()); }));
-  report->AddProperty("Styles", "TvdxStyles",
-                      Getter<R>([](R& r) { return ObjectValue(r.Styles()); }));
-  Script.AddObject("vdxGlobalVariables", &GlobalVariables());
-
-  using E = TvdxCustomEngine;
-  TqsClassVariable* engine = Script.AddClass(E::StaticClass(), "TPersistent");
-  engine->AddMethod("procedure AddAnchor(const Text: String)", Method<E>([](E& e, Args& a) {
-                      if (e.PreviewPages) e.PreviewPages->AddAnchor(Text(a, 0));
-                    }));
-  engine->AddMethod("procedure StopReport", Method<E>([](E& e, Args&) { e.StopReport(); }));
-  engine->AddMethod("procedure NewPage", Method<E>([](E& e, Args&) { e.NewPage(); }));
-  engine->AddMethod("procedure NewColumn", Method<E>([](E& e, Args&) { e.NewColumn(); }));
-  engine->AddMethod("procedure ShowBand(Band: TvdxBand)", Method<E>([](E& e, Args& a) {
-                      if (auto* band = ArgAs<TvdxBand>(a, 0)) e.ShowBand(band);
-                    }));
-  engine->AddMethod("function FreeSpace: Extended",
-                    Method<E>([](E& e, Args&) { return e.FreeSpace(); }));
-  engine->AddMethod("function GetAnchorPage(const Text: String): Integer",
-                    Method<E>([](E& e, Args& a) {
-                      return e.PreviewPages ? e.PreviewPages->GetAnchorPage(Text(a, 0)) : 0;
-                    }));
-
-  using O = TvdxCustomOutline;
-  TqsClassVariable* outline = Script.AddClass(O::StaticClass(), "TPersistent");
-  outline->AddMethod("procedure AddItem(const Text: String)", Method<O>([](O& o, Args& a) {
-                       TvdxCustomEngine* running = o.PreviewPages ? o.GetEngine() : nullptr;
-                       o.AddItem(Text(a, 0), running ? int(Round(running->CurY)) : 0);
-                     }));
-  outline->AddMethod("procedure LevelRoot", Method<O>([](O& o, Args&) { o.LevelRoot(); }));
-  outline->AddMethod("procedure LevelUp", Method<O>([](O& o, Args&) { o.LevelUp(); }));
-
-  for (TClass persistent :
-       {TvdxFrameLine::StaticClass(), TvdxFrame::StaticClass(), TvdxHighlight::StaticClass(),
-        TvdxFormat::StaticClass(), TvdxPrintOptions::StaticClass(),
-        TvdxPreviewOptions::StaticClass(), TvdxReportOptions::StaticClass()})
-    Script.AddClass(persistent, "TPersistent");
-  Script.AddClass(TvdxShapeView::StaticClass(), "TvdxView");
-  Script.AddClass(TvdxSubreport::StaticClass(), "TvdxView");
-  Script.AddClass(TvdxMemoView::StaticClass(), "TvdxCustomMemoView");
-  Script.AddClass(TvdxSysMemoView::StaticClass(), "TvdxCustomMemoView");
-  Script.AddClass(TvdxCustomLineView::StaticClass(), "TvdxStretcheable");
-  Script.AddClass(TvdxLineView::StaticClass(), "TvdxCustomLineView");
-  Script.AddClass(TvdxDMPCommand::StaticClass(), "TvdxView");
-  Script.AddClass(TvdxDMPMemoView::StaticClass(), "TvdxCustomMemoView");
-  Script.AddClass(TvdxDMPLineView::StaticClass(), "TvdxCustomLineView");
-  // The band kinds: the data bands of every level descend from the data band.
-  Script.AddClass(TvdxDataBand::StaticClass(), "TvdxBand");
-  for (TClass band : BandKindClasses())
-    Script.AddClass(
-        band, band->ClassParent() == TvdxDataBand::StaticClass() ? "TvdxDataBand" : "TvdxBand");
-  Script.AddClass(TvdxPage::StaticClass(), "TvdxComponent");
-  Script.AddClass(TvdxReportPage::StaticClass(), "TvdxPage");
-  Script.AddClass(TvdxDMPPage::StaticClass(), "TvdxReportPage");
-  Script.AddClass(TvdxDataPage::StaticClass(), "TvdxPage");
-  Script.AddClass(TvdxVariable::StaticClass(), "TCollectionItem");
-  Script.AddClass(TvdxStyleItem::StaticClass(), "TCollectionItem");
+  AddDataSetClasses(Script);
+  AddObjectClasses(Script);
+  AddEngineOptions(*Script.AddClass(TvdxEngineOptions::StaticClass(), "TPersistent"));
+  AddCollectionClasses(Script);
+  AddRunClasses(Script);
+  AddPlainClasses(Script);
 }
 
 void TFunctions::AddFunctions() {
@@ -448,12 +501,8 @@ void TFunctions::AddFunctions() {
   // it prepares its script, are the ones that work.
   Script.AddMethod("function IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", {},
                    "ctOther");
-  for (const char* aggregate : {"SUM", "AVG", "MIN", "MAX"})
-    Script.AddMethod(std::string("function ") + aggregate +
-                         "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
-                     {}, "ctAggregate");
-  Script.AddMethod("function COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", {},
-                   "ctAggregate");
+  for (std::string_view aggregate : AggregateNames)
+    Script.AddMethod(AggregateDeclaration("function", aggregate), {}, "ctAggregate");
 }
 
 }  // namespace vdxClassRTTI

@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/model/vdxAggregateNames.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxClass_Script.h"
 #include "report/model/vdxClass_Views.h"
@@ -81,9 +82,7 @@ bool TvdxReport::PrepareScript() {
         const size_t bracket = name.find('(');
         if (bracket != std::string::npos) {
           const std::string function = UpperCase(Trim(name.substr(0, bracket)));
-          if (function == "SUM" || function == "MIN" || function == "MAX" || function == "AVG" ||
-              function == "COUNT")
-            return Calc(name);
+          if (IsAggregateName(function)) return Calc(name);
         }
         FErrors->Add(GlobalResources().Get("clUnknownVar") + " " + name);
         return Variant();
@@ -99,13 +98,8 @@ bool TvdxReport::PrepareScript() {
   };
   script.AddMethodVariantParams(
       "macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", macro);
-  for (const char* aggregate : {"SUM", "AVG", "MIN", "MAX"})
-    script.AddMethodVariantParams(
-        std::string("macrofunction ") + aggregate +
-            "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
-        macro);
-  script.AddMethodVariantParams(
-      "macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", macro);
+  for (std::string_view aggregate : AggregateNames)
+    script.AddMethodVariantParams(AggregateDeclaration("macrofunction", aggregate), macro);
   FValueVariable = script.FindLocal("Value");
   FSelfVariable = script.FindLocal("Self");
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics/qt/ShortCuts.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
+#include "platform/ui/ShortCuts.h"
 #include "service/gui/KVCtrls.h"
 
 PUBLISHED_ENUM(TGlyphKind, gkCustom, gkDefault, gkDropDown, gkEllipsis);

@@ -16,6 +16,7 @@
 #include "GuiTestSupport.h"
 #include "ReportFixture.h"
 #include "banded/RLConsts.h"
+#include "banded/RLMetaFile.h"
 #include "banded/RLPrinters.h"
 #include "banded/RLReport.h"
 #include "banded/RLSaveParams.h"

@@ -26,9 +26,9 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/qt/QtCanvas.h"
-#include "platform/graphics/qt/ShortCuts.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/ShortCuts.h"
 #include "report/designer/gui/vdxPopupForm.h"
 #include "report/designer/vdxPropEditors.h"
 #include "report/model/vdxInterfaces.h"

@@ -19,6 +19,7 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxReportDataSets.h"
 #include "support/DesignerDriver.h"
 
 using namespace report;

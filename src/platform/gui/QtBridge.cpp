@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <cstdio>
@@ -168,6 +169,46 @@ void CentreOnScreen(QWidget* window) {
   QRect frame = window->frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window->move(frame.topLeft());
+}
+
+namespace {
+namespace qtbridge_detail {
+
+// The windows a minimised modal window took off the screen, kept as its child until it is back.
+class TTakenWindows : public QObject {
+public:
+  using QObject::QObject;
+  std::vector<QPointer<QWidget>> Windows;
+};
+
+TTakenWindows* TakenWindowsOf(const QWidget& modal) {
+  for (QObject* child : modal.children())
+    if (auto* taken = dynamic_cast<TTakenWindows*>(child)) return taken;
+  return nullptr;
+}
+
+}  // namespace qtbridge_detail
+}  // namespace
+
+void FollowModalWindowState(QWidget& modal) {
+  using namespace qtbridge_detail;
+  TTakenWindows* taken = TakenWindowsOf(modal);
+  if (modal.isMinimized()) {
+    if (taken) return;
+    taken = new TTakenWindows(&modal);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window == &modal || !window->isVisible() || window->isMinimized()) continue;
+      taken->Windows.emplace_back(window);
+      window->hide();
+    }
+    return;
+  }
+  if (!taken) return;
+  for (const QPointer<QWidget>& window : taken->Windows)
+    if (window) window->show();
+  delete taken;
+  modal.raise();
+  modal.activateWindow();
 }
 
 std::uint16_t VirtualKeyCode(const QKeyEvent& event) {

@@ -569,9 +569,7 @@ void TvdxPreviewForm::closeEvent(QCloseEvent* event) {
 
 void TvdxPreviewForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !FModalLoop || !isMinimized()) return;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window != this && window->isVisible() && !window->isMinimized()) window->showMinimized();
+  if (event->type() == QEvent::WindowStateChange && FModalLoop) FollowModalWindowState(*this);
 }
 
 void TvdxPreviewForm::contextMenuEvent(QContextMenuEvent* event) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -174,11 +175,46 @@ void CentreOnScreen(QWidget* window) {
 namespace {
 namespace qtbridge_detail {
 
-// The windows a minimised modal window took off the screen, kept as its child until it is back.
+// The windows a minimised modal window took off the screen, kept as its child. Once they are
+// back, the window manager maps them when it gets to it, and may put one in front of the modal
+// window and activate it: each time one of them is shown on the screen or activated, the modal
+// window, the only one that takes input, is raised and activated again.
 class TTakenWindows : public QObject {
 public:
-  using QObject::QObject;
+  explicit TTakenWindows(QWidget& modal) : QObject(&modal), FModal(modal) {}
   std::vector<QPointer<QWidget>> Windows;
+
+  void BringBack() {
+    for (const QPointer<QWidget>& window : Windows) {
+      if (!window) continue;
+      // Shown without taking the focus, which belongs to the modal window.
+      const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+      window->setAttribute(Qt::WA_ShowWithoutActivating);
+      window->show();
+      window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+      window->installEventFilter(this);
+      if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
+    }
+    Restored = true;
+    FrontModal();
+  }
+
+  bool Restored = false;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) FrontModal();
+    return false;
+  }
+
+private:
+  void FrontModal() {
+    if (!FModal.isVisible() || FModal.isMinimized()) return;
+    FModal.raise();
+    if (!FModal.isActiveWindow()) FModal.activateWindow();
+  }
+
+  QWidget& FModal;
 };
 
 TTakenWindows* TakenWindowsOf(const QWidget& modal) {
@@ -194,21 +230,20 @@ void FollowModalWindowState(QWidget& modal) {
   using namespace qtbridge_detail;
   TTakenWindows* taken = TakenWindowsOf(modal);
   if (modal.isMinimized()) {
-    if (taken) return;
-    taken = new TTakenWindows(&modal);
+    if (taken && !taken->Restored) return;
+    delete taken;
+    taken = new TTakenWindows(modal);
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window == &modal || !window->isVisible() || window->isMinimized()) continue;
+      // The notification-area icon is a window the window manager does not manage: it stays.
+      if (window == &modal || !window->isVisible() || window->isMinimized() ||
+          window->windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        continue;
       taken->Windows.emplace_back(window);
       window->hide();
     }
     return;
   }
-  if (!taken) return;
-  for (const QPointer<QWidget>& window : taken->Windows)
-    if (window) window->show();
-  delete taken;
-  modal.raise();
-  modal.activateWindow();
+  if (taken && !taken->Restored) taken->BringBack();
 }
 
 std::uint16_t VirtualKeyCode(const QKeyEvent& event) {

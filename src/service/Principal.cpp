@@ -32,13 +32,37 @@ std::vector<std::string> ImpressorasDoServidor() {
   return names;
 }
 
-// The program's icon, kept in the library's resources.
+// The program's icon, kept in the window side's resources. Without it the tray shows an empty
+// slot that nobody finds, so a build that lost it says so in the log.
 void CarregaIconeDoPrograma(TIcon& icon) {
   QFile file(QStringLiteral(":/quelvimo.ico"));
-  if (!file.open(QIODevice::ReadOnly)) return;
+  if (!file.open(QIODevice::ReadOnly)) {
+    Application->Log({},
+                     "\xCD"
+                     "cone do programa n\xE3o encontrado (:/quelvimo.ico)");
+    return;
+  }
   const QByteArray bytes = file.readAll();
   TStringStream stream(std::string(bytes.constData(), std::size_t(bytes.size())));
   icon.LoadFromStream(stream);
+}
+
+// The folder a folder field of the settings window names, with its final "/". An empty field is
+// the executable's folder, as an empty key of the file is: "/" would hand the whole disk to jobs
+// and templates. A path that is no folder is refused before anything is saved, naming the field
+// (its caption without the accelerator) and the path.
+std::string PastaDoCampo(const TLabel& rotulo, const std::string& texto,
+                         const std::string& dirAplicacao) {
+  if (texto.empty()) return dirAplicacao;
+  if (!DirectoryExists(texto)) {
+    std::string campo = rotulo.Caption();
+    std::erase(campo, '&');
+    if (!campo.empty() && campo.back() == ':') campo.pop_back();
+    throw Exception(campo + ": " +
+                    (FileExists(texto) ? "\"" + texto + "\" n\xE3o \xE9 uma pasta."
+                                       : "a pasta \"" + texto + "\" n\xE3o existe."));
+  }
+  return IncludeTrailingPathDelimiter(texto);
 }
 
 template <typename T>
@@ -322,9 +346,22 @@ void TFPrincipal::GravaIni() {
 }
 
 void TFPrincipal::BtFecharClick(TObject*) {
-  Configuracoes.PastaBoleto = IncludeTrailingPathDelimiter(edDiretorio->Text());
-  Configuracoes.PastaPDF = IncludeTrailingPathDelimiter(EdDir_Pdf->Text());
-  Configuracoes.PastaMOD = IncludeTrailingPathDelimiter(edDir_Mod->Text());
+  using principal_detail::PastaDoCampo;
+  const std::pair<TLabel*, TDirectoryEdit*> campos[] = {
+      {Label1, edDiretorio}, {Label3, EdDir_Pdf}, {Label4, edDir_Mod}};
+  std::string pastas[std::size(campos)];
+  for (size_t i = 0; i < std::size(campos); ++i) {
+    const auto [rotulo, campo] = campos[i];
+    try {
+      pastas[i] = PastaDoCampo(*rotulo, campo->Text(), Configuracoes.DirAplicacao);
+    } catch (const Exception&) {
+      if (campo->Widget()) campo->Widget()->setFocus();
+      throw;
+    }
+  }
+  Configuracoes.PastaBoleto = pastas[0];
+  Configuracoes.PastaPDF = pastas[1];
+  Configuracoes.PastaMOD = pastas[2];
   Configuracoes.Visualizar = edVisualiza->Checked();
   Configuracoes.Tempo = edTempo->Value();
   GravaIni();
@@ -336,7 +373,16 @@ void TFPrincipal::BTCancelClick(TObject*) {
   Hide();
 }
 
-void TFPrincipal::Configurar1Click(TObject*) { Show(); }
+void TFPrincipal::Configurar1Click(TObject*) {
+  Show();
+  // Minimised or hidden with a modal window of the program, or behind another one, the window
+  // comes back restored and in front: the menu is how a person reaches it.
+  if (QWidget* janela = Widget()) {
+    janela->showNormal();
+    janela->raise();
+    janela->activateWindow();
+  }
+}
 
 void TFPrincipal::Sair1Click(TObject*) { Application->Terminate(); }
 

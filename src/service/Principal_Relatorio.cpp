@@ -49,7 +49,9 @@ void TFPrincipal::BitEdicaoClick(TObject*) {
     detalhe.SetTableName(ModeloDetalhe);
     if (!FileExists(PastaMOD + ModeloCabecalho) || !FileExists(PastaMOD + ModeloDetalhe)) {
       fecha();
-      Application->MessageBox(FaltamModelos, Application->Title(), MB_OK | MB_ICONERROR);
+      // The box names the folder it looked in: the tables are missing there, not everywhere.
+      Application->MessageBox(FaltamModelos + std::string("\n\n") + PastaMOD, Application->Title(),
+                              MB_OK | MB_ICONERROR);
       return;
     }
     cabecalho.Open();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <filesystem>
 
 #include "GuiTestSupport.h"
 #include "ServiceSandbox.h"
@@ -96,6 +97,7 @@ TEST(PrincipalSettingsTest, SalvarStoresFoldersWithSlashAndCancelarRestoresTheFi
   EXPECT_TRUE(form.BitOpen1->Enabled());
 
   const std::string outra = box.Root + "outra";
+  std::filesystem::create_directory(outra);
   form.edDiretorio->SetText(outra);
   form.edVisualiza->SetChecked(false);
   form.edTempo->SetValue(0);
@@ -120,6 +122,48 @@ TEST(PrincipalSettingsTest, SalvarStoresFoldersWithSlashAndCancelarRestoresTheFi
   form.BtCancel->Click();
   EXPECT_EQ(form.Configuracoes.PastaBoleto, outra + "/");
   EXPECT_FALSE(form.Widget()->isVisible());
+}
+
+// A folder field that names no folder keeps the window open, saying which field and path, and
+// saves nothing; an emptied field is the executable's folder, never "/".
+TEST(PrincipalSettingsTest, SalvarRefusesWhatIsNoFolderAndTakesAnEmptyFieldAsTheProgramsFolder) {
+  TServiceSandbox box;
+  box.WriteSettings(box.Inbox, true, "1");
+  TFPrincipal form(nullptr, box.ExeName);
+  const std::string arquivo = box.Root + "arquivo.txt";
+  TServiceSandbox::WriteFile(arquivo, "x");
+  const std::string ausente = box.Root + "ausente";
+  const std::string antes = TServiceSandbox::ReadFile(box.App + "conf_bol.ini");
+  const struct {
+    TDirectoryEdit* Campo;
+    std::string Texto;
+    std::string Mensagem;
+  } recusas[] = {
+      {form.edDiretorio, ausente, "Pasta de entrada: a pasta \"" + ausente + "\" n\xE3o existe."},
+      {form.EdDir_Pdf, arquivo,
+       "Pasta de grava\xE7\xE3o de Boleto PDF: \"" + arquivo + "\" n\xE3o \xE9 uma pasta."},
+      {form.edDir_Mod, "/nao/existe/", "Pasta Modelos: a pasta \"/nao/existe/\" n\xE3o existe."},
+  };
+  for (const auto& c : recusas) {
+    form.Configurar1->Click();
+    c.Campo->SetText(c.Texto);
+    TMessageBoxCatcher catcher;
+    QTest::mouseClick(form.BtFechar->Widget(), Qt::LeftButton);
+    ASSERT_EQ(catcher.Texts.size(), 1u) << c.Texto;
+    EXPECT_EQ(catcher.Texts[0], c.Mensagem);
+    EXPECT_TRUE(form.Widget()->isVisible()) << c.Texto;
+    EXPECT_EQ(TServiceSandbox::ReadFile(box.App + "conf_bol.ini"), antes) << c.Texto;
+    EXPECT_EQ(form.Configuracoes.PastaBoleto, box.Inbox);
+    form.BtCancel->Click();
+  }
+  form.Configurar1->Click();
+  form.edDir_Mod->SetText("");
+  form.BtFechar->Click();
+  EXPECT_FALSE(form.Widget()->isVisible());
+  EXPECT_EQ(form.Configuracoes.PastaMOD, box.App);
+  EXPECT_NE(
+      TServiceSandbox::ReadFile(box.App + "conf_bol.ini").find("PastaMOD=" + box.App + "\r\n"),
+      std::string::npos);
 }
 
 TEST(PrincipalSettingsTest, OnlyTheExactAccessCodeEnablesEditingAndPressingClearsIt) {

@@ -404,7 +404,9 @@ TEST_F(RelatorioJob, EditingWithoutTheModelTablesTellsAndResetsTheNames) {
   form->BitEdicaoClick(form->BitEdicao);
   EXPECT_EQ(form->EditSenha->Text(), "");
   ASSERT_EQ(catcher.Texts.size(), 1u);
-  EXPECT_EQ(catcher.Texts[0], " Faltam arquivos de modelos de dados para edi\xE7\xE3o do layout ");
+  EXPECT_EQ(catcher.Texts[0],
+            " Faltam arquivos de modelos de dados para edi\xE7\xE3o do layout \n\n" +
+                form->Configuracoes.PastaMOD);
   for (TTirvaneDataSet* tabela : {Dm.DSCabec, Dm.DSDetalhe}) {
     EXPECT_EQ(tabela->TableName(), "");
     EXPECT_EQ(tabela->DatabaseName(), "");

@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -168,6 +170,80 @@ void CentreOnScreen(QWidget* window) {
   QRect frame = window->frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window->move(frame.topLeft());
+}
+
+namespace {
+namespace qtbridge_detail {
+
+// The windows a minimised modal window took off the screen, kept as its child. Once they are
+// back, the window manager maps them when it gets to it, and may put one in front of the modal
+// window and activate it: each time one of them is shown on the screen or activated, the modal
+// window, the only one that takes input, is raised and activated again.
+class TTakenWindows : public QObject {
+public:
+  explicit TTakenWindows(QWidget& modal) : QObject(&modal), FModal(modal) {}
+  std::vector<QPointer<QWidget>> Windows;
+
+  void BringBack() {
+    for (const QPointer<QWidget>& window : Windows) {
+      if (!window) continue;
+      // Shown without taking the focus, which belongs to the modal window.
+      const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+      window->setAttribute(Qt::WA_ShowWithoutActivating);
+      window->show();
+      window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+      window->installEventFilter(this);
+      if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
+    }
+    Restored = true;
+    FrontModal();
+  }
+
+  bool Restored = false;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) FrontModal();
+    return false;
+  }
+
+private:
+  void FrontModal() {
+    if (!FModal.isVisible() || FModal.isMinimized()) return;
+    FModal.raise();
+    if (!FModal.isActiveWindow()) FModal.activateWindow();
+  }
+
+  QWidget& FModal;
+};
+
+TTakenWindows* TakenWindowsOf(const QWidget& modal) {
+  for (QObject* child : modal.children())
+    if (auto* taken = dynamic_cast<TTakenWindows*>(child)) return taken;
+  return nullptr;
+}
+
+}  // namespace qtbridge_detail
+}  // namespace
+
+void FollowModalWindowState(QWidget& modal) {
+  using namespace qtbridge_detail;
+  TTakenWindows* taken = TakenWindowsOf(modal);
+  if (modal.isMinimized()) {
+    if (taken && !taken->Restored) return;
+    delete taken;
+    taken = new TTakenWindows(modal);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      // The notification-area icon is a window the window manager does not manage: it stays.
+      if (window == &modal || !window->isVisible() || window->isMinimized() ||
+          window->windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        continue;
+      taken->Windows.emplace_back(window);
+      window->hide();
+    }
+    return;
+  }
+  if (taken && !taken->Restored) taken->BringBack();
 }
 
 std::uint16_t VirtualKeyCode(const QKeyEvent& event) {

@@ -58,6 +58,12 @@ QWidget* DialogOwner(QWidget* owner);
 // window not shown yet, where the frame is still its client rectangle).
 void CentreOnScreen(QWidget* window);
 
+// For a modal window's change of state (call from its changeEvent on WindowStateChange): while it
+// is minimised no other window of the program can be used, so they leave the screen with it (they
+// are hidden: a window manager will not minimise a window without a minimise button); restored, it
+// brings back those it took, and the program comes back together.
+void FollowModalWindowState(QWidget& modal);
+
 // Hands the exception being handled to the application object's handler (Forms.h), or writes
 // it to stderr when there is no application object. Call only inside a catch block.
 void HandleCurrentException();

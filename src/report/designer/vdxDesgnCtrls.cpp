@@ -6,6 +6,7 @@
 #include "report/designer/vdxDesgnCtrls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/rtl/CodePages.h"
@@ -380,7 +381,7 @@ TRulerPeriods RulerPeriods(TvdxRulerUnits units) {
 // The cell a ruler in character units counts: a row on the left ruler, a column on the top one.
 double RulerCell(const TvdxRulerState& ruler) { return ruler.Left ? vd1CharY : vd1CharX; }
 
-int TickLength(int n, TvdxRulerUnits units, TRulerPeriods periods, double step) {
+int TickLength(int64_t n, TvdxRulerUnits units, TRulerPeriods periods, double step) {
   if (n == 0) return 0;
   if (n % periods.Major == 0) return 6;
   if (n % periods.Middle == 0) return periods.Major * step < 21 ? 0 : 4;
@@ -418,8 +419,14 @@ TvdxRulerMarks RulerMarks(const TvdxRulerState& ruler,
   if (!pixels) widest /= 10;
   const int labelWidth = textWidth(std::to_string(widest));
   const double majorSpan = periods.Major * step;
-  double pos = 0;
-  for (int n = 0; pos < length; ++n, pos += step) {
+  // Only the steps the ruler shows are walked: a page of a billion centimetres has more steps
+  // than memory, and those scrolled out before Start or past the ruler's end draw nothing. A label
+  // just past the end still shows its first half.
+  const double shown = std::min(length, double(ruler.Start) + ruler.Length + labelWidth);
+  const int64_t first = std::max<int64_t>(0, int64_t(std::floor(ruler.Start / step)) - 1);
+  for (int64_t n = first;; ++n) {
+    const double pos = double(n) * step;
+    if (!(pos < shown)) break;
     const int k = TickLength(n, ruler.Units, periods, step);
     if (k == 0 || base + pos < ruler.Offset) continue;
     const int at = int(Round(pos) + base);

@@ -2,6 +2,7 @@
 // that a language file can give samples in its own conventions.
 #include "report/designer/vdxEditFormat.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "report/model/vdxRes.h"
 
 namespace report {
@@ -59,13 +60,28 @@ void TvdxFormatEditorModel::SelectEntry(int index) {
   FormatText = FormatEntryFormat(Entries[index]);
 }
 
-void TvdxFormatEditorModel::Hide() {
-  Format.Kind = static_cast<TvdxFormatKind>(Category < 0 ? 0 : Category);
-  Format.FormatStr = Format.Kind == fkText ? std::string() : FormatText;
-  Format.DecimalSeparator = SeparatorText.substr(0, SeparatorText.empty() ? 0 : 1);
-  if (Format.Kind == fkText) {
-    Format.DecimalSeparator.clear();
-    Format.ThousandSeparator.clear();
+void TvdxFormatEditorModel::Check() const {
+  TvdxFormat checked;
+  checked.Assign(&Format);
+  WriteFields(checked);
+  const auto refuse = [](int label) {
+    std::string field = GetResourceText(label);
+    if (!field.empty() && field.back() == ':') field.pop_back();
+    throw EConvertError(field + ": " + GlobalResources().Get("prInvProp"));
+  };
+  if (SeparatorEnabled() && SeparatorText.size() != 1) refuse(4504);
+  if (!FormatTakesItsKind(checked)) refuse(4503);
+}
+
+void TvdxFormatEditorModel::Hide() { WriteFields(Format); }
+
+void TvdxFormatEditorModel::WriteFields(TvdxFormat& format) const {
+  format.Kind = static_cast<TvdxFormatKind>(Category < 0 ? 0 : Category);
+  format.FormatStr = format.Kind == fkText ? std::string() : FormatText;
+  format.DecimalSeparator = SeparatorText.substr(0, SeparatorText.empty() ? 0 : 1);
+  if (format.Kind == fkText) {
+    format.DecimalSeparator.clear();
+    format.ThousandSeparator.clear();
   }
 }
 

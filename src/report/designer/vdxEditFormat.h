@@ -44,9 +44,16 @@ public:
   void SelectEntry(int index);
   // The separator box is used by numbers only.
   bool SeparatorEnabled() const { return Category == fkNumeric; }
+  // Raises EConvertError naming the field, before OK closes the dialog, for a format string the
+  // category cannot format with (FormatTakesItsKind) or a number's decimal separator that is not
+  // one character.
+  void Check() const;
   // Writes Format from the fields whatever the dialog's result: the text kind keeps no format
   // string and no separators; the decimal separator is the box's first character.
   void Hide();
+
+private:
+  void WriteFields(TvdxFormat& format) const;
 };
 
 }  // namespace report

@@ -42,6 +42,22 @@ std::vector<double> ColumnSplit(int n, double w) {
   return positions;
 }
 
+TvdxPaperFault FindPaperFault(double width, double height, double left, double top, double right,
+                              double bottom) {
+  const auto outside = [](double value, double low, double high) {
+    return !(value >= low && value <= high);
+  };
+  if (outside(width, 1, MaxPaperMm)) return {2702, 1, MaxPaperMm, true};
+  if (outside(height, 1, MaxPaperMm)) return {2703, 1, MaxPaperMm, false};
+  // Each margin may take what the paper and the margin before it leave, less a millimetre to
+  // print on.
+  if (outside(left, 0, width - 1)) return {2706, 0, width - 1, true};
+  if (outside(right, 0, width - left - 1)) return {2708, 0, width - left - 1, true};
+  if (outside(top, 0, height - 1)) return {2707, 0, height - 1, false};
+  if (outside(bottom, 0, height - top - 1)) return {2709, 0, height - top - 1, false};
+  return {};
+}
+
 struct TvdxPageEditorModel::TValues {
   int Paper;
   double Width, Height, Left, Top, Right, Bottom, ColumnWidth;
@@ -114,8 +130,12 @@ void TvdxPageEditorModel::Show(const TvdxReportPage& page) {
 void TvdxPageEditorModel::ChoosePaper(int index) {
   const double width = ReadLength(WidthText, 2702, true);
   const double height = ReadLength(HeightText, 2703, false);
-  PaperIndex = index;
   const int paper = NumberAt(FPrinter.PaperList, index);
+  if (paper == CustomPaper) {
+    const TvdxPaperFault fault = FindPaperFault(width, height, 0, 0, 0, 0);
+    if (fault.Label != 0) RaiseOutOfRange(fault.Label, fault.Low, fault.High, fault.Horizontal);
+  }
+  PaperIndex = index;
   FPrinter.SetPageGeometry(paper, paper == CustomPaper ? width : 0,
                            paper == CustomPaper ? height : 0, Landscape ? poLandscape : poPortrait);
   WidthText = ShowLength(true, FPrinter.PaperWidthMm);
@@ -151,7 +171,22 @@ TvdxPageEditorModel::TValues TvdxPageEditorModel::ReadAll() const {
   values.ColumnWidth = ReadLength(ColumnWidthText, 2719, true);
   for (const std::string& line : ColumnPositionLines)
     values.Positions.push_back(ReadLength(line, 2720, true));
+  const TvdxPaperFault fault = FindPaperFault(values.Width, values.Height, values.Left, values.Top,
+                                              values.Right, values.Bottom);
+  if (fault.Label != 0) RaiseOutOfRange(fault.Label, fault.Low, fault.High, fault.Horizontal);
+  const double between = values.Width - values.Left - values.Right;
+  if (!(values.ColumnWidth >= 0 && values.ColumnWidth <= between))
+    RaiseOutOfRange(2719, 0, between, true);
+  for (double position : values.Positions)
+    if (!(position >= 0 && position < between)) RaiseOutOfRange(2720, 0, between, true);
   return values;
+}
+
+void TvdxPageEditorModel::RaiseOutOfRange(int labelId, double low, double high,
+                                          bool horizontal) const {
+  throw EConvertError(GetResourceText(labelId) + ": " + GlobalResources().Get("prInvProp") + " (" +
+                      ShowLength(horizontal, low) + " - " + ShowLength(horizontal, high) + " " +
+                      UnitName() + ")");
 }
 
 void TvdxPageEditorModel::Apply(TvdxReportPage& page) const {

@@ -16,6 +16,24 @@ class TvdxReportPage;
 // The left edges of n columns of width w: 0, w, ... (n - 1) w.
 std::vector<double> ColumnSplit(int n, double w);
 
+// The longest paper side, in millimetres, a page may have: five metres, past any roll a printer
+// takes; a page longer than that is a slip of the keyboard (a billion centimetres), which the
+// workspace could not hold.
+inline constexpr double MaxPaperMm = 5000;
+
+// The first of a paper's size and margins (millimetres) that does not fit: a side of nothing or
+// past MaxPaperMm, a negative margin, or margins that leave nothing of the paper between them.
+// Label is the page dialog's label of that field (0 when everything fits), Low and High the range
+// it may take; Horizontal tells which way it runs.
+struct TvdxPaperFault {
+  int Label = 0;
+  double Low = 0;
+  double High = 0;
+  bool Horizontal = true;
+};
+TvdxPaperFault FindPaperFault(double width, double height, double left, double top, double right,
+                              double bottom);
+
 class TvdxPageEditorModel {
 public:
   // The printer gives the papers and bins and takes the chosen paper; it must outlive the model.
@@ -63,7 +81,9 @@ public:
   // n columns (0 counts as 1) share the width between the margins; the positions follow.
   void SetColumnCount(int n);
   // Writes the page and the page of every subreport on it. Every field is read first: one that
-  // is no number raises EConvertError naming its label and nothing has changed.
+  // is no number, or a length that does not fit (FindPaperFault; a column wider than the space
+  // between the margins, a column position outside it), raises EConvertError naming its label
+  // and the range it may take, and nothing has changed.
   void Apply(TvdxReportPage& page) const;
 
 private:
@@ -71,6 +91,7 @@ private:
   std::string ShowLength(bool horizontal, double mm) const;
   double ReadLength(const std::string& text, int labelId, bool horizontal) const;
   TValues ReadAll() const;
+  [[noreturn]] void RaiseOutOfRange(int labelId, double low, double high, bool horizontal) const;
   void ApplyTo(TvdxReportPage& page, const TValues& values) const;
 
   TvdxCustomPrinter& FPrinter;

@@ -1,7 +1,9 @@
 // The report's property editors and their registrations.
 #include "report/designer/vdxReportPropEditors.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -12,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/vdxCodeUtils.h"
+#include "report/designer/vdxEditPage.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -116,6 +119,41 @@ double StoredLength(const std::string& text, TUnitScale scale) {
   return StrToFloatLoose(text) * scale.Divisor / scale.Scale;
 }
 
+[[noreturn]] void RaiseInvalidLength(const TvdxPropertyEditor& editor) {
+  throw Exception(editor.PropertyName() + ": " + GlobalResources().Get("prInvProp"));
+}
+
+// A place or size the workspace can hold: within the longest paper either way. A size is never
+// negative (a band of -3 would be drawn over the bands above it), except a line's, whose end may
+// lie left of or above its start.
+void CheckLocSize(const TvdxPropertyEditor& editor, double pixels) {
+  const std::string name = editor.PropertyName();
+  const bool size = name == "Width" || name == "Height";
+  const bool lines = std::all_of(editor.Objects.begin(), editor.Objects.end(), [](TObject* object) {
+    return dynamic_cast<TvdxCustomLineView*>(object) != nullptr;
+  });
+  const double longest = MaxPaperMm * 96 / 25.4;
+  if (!(std::abs(pixels) <= longest) || (size && pixels < 0 && !lines)) RaiseInvalidLength(editor);
+}
+
+// The paper and margins of every edited page with one of them set to mm must fit
+// (FindPaperFault).
+void CheckPaperLength(const TvdxPropertyEditor& editor, double mm) {
+  const std::string name = editor.PropertyName();
+  for (TObject* object : editor.Objects) {
+    const auto* page = dynamic_cast<const TvdxReportPage*>(object);
+    if (!page) continue;
+    const auto value = [&](const char* property, double stored) {
+      return name == property ? mm : stored;
+    };
+    const TvdxPaperFault fault = FindPaperFault(
+        value("PaperWidth", page->PaperWidth()), value("PaperHeight", page->PaperHeight()),
+        value("LeftMargin", page->LeftMargin), value("TopMargin", page->TopMargin),
+        value("RightMargin", page->RightMargin), value("BottomMargin", page->BottomMargin));
+    if (fault.Label != 0) RaiseInvalidLength(editor);
+  }
+}
+
 // A text object bound to data shows its field as "[Alias."Field"]".
 void BindToField(TObject* object) {
   auto* memo = dynamic_cast<TvdxCustomMemoView*>(object);
@@ -208,7 +246,9 @@ std::string TvdxLocSizeXProperty::ValueText() const {
 }
 
 void TvdxLocSizeXProperty::SetValueText(const std::string& text) {
-  WriteFloat(StoredLength(text, LocSizeScale(UnitsOf(Designer), Ratio)));
+  const double pixels = StoredLength(text, LocSizeScale(UnitsOf(Designer), Ratio));
+  CheckLocSize(*this, pixels);
+  WriteFloat(pixels);
 }
 
 TvdxLocSizeYProperty::TvdxLocSizeYProperty(TvdxCustomDesigner* designer)
@@ -224,7 +264,9 @@ std::string TvdxPaperXProperty::ValueText() const {
 }
 
 void TvdxPaperXProperty::SetValueText(const std::string& text) {
-  WriteFloat(StoredLength(text, PaperScale(UnitsOf(Designer), Ratio)));
+  const double mm = StoredLength(text, PaperScale(UnitsOf(Designer), Ratio));
+  CheckPaperLength(*this, mm);
+  WriteFloat(mm);
 }
 
 TvdxPaperYProperty::TvdxPaperYProperty(TvdxCustomDesigner* designer)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
@@ -187,7 +188,8 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
   TvdxPrintOptions& options = run.Options;
   Report->SetTerminated(false);
   const std::string& name = Report->ReportOptions()->Name;
-  run.Printer.JobTitle = name.empty() ? Report->FileName : name;
+  // A queue shows the template's name, not the folders it lies in.
+  run.Printer.JobTitle = name.empty() ? ExtractFileName(Report->FileName) : name;
   if (options.Copies < 1) options.Copies = 1;
   run.PagesToPrint = run.AllPages ? GetPageCount() : run.PageList.Count();
   const auto printCopy = [&] {

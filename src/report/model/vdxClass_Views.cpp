@@ -584,20 +584,28 @@ void TvdxFormat::Assign(const TObject* source) {
   Kind = s->Kind;
 }
 
+namespace {
+
+// The text of value by a numeric, date-time or boolean format; raises when the format cannot take
+// the value.
+std::string FormattedText(const Variant& value, const TvdxFormat& format) {
+  switch (format.Kind) {
+    case fkNumeric:
+      return ApplySeparators(FormatNumber(value, format.FormatStr), format);
+    case fkDateTime:
+      return FormatDateTime(format.FormatStr, value.AsDate());
+    default:
+      return BooleanText(value, format.FormatStr);
+  }
+}
+
+}  // namespace
+
 std::u16string FormatValue(const Variant& value, const TvdxFormat& format, bool convertCharset,
                            TFontCharset charset) {
   if (VarIsNull(value)) return u"";
   try {
-    switch (format.Kind) {
-      case fkText:
-        break;
-      case fkNumeric:
-        return AnsiToWide(ApplySeparators(FormatNumber(value, format.FormatStr), format));
-      case fkDateTime:
-        return AnsiToWide(FormatDateTime(format.FormatStr, value.AsDate()));
-      case fkBoolean:
-        return AnsiToWide(BooleanText(value, format.FormatStr));
-    }
+    if (format.Kind != fkText) return AnsiToWide(FormattedText(value, format));
   } catch (const Exception&) {
     // A value the format cannot take is shown as plain text below, as an unformatted view is.
   }
@@ -605,6 +613,17 @@ std::u16string FormatValue(const Variant& value, const TvdxFormat& format, bool 
     return PlainText(value, convertCharset, charset);
   } catch (const Exception&) {
     return u"";
+  }
+}
+
+bool FormatTakesItsKind(const TvdxFormat& format) {
+  if (format.Kind == fkText) return true;
+  const Variant sample = format.Kind == fkBoolean ? Variant(true) : Variant(46000.5);
+  try {
+    FormattedText(sample, format);
+    return true;
+  } catch (const Exception&) {
+    return false;
   }
 }
 

@@ -225,6 +225,10 @@ public:
 std::u16string FormatValue(const Variant& value, const TvdxFormat& format, bool convertCharset,
                            TFontCharset charset);
 
+// Whether format formats a value of its kind (a number, a date, True) without failing: a format
+// that fails shows every value as plain text.
+bool FormatTakesItsKind(const TvdxFormat& format);
+
 // The base of objects whose height follows their content.
 class TvdxStretcheable : public TvdxView {
 public:

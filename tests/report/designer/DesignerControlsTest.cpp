@@ -105,6 +105,26 @@ TEST(RulerMarksTest, TicksAreCentredInTheStrip) {
     EXPECT_EQ(tick.Inset, tick.Length == 2 ? 8 : tick.Length == 4 ? 7 : 6) << tick.At;
 }
 
+// A page of a billion centimetres scrolled far in: only the marks the ruler shows are made, at
+// once, numbered as the page's.
+TEST(RulerMarksTest, OnlyTheShownPartOfAHugeRulerIsWalked) {
+  const TvdxRulerMarks marks =
+      RulerMarks({.Units = ruCM, .Scale = 1, .Size = 2'000'000'000, .Length = 120}, FivePerDigit);
+  // Labels of ten digits take every fourth centimetre.
+  EXPECT_EQ(Describe(marks).substr(0, 30), "19|4 38|6 57|4 76:2 94|4 113|6");
+  EXPECT_LE(marks.Ticks.size() + marks.Labels.size(), 12u);
+  const TvdxRulerMarks far = RulerMarks({.Offset = 0,
+                                         .Start = 37'795'276,
+                                         .Units = ruCM,
+                                         .Scale = 1,
+                                         .Size = 2'000'000'000,
+                                         .Length = 120},
+                                        FivePerDigit);
+  ASSERT_FALSE(far.Labels.empty());
+  EXPECT_EQ(far.Labels.front().Text, "1000000");
+  EXPECT_LE(far.Ticks.size() + far.Labels.size(), 14u);
+}
+
 TEST(RulerMarksTest, AScrolledOutOriginStaysAtTheViewsEdge) {
   EXPECT_EQ(RulerPlace(40, 2), (TvdxRulerPlace{40, 0}));
   EXPECT_EQ(RulerPlace(2, 2), (TvdxRulerPlace{2, 0}));

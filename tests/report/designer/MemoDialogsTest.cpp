@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/Exceptions.h"
 #include "report/designer/vdxEditFormat.h"
 #include "report/designer/vdxEditHighlight.h"
 #include "report/designer/vdxEditMemo.h"
 #include "report/designer/vdxEditSysMemo.h"
+#include "support/RaisedMessage.h"
 
 using namespace report;
 
@@ -71,6 +73,33 @@ TEST(MemoDialogsTest, TheFormatDialogShowsAndWritesItsFormat) {
     EXPECT_EQ(model.Format.FormatStr, c.WrittenFormat) << c.FormatStr;
     EXPECT_EQ(model.Format.DecimalSeparator, c.WrittenSeparator) << c.FormatStr;
     EXPECT_EQ(model.Format.ThousandSeparator, c.Kind == fkText ? "" : ".");
+  }
+}
+
+// OK refuses a format string its category cannot format with and a number's decimal separator
+// that is not one character, naming the field; what fits passes.
+TEST(MemoDialogsTest, AFormatThatCannotFormatItsKindIsRefusedNamingItsField) {
+  const struct {
+    TvdxFormatKind Kind;
+    const char* Typed;
+    const char* Separator;
+    const char* Message;
+  } cases[] = {
+      {fkNumeric, "%q", ",", "Format string: Invalid property value"},
+      {fkNumeric, "%2.2f", "", "Decimal separator: Invalid property value"},
+      {fkNumeric, "%2.2f", ",.", "Decimal separator: Invalid property value"},
+      {fkNumeric, "%2.2f", ",", "(no exception)"},
+      {fkNumeric, "#,##0.00", ".", "(no exception)"},
+      {fkDateTime, "dd/mm/yyyy", "", "(no exception)"},
+      {fkBoolean, "Nao,Sim", "", "(no exception)"},
+      {fkText, "%q", "", "(no exception)"},
+  };
+  for (const auto& c : cases) {
+    TvdxFormatEditorModel model;
+    model.SelectCategory(c.Kind);
+    model.FormatText = c.Typed;
+    model.SeparatorText = c.Separator;
+    EXPECT_EQ(MessageOf<EConvertError>([&] { model.Check(); }), c.Message) << c.Typed;
   }
 }
 

@@ -212,4 +212,56 @@ TEST(PageDialogTest, AFieldThatIsNoNumberIsNamedAndNothingChanges) {
   EXPECT_EQ(model.PaperIndex, 1);
 }
 
+// A length that does not fit the paper is refused naming its field and the range it may take
+// (A4, margins of 1 cm), and nothing changes: the page, its subreport's page, the printer.
+TEST(PageDialogTest, ALengthThatDoesNotFitIsNamedWithItsRangeAndNothingChanges) {
+  using TField = std::string TvdxPageEditorModel::*;
+  const struct {
+    TField Field;
+    const char* Text;
+    const char* Message;
+  } cases[] = {
+      {&TvdxPageEditorModel::LeftText, "1e9", "Left: Invalid property value (0 - 20,90 cm)"},
+      {&TvdxPageEditorModel::LeftText, "-0.5", "Left: Invalid property value (0 - 20,90 cm)"},
+      {&TvdxPageEditorModel::RightText, "20", "Right: Invalid property value (0 - 19,90 cm)"},
+      {&TvdxPageEditorModel::TopText, "-1", "Top: Invalid property value (0 - 29,60 cm)"},
+      {&TvdxPageEditorModel::BottomText, "29", "Bottom: Invalid property value (0 - 28,60 cm)"},
+      {&TvdxPageEditorModel::WidthText, "-5", "Width: Invalid property value (0,10 - 500 cm)"},
+      {&TvdxPageEditorModel::HeightText, "1e9", "Height: Invalid property value (0,10 - 500 cm)"},
+      {&TvdxPageEditorModel::WidthText, "2", "Right: Invalid property value (0 - 0,90 cm)"},
+      {&TvdxPageEditorModel::ColumnWidthText, "-1", "Width: Invalid property value (0 - 19 cm)"},
+      {&TvdxPageEditorModel::ColumnWidthText, "25", "Width: Invalid property value (0 - 19 cm)"},
+  };
+  for (const auto& c : cases) {
+    TPageFixture f;
+    TvdxPageEditorModel model(f.Printer, ruCM);
+    model.Show(f.Page);
+    model.*c.Field = c.Text;
+    try {
+      model.Apply(f.Page);
+      ADD_FAILURE() << c.Text;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), c.Message) << c.Text;
+    }
+    for (TvdxReportPage* page : {&f.Page, f.SubPage}) {
+      EXPECT_DOUBLE_EQ(page->LeftMargin, 10) << c.Text;
+      EXPECT_DOUBLE_EQ(page->PaperWidth(), 210) << c.Text;
+    }
+  }
+  TPageFixture f;
+  TvdxPageEditorModel model(f.Printer, ruCM);
+  model.Show(f.Page);
+  model.ColumnPositionLines = {"0", "25"};
+  EXPECT_THROW(model.Apply(f.Page), EConvertError);
+  model.ColumnPositionLines = {"0", "9.5"};
+  model.LeftText = "2";
+  model.RightText = "0";
+  model.Apply(f.Page);
+  EXPECT_DOUBLE_EQ(f.Page.LeftMargin, 20);
+  // A custom paper is checked before the printer takes it.
+  model.WidthText = "1e9";
+  EXPECT_THROW(model.ChoosePaper(0), EConvertError);
+  EXPECT_EQ(f.Printer.PaperNumber, 9);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -163,6 +164,58 @@ TEST(ReportPropEditorsTest, LengthsShowAndTakeTheDesignersUnit) {
     EXPECT_THROW(left->SetValueText(bad), EConvertError);
     EXPECT_EQ(r.Memo1->Left(), 10);
   }
+}
+
+// A length that does not fit is refused naming the property, and the last good value stays: a
+// negative size (a line's excepted: its end may lie above its start), a place or size past the
+// longest paper, a paper or margin that leaves nothing to print on.
+TEST(ReportPropEditorsTest, ALengthThatDoesNotFitIsRefusedNamingTheProperty) {
+  TDecimalPoint decimalPoint;
+  TDesignedReport r;
+  r.Designer.UnitsShown = ruCM;
+  r.Page->SetPaperSize(9);
+  r.Page->LeftMargin = r.Page->RightMargin = 10;
+  auto* band = new TvdxReportTitle(r.Page);
+  band->SetName("ReportTitle1");
+  band->SetHeight(40);
+  auto* line = new TvdxLineView(band);
+  line->SetName("Line1");
+  using TMake = std::function<std::unique_ptr<TvdxPropertyEditor>()>;
+  const auto loc = [&](TObject* object, const char* name) -> TMake {
+    return
+        [&, object, name] { return EditorOn<TvdxLocSizeYProperty>(&r.Designer, {object}, name); };
+  };
+  const auto paper = [&](const char* name) -> TMake {
+    return [&, name] { return EditorOn<TvdxPaperXProperty>(&r.Designer, {r.Page}, name); };
+  };
+  const struct {
+    TMake Make;
+    const char* Typed;
+    const char* Message;
+  } refused[] = {
+      {loc(band, "Height"), "-3", "Height: Invalid property value"},
+      {loc(r.Memo1, "Width"), "-0.1", "Width: Invalid property value"},
+      {loc(r.Memo1, "Left"), "1e9", "Left: Invalid property value"},
+      {loc(r.Memo1, "Top"), "-1e9", "Top: Invalid property value"},
+      {paper("PaperWidth"), "-5", "PaperWidth: Invalid property value"},
+      {paper("PaperWidth"), "1e9", "PaperWidth: Invalid property value"},
+      {paper("PaperWidth"), "1.5", "PaperWidth: Invalid property value"},
+      {paper("LeftMargin"), "1e9", "LeftMargin: Invalid property value"},
+      {paper("RightMargin"), "20.5", "RightMargin: Invalid property value"},
+      {paper("TopMargin"), "-1", "TopMargin: Invalid property value"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Typed);
+    const auto editor = c.Make();
+    const std::string before = editor->ValueText();
+    EXPECT_EQ(MessageOf<Exception>([&] { editor->SetValueText(c.Typed); }), c.Message);
+    EXPECT_EQ(editor->ValueText(), before);
+  }
+  // A line drawn upwards keeps its negative height; a margin that leaves paper is taken.
+  loc(line, "Height")()->SetValueText("-1");
+  EXPECT_LT(line->Height(), 0);
+  paper("RightMargin")()->SetValueText("19.5");
+  EXPECT_DOUBLE_EQ(r.Page->RightMargin, 195);
 }
 
 TEST(ReportPropEditorsTest, DatasetAndFieldChoicesBindEveryTextObject) {

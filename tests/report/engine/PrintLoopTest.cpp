@@ -323,6 +323,17 @@ TEST_F(PrintLoopTest, DefaultModeDrawsAtThePrintersResolutionFromItsMarginsAndFo
   EXPECT_EQ(Report.Pages.DrawScale, 1);
 }
 
+// The job is titled with the report's name, or its template's file name without its folders.
+TEST_F(PrintLoopTest, TheJobIsTitledWithTheReportsNameOrItsFileName) {
+  BuildPages(Report, {TPageSpec{}});
+  Report.Report.FileName = "/srv/modelos/fatura.vd3";
+  ASSERT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Printer->JobTitle, "fatura.vd3");
+  Report.Report.ReportOptions()->Name = "Fatura";
+  ASSERT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Printer->JobTitle, "Fatura");
+}
+
 TEST_F(PrintLoopTest, ScaleModeStretchesEachAxisToTheSheetAndMemosTakeTheSmallerFactor) {
   BuildPages(Report, {TPageSpec{DMPAPER_A5}, TPageSpec{CustomPaperSize, 0, 100}});
   Options().PrintMode = pmScale;

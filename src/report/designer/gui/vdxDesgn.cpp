@@ -619,11 +619,10 @@ void TvdxDesignerForm::StartUp() {
 
 void TvdxDesignerForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && FModalLoop && isMinimized()) {
+  if (event->type() == QEvent::WindowStateChange && FModalLoop) {
     // The windows a modal designer blocks would stay on the screen, unusable: the program goes
-    // down with it, as with the modal preview.
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (window != this && window->isVisible() && !window->isMinimized()) window->showMinimized();
+    // down with it and comes back with it, as with the modal preview.
+    FollowModalWindowState(*this);
     return;
   }
   if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;

@@ -458,6 +458,9 @@ private:
   void RestoreTabScroll();
   // The target of snapshots: the report, or the preview designer's page.
   TvdxComponent* UndoTarget() const;
+  // What every reported change updates; only a change of the template (not a save) takes an
+  // undo snapshot and ends the redo list.
+  void ShowModified(bool value, bool snapshot);
   // The preview designer's page old gives way to fresh, at its place and under its name.
   void ReplaceEditedPage(TvdxPage* old, TvdxPage* fresh);
   void SettingsPass(TCustomIniFile& ini, bool windowPlacementOnly);

@@ -409,11 +409,15 @@ void TvdxDesignerForm::ApplyWorkspaceGrid() {
   Workspace->SetGridType(type);
 }
 
-void TvdxDesignerForm::SetModified(bool value) {
+void TvdxDesignerForm::SetModified(bool value) { ShowModified(value, true); }
+
+void TvdxDesignerForm::ShowModified(bool value, bool snapshot) {
   TvdxCustomDesigner::SetModified(value);
   StoreScript();
-  FUndo.AddUndo(UndoTarget());
-  FUndo.ClearRedo();
+  if (snapshot) {
+    FUndo.AddUndo(UndoTarget());
+    FUndo.ClearRedo();
+  }
   // A formatting control that made the change keeps what the person is choosing in it; Save
   // and Undo follow the change all the same.
   if (FModifiedSender != this)
@@ -645,7 +649,7 @@ bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
     if (saved) {
       UpdateRecentFiles(Report->FileName);
       UpdateCaption();
-      SetModified(false);
+      ShowModified(false, false);
     }
     return saved;
   }
@@ -664,7 +668,9 @@ bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
   Report->SaveToFile(Report->FileName);
   UpdateRecentFiles(Report->FileName);
   UpdateCaption();
-  SetModified(false);
+  // A save changes neither history: the first Undo after it takes back the last edit, and what
+  // was undone before it can still be redone.
+  ShowModified(false, false);
   return true;
 }
 
@@ -777,6 +783,8 @@ void TvdxDesignerForm::Redo() {
     index = 1;
   }
   ReloadPages(index);
+  // Redone after a save, the template differs from its file again.
+  if (!Modified) FindAction("SaveCmd")->setEnabled(!IsRestricted(drDontSaveReport));
 }
 
 void TvdxDesignerForm::Cut() {

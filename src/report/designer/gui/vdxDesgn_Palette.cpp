@@ -25,6 +25,7 @@
 #include "report/designer/gui/vdxReportTree.h"
 #include "report/designer/gui/vdxSyntaxMemo.h"
 #include "report/designer/vdxDesgnEditors.h"
+#include "report/designer/vdxDesgnWorkspace.h"
 #include "report/designer/vdxNewItem.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Bands.h"
@@ -365,8 +366,11 @@ void TvdxDesignerForm::InsertObject() {
     return;
   TvdxComponent* object =
       TvdxComponent::CreateInDesigner(Workspace->InsertClass, Page, Workspace->InsertFlags);
-  object->SetBounds(Workspace->InsertLeft, Workspace->InsertTop, Workspace->InsertWidth,
-                    Workspace->InsertHeight);
+  // Drawn from a band's top edge, the press lands in its caption strip: the object starts at the
+  // band's top and belongs to the band, as a dropped field does, rather than to the page over it.
+  const double top =
+      TopOffCaptionStrip(Objects, Workspace->InsertTop, Workspace->BandCaptionHeight);
+  object->SetBounds(Workspace->InsertLeft, top, Workspace->InsertWidth, Workspace->InsertHeight);
   object->CreateUniqueName();
   // A line keeps the insertion armed for the next line.
   if (!ClassCast<TvdxCustomLineView>(object)) {

@@ -73,6 +73,14 @@ TvdxFormatEditorForm::TvdxFormatEditorForm(QWidget* owner)
   fields->addWidget(SeparatorE, 1, 1);
 
   NewOkCancel(FWindow.get(), FWindow.get(), OkB, CancelB);
+  QObject::disconnect(OkB, &QPushButton::clicked, FWindow.get(), &QDialog::accept);
+  QObject::connect(OkB, &QPushButton::clicked, FWindow.get(), [this] {
+    RunEventHandler([this] {
+      ReadFields();
+      FModel.Check();
+      FWindow->accept();
+    });
+  });
   auto* lists = new QHBoxLayout;
   lists->addWidget(CategoryL);
   lists->addWidget(FormatL, 1);
@@ -126,10 +134,14 @@ void TvdxFormatEditorForm::FormatClick() {
   if (FModel.EntryIndex >= 0) FormatE->setText(AnsiToQString(FModel.FormatText));
 }
 
-void TvdxFormatEditorForm::FormHide() {
+void TvdxFormatEditorForm::ReadFields() {
   FModel.Category = CategoryLB->currentRow();
   FModel.FormatText = QStringToAnsi(FormatE->text());
   FModel.SeparatorText = QStringToAnsi(SeparatorE->text());
+}
+
+void TvdxFormatEditorForm::FormHide() {
+  ReadFields();
   FModel.Hide();
 }
 

@@ -51,6 +51,7 @@ public:
   QPushButton* CancelB = nullptr;
 
 private:
+  void ReadFields();
   void CategoryClick();
   void FormatClick();
 

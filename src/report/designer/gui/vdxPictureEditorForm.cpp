@@ -19,6 +19,7 @@
 #include "platform/graphics/qt/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/ui/UiService.h"
+#include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxEditDialog.h"
 #include "report/designer/vdxEditPicture.h"
 #include "report/engine/gui/vdxDialogParts.h"
@@ -121,6 +122,9 @@ void TvdxPictureEditorForm::UpdateImage() {
 void TvdxPictureEditorForm::Load() {
   TFileDialogOptions options;
   options.Filter = PictureFilter();
+  // Templates keep their pictures beside them: the dialog starts where the designer opens
+  // templates (the service's template folder), not in the program's working folder.
+  if (const TvdxDesigner* component = DesignerComponent()) options.InitialDir = component->OpenDir;
   if (!UiService().FileDialog(nullptr, options)) return;
   LoadPictureFile(FPicture, options.FileName);
   UpdateImage();

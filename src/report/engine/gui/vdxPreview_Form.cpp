@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -534,6 +535,13 @@ void TvdxPreviewForm::ExpandAllClick() { SetDrillDown(true); }
 
 void TvdxPreviewForm::ShowModal() {
   setWindowModality(Qt::ApplicationModal);
+  // Over another modal window (the designer's), the window manager must know whose it is: it
+  // hands the focus of a window group to that group's modal window, and of two unrelated ones it
+  // would pick the designer, deaf behind the preview, once both come back from being minimised.
+  if (QWidget* owner = DialogOwner(nullptr); owner && owner != this) {
+    winId();
+    windowHandle()->setTransientParent(owner->windowHandle());
+  }
   show();
   FPreview->setFocus();
   if (FClosed) return;
@@ -569,9 +577,7 @@ void TvdxPreviewForm::closeEvent(QCloseEvent* event) {
 
 void TvdxPreviewForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !FModalLoop || !isMinimized()) return;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window != this && window->isVisible() && !window->isMinimized()) window->showMinimized();
+  if (event->type() == QEvent::WindowStateChange && FModalLoop) FollowModalWindowState(*this);
 }
 
 void TvdxPreviewForm::contextMenuEvent(QContextMenuEvent* event) {

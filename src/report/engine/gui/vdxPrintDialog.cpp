@@ -24,6 +24,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/QtUiService.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
 #include "report/engine/gui/vdxDialogParts.h"
@@ -34,6 +35,7 @@
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
 
 namespace report {
 
@@ -140,6 +142,17 @@ TvdxPrintDialog::TvdxPrintDialog(QWidget* owner)
   CreateModeGroup();
   CreateOtherGroup();
   NewOkCancel(FWindow.get(), FWindow.get(), OkB, CancelB);
+  // A page list that is no list is told while the dialog is still open to mend it.
+  QObject::disconnect(OkB, &QPushButton::clicked, FWindow.get(), &QDialog::accept);
+  QObject::connect(OkB, &QPushButton::clicked, FWindow.get(), [this] {
+    RunEventHandler([this] {
+      if (PageNumbersRB->isChecked()) {
+        TStringList pages;
+        ExpandPageList(QStringToAnsi(PageNumbersE->text()), pages, 1);
+      }
+      FWindow->accept();
+    });
+  });
   LayOut();
 
   TvdxPrinters& printers = GlobalPrinters();

@@ -200,6 +200,23 @@ TEST(DesignerPaletteTest, ALineStaysArmedAndADataPageMemoIsNotWysiwyg) {
   EXPECT_FALSE(memo->Wysiwyg);
 }
 
+// A picture drawn from a band's top edge, the press in the band's caption strip, belongs to the
+// band and starts at its top, not to the page over the band.
+TEST(DesignerPaletteTest, AnObjectDrawnFromABandsTopEdgeBelongsToTheBand) {
+  TPaletteReport fixture;
+  TDesignerDriver driver(fixture.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TWorkspaceUser user(form);
+  form.SetInsertion(TvdxPictureView::StaticClass(), 0);
+  // A new picture opens its editor.
+  WhenModalAppears([](QWidget* editor) { editor->close(); });
+  user.Drag(user.At("MasterData1", 20, -3), user.At("MasterData1", 120, 15));
+  auto* picture = dynamic_cast<TvdxPictureView*>(form.SelectionList.at(0));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Parent(), fixture.Master);
+  EXPECT_EQ(picture->Top(), 0);
+}
+
 TEST(DesignerPaletteTest, WithoutInsertingObjectsTheArmedObjectIsDropped) {
   TPaletteReport fixture;
   TvdxDesigner component(nullptr);

@@ -68,6 +68,36 @@ TEST(DesignerUndoTest, OneSnapshotOnceShownThenUndoAndRedoThroughTheCommands) {
   EXPECT_FALSE(driver.Action("RedoCmd")->isEnabled());
 }
 
+// A save changes neither history: ten edits saved are all undone back to the first file, and all
+// redone back to the second, with a save between.
+TEST(DesignerUndoTest, ASaveKeepsBothHistories) {
+  const TFixedClock clock;
+  TvdxReport report(nullptr);
+  AddUndoPages(report);
+  TDesignerDriver driver(report);
+  report.FileName = driver.Folder() + "historia.vd3";
+  driver.Form().SetModified(true);
+  ASSERT_TRUE(driver.Run("SaveCmd"));
+  const std::string original = ReadFileBytes(report.FileName);
+  constexpr int Edits = 10;
+  for (int i = 1; i <= Edits; ++i) {
+    auto* memo = static_cast<TvdxMemoView*>(report.FindObject("Memo1"));
+    memo->SetText(u"edit " + std::u16string(1, char16_t('0' + i % 10)));
+    memo->SetLeft(memo->Left() + 10);
+    driver.Form().SetModified(true);
+  }
+  ASSERT_TRUE(driver.Run("SaveCmd"));
+  const std::string saved = ReadFileBytes(report.FileName);
+  ASSERT_NE(saved, original);
+  for (int i = 0; i < Edits; ++i) ASSERT_TRUE(driver.Run("UndoCmd")) << i;
+  ASSERT_TRUE(driver.Run("SaveCmd"));
+  EXPECT_EQ(ReadFileBytes(report.FileName), original);
+  for (int i = 0; i < Edits; ++i) ASSERT_TRUE(driver.Run("RedoCmd")) << i;
+  EXPECT_FALSE(driver.Action("RedoCmd")->isEnabled());
+  ASSERT_TRUE(driver.Run("SaveCmd"));
+  EXPECT_EQ(ReadFileBytes(report.FileName), saved);
+}
+
 TEST(DesignerUndoTest, PreviewRunsOnASnapshotThatIsDroppedAndTheTemplateSavesAsBefore) {
   const TFixedClock clock;
   TvdxReport report(nullptr);

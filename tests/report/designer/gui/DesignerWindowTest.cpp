@@ -52,9 +52,9 @@ TEST(DesignerWindowTest, FloatingToolWindowsAndToolBarsBelongToTheDesigner) {
   }
 }
 
-// The designer opened modally and minimised takes the program's other windows down with it; one
-// shown alone leaves them.
-TEST(DesignerWindowTest, MinimisingTheModalDesignerMinimisesTheProgram) {
+// The designer opened modally and minimised takes the program's other windows down with it and
+// brings them back restored; one shown alone leaves them.
+TEST(DesignerWindowTest, MinimisingTheModalDesignerTakesTheProgramDownAndBack) {
   for (const bool modal : {true, false}) {
     QWidget other;
     other.setWindowTitle("Other");
@@ -62,18 +62,23 @@ TEST(DesignerWindowTest, MinimisingTheModalDesignerMinimisesTheProgram) {
     ASSERT_TRUE(WaitExposed(&other));
     TvdxReport report(nullptr);
     AddDataAndPage(report);
+    bool shownWhileDown = true;
     // The window's state changes as it is asked to, the others' with it.
-    const auto minimise = [](TvdxDesignerForm& form) {
+    const auto minimiseAndRestore = [&](TvdxDesignerForm& form) {
       form.showMinimized();
+      QApplication::processEvents();
+      shownWhileDown = other.isVisible();
+      form.showNormal();
       QApplication::processEvents();
     };
     if (modal) {
-      DesignModally(report, minimise);
+      DesignModally(report, minimiseAndRestore);
     } else {
       TDesignerDriver driver(report);
-      minimise(driver.Form());
+      minimiseAndRestore(driver.Form());
     }
-    EXPECT_EQ(other.isMinimized(), modal) << (modal ? "modal" : "alone");
+    EXPECT_EQ(shownWhileDown, !modal) << (modal ? "modal" : "alone");
+    EXPECT_TRUE(other.isVisible()) << (modal ? "modal" : "alone");
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "platform/graphics/Bitmap.h"
+#include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxPictureEditorForm.h"
 #include "support/UiDouble.h"
 
@@ -59,6 +60,18 @@ TEST(PictureDialogTest, APasteTakesTheClipboardPictureOrSaysThereIsNone) {
   const auto* bitmap = dynamic_cast<const TBitmap*>(form.Picture().Graphic());
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(bitmap->GetPixel(5, 5), clRed);
+}
+
+// Load starts where the designer opens templates (the service's template folder), not in the
+// working folder.
+TEST(PictureDialogTest, LoadStartsInTheDesignersTemplateFolder) {
+  TvdxDesigner component(nullptr);
+  component.OpenDir = "/srv/modelos/";
+  TStartFolderUi ui;
+  ui.Answers.push_back({mrCancel});
+  TvdxPictureEditorForm form;
+  form.Load();
+  EXPECT_EQ(ui.Started, std::vector<std::string>{"/srv/modelos/"});
 }
 
 }  // namespace

@@ -438,22 +438,28 @@ TEST_F(PreviewFormTest, AModalPreviewReturnsWhenClosed) {
   EXPECT_EQ(R.Report.Preview(), nullptr);
 }
 
-// Minimizing a modal preview minimizes the program's other windows as well; a modeless one goes
-// alone.
+// Minimizing a modal preview takes the program's other windows off the screen as well, and
+// restoring it brings them back; a modeless one goes alone.
 TEST_F(PreviewFormTest, AMinimizedModalPreviewTakesTheOtherWindowsAlong) {
   Open(1);
   QWidget other;
   other.show();
   ASSERT_TRUE(WaitExposed(&other));
   Form->showMinimized();
-  EXPECT_FALSE(other.isMinimized());
+  EXPECT_TRUE(other.isVisible());
   Form->showNormal();
+  bool shownWhileDown = true;
   QTimer::singleShot(0, [&] {
     Form->showMinimized();
+    QApplication::processEvents();
+    shownWhileDown = other.isVisible();
+    Form->showNormal();
+    QApplication::processEvents();
     Form->Close();
   });
   Form->ShowModal();
-  EXPECT_TRUE(other.isMinimized());
+  EXPECT_FALSE(shownWhileDown);
+  EXPECT_TRUE(other.isVisible());
 }
 
 // The page at zoom 1 under the tool bar: the current page's 2-pixel frame left of the sheet, the

@@ -339,8 +339,23 @@ TEST(PrintDialogTest, TheEnginesFormsShowTheDialogAndWithoutAUserAnswerOk) {
   EXPECT_EQ(duplex, dmHorizontal);
   EXPECT_EQ(report.PrintOptions()->PageNumbers, "");
 
-  WhenModalAppears([](QWidget* modal) { modal->findChild<QPushButton*>("CancelB")->click(); });
+  // A page list that is no list is refused with the dialog still open, and the options keep
+  // their pages.
   report.PrintOptions()->PageNumbers = "3";
+  bool stayedOpen = false;
+  WhenModalAppears([&stayedOpen](QWidget* modal) {
+    modal->findChild<QRadioButton*>("PageNumbersRB")->setChecked(true);
+    modal->findChild<QLineEdit*>("PageNumbersE")->setText("30-20,abc");
+    TMessageBoxCatcher catcher;
+    modal->findChild<QPushButton*>("OkB")->click();
+    stayedOpen = catcher.Texts.size() == 1 && modal->isVisible();
+    modal->findChild<QPushButton*>("CancelB")->click();
+  });
+  EXPECT_FALSE(VdxEngineForms().ExecutePrintDialog(report, duplex));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(report.PrintOptions()->PageNumbers, "3");
+
+  WhenModalAppears([](QWidget* modal) { modal->findChild<QPushButton*>("CancelB")->click(); });
   EXPECT_FALSE(VdxEngineForms().ExecutePrintDialog(report, duplex));
   EXPECT_EQ(report.PrintOptions()->PageNumbers, "3");
 

@@ -1,7 +1,7 @@
 // The control base: enumerations and published records, borders, real bounds, and the rules of
-// TRLCustomControl (tree, bounds, holders, captions, print protocol, child passes, finders).
-// Sites, pagers and the report give their roles through the virtual hooks of the header; this
-// file knows none of their modules.
+// TRLCustomControl (tree, bounds, captions, print protocol, child passes, finders); the holders'
+// rules live in RLReport_Controls_Holders.cpp. Sites, pagers and the report give their roles
+// through the virtual hooks of the header; this file knows none of their modules.
 #include "banded/RLReport_Controls.h"
 
 #include <algorithm>
@@ -240,11 +240,6 @@ TRLCustomControl::TRLCustomControl(TComponent* owner)
 }
 
 TRLCustomControl::~TRLCustomControl() {
-  for (TRLCustomControl* held : FHeldControls)
-    for (THolderLink& link : held->FHolder)
-      if (link.Control == this) link.Control = nullptr;
-  DetachHolder(0);
-  DetachHolder(1);
   for (TRLCustomControl* child : FControls) child->FParent = nullptr;
   for (TComponent* foreign : FForeignControls) foreign->RemoveFreeNotification(this);
   if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
@@ -456,8 +451,7 @@ void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
     });
     left = top = 0;
   }
-  for (const THolderLink& link : FHolder)
-    if (link.Control) ApplyHolder(link, left, top, width, height);
+  FHolders.Apply(left, top, width, height);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) {
     RealignControls();
     AdjustHeldControls();
@@ -547,13 +541,6 @@ void TRLCustomControl::RealignParent() {
     if (p->AsSite()) return p->RealignControls();
 }
 
-void TRLCustomControl::AdjustHeldControls() {
-  if (FAdjustingHeld) return;
-  TFlagGuard guard(FAdjustingHeld);
-  const std::vector<TRLCustomControl*> held = FHeldControls;
-  for (TRLCustomControl* control : held) control->AdjustBounds();
-}
-
 void TRLCustomControl::SaveChildBounds() {
   for (TRLCustomControl* child : FControls) {
     child->SaveBounds();
@@ -569,36 +556,7 @@ void TRLCustomControl::RestoreChildBounds() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Holders
-
-void TRLCustomControl::AssignHolder(int index, TRLCustomControl* value) {
-  if (value == this) value = nullptr;
-  DetachHolder(index);
-  FHolder[index].Control = value;
-  if (value) {
-    auto& held = value->FHeldControls;
-    if (std::find(held.begin(), held.end(), this) == held.end()) held.push_back(this);
-    const TPoint mine = AbsolutePosition(*this), its = AbsolutePosition(*value);
-    FHolder[index].Offset = Point(mine.X - its.X, mine.Y - its.Y);
-  }
-  AdjustBounds();
-}
-
-void TRLCustomControl::DetachHolder(int index) {
-  TRLCustomControl* old = FHolder[index].Control;
-  FHolder[index].Control = nullptr;
-  if (old && FHolder[1 - index].Control != old) old->DropHeld(this);
-}
-
-void TRLCustomControl::DropHeld(TRLCustomControl* held) {
-  FHeldControls.erase(std::remove(FHeldControls.begin(), FHeldControls.end(), held),
-                      FHeldControls.end());
-}
-
-void TRLCustomControl::AssignHoldStyle(int index, TRLHoldStyle value) {
-  FHolder[index].Style = value;
-  AssignHolder(index, FHolder[index].Control);
-}
+// What a holder may set
 
 bool TRLCustomControl::WidthMaySet() const {
   return IsWidthFreeAlign(FAlign) && !(FAutoSize && FAutoSizeDirs.Contains(asWidth));
@@ -606,27 +564,6 @@ bool TRLCustomControl::WidthMaySet() const {
 
 bool TRLCustomControl::HeightMaySet() const {
   return IsHeightFreeAlign(FAlign) && !(FAutoSize && FAutoSizeDirs.Contains(asHeight));
-}
-
-// Applies one holder to the requested bounds. The width is copied before the horizontal
-// offset is taken, so that a right-justified control ends where its holder ends.
-void TRLCustomControl::ApplyHolder(const THolderLink& link, int& left, int& top, int& width,
-                                   int& height) const {
-  const TRLCustomControl& h = *link.Control;
-  const TRLHoldStyle style = link.Style;
-  if ((style == hsAsColumn || style == hsCopyWidth || style == hsCopySize) && WidthMaySet())
-    width = h.FWidth;
-  if ((style == hsCopyHeight || style == hsCopySize) && HeightMaySet()) height = h.FHeight;
-  int64_t a = 0, b = 0;
-  if (FAlignment == taRightJustify) a = int64_t(h.FWidth) - width;
-  if (FAlignment == taCenter) a = (int64_t(h.FWidth) - width) / 2;
-  if (FLayout == tlCenter) b = (int64_t(h.FHeight) - height) / 2;
-  if (FLayout == tlBottom) b = int64_t(h.FHeight) - height;
-  const int dx = style == hsAsColumn ? 0 : link.Offset.X;
-  if (style == hsAsColumn || style == hsHorizontally || style == hsRelatively)
-    left = LeftFromAbsolute(*this, ClampToInt(AbsoluteLeft(h) + dx + a));
-  if (style == hsVertically || style == hsRelatively)
-    top = TopFromAbsolute(*this, ClampToInt(AbsoluteTop(h) + int64_t(link.Offset.Y) + b));
 }
 
 // ---------------------------------------------------------------------------------------------

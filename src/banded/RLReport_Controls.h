@@ -206,6 +206,53 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Holders
+
+// The holder protocol of one control: the two controls it follows, each with its style and the
+// offset taken when it was assigned, and the controls that follow it. Kept apart from the
+// control, whose Holder and HoldStyle properties it serves; it moves its control only through
+// the bounds it applies and the control's AdjustBounds.
+class TRLHolders {
+public:
+  // control owns these holders and outlives nothing they link.
+  explicit TRLHolders(TRLCustomControl& control) : FControl(control) {}
+  // The controls that follow this one forget it; it leaves the lists of those it follows.
+  ~TRLHolders();
+  TRLHolders(const TRLHolders&) = delete;
+  TRLHolders& operator=(const TRLHolders&) = delete;
+
+  // index 0 is the Holder, 1 the SecondHolder.
+  TRLCustomControl* Holder(int index) const { return FLinks[index].Control; }
+  TRLHoldStyle Style(int index) const { return FLinks[index].Style; }
+  // Follows value (null, or the control itself: none) from now on, with the offset between
+  // them now; ends with the control's AdjustBounds.
+  void Assign(int index, TRLCustomControl* value);
+  // The style, then the holder assigned again (its offset taken anew).
+  void AssignStyle(int index, TRLHoldStyle value);
+  // The controls that follow this one (not owned).
+  const std::vector<TRLCustomControl*>& Held() const { return FHeld; }
+  // The Holder's rule, then the SecondHolder's, applied to bounds requested of the control.
+  void Apply(int& left, int& top, int& width, int& height) const;
+  // Every control that follows this one takes its bounds again; not re-entrant.
+  void AdjustHeld();
+
+private:
+  struct TLink {
+    TRLCustomControl* Control = nullptr;
+    TRLHoldStyle Style = hsAsColumn;
+    TPoint Offset;
+  };
+
+  void Detach(int index);
+  void ApplyLink(const TLink& link, int& left, int& top, int& width, int& height) const;
+
+  TRLCustomControl& FControl;
+  TLink FLinks[2];
+  std::vector<TRLCustomControl*> FHeld;
+  bool FAdjusting = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The control
 
 // Asked before a control prints; clearing printIt leaves it out.
@@ -352,16 +399,16 @@ public:
   // -- Holders -------------------------------------------------------------------------------
   // The controls this one follows, each with its style; the offset to the holder is taken
   // when it is assigned. A control never holds itself.
-  TRLCustomControl* Holder() const { return FHolder[0].Control; }
-  void SetHolder(TRLCustomControl* value) { AssignHolder(0, value); }
-  TRLCustomControl* SecondHolder() const { return FHolder[1].Control; }
-  void SetSecondHolder(TRLCustomControl* value) { AssignHolder(1, value); }
-  TRLHoldStyle HoldStyle() const { return FHolder[0].Style; }
-  void SetHoldStyle(TRLHoldStyle value) { AssignHoldStyle(0, value); }
-  TRLHoldStyle SecondHoldStyle() const { return FHolder[1].Style; }
-  void SetSecondHoldStyle(TRLHoldStyle value) { AssignHoldStyle(1, value); }
+  TRLCustomControl* Holder() const { return FHolders.Holder(0); }
+  void SetHolder(TRLCustomControl* value) { FHolders.Assign(0, value); }
+  TRLCustomControl* SecondHolder() const { return FHolders.Holder(1); }
+  void SetSecondHolder(TRLCustomControl* value) { FHolders.Assign(1, value); }
+  TRLHoldStyle HoldStyle() const { return FHolders.Style(0); }
+  void SetHoldStyle(TRLHoldStyle value) { FHolders.AssignStyle(0, value); }
+  TRLHoldStyle SecondHoldStyle() const { return FHolders.Style(1); }
+  void SetSecondHoldStyle(TRLHoldStyle value) { FHolders.AssignStyle(1, value); }
   // The controls that follow this one (not owned).
-  const std::vector<TRLCustomControl*>& HeldControls() const { return FHeldControls; }
+  const std::vector<TRLCustomControl*>& HeldControls() const { return FHolders.Held(); }
 
   // -- Names and captions --------------------------------------------------------------------
   // Re-measures, since the name may be what the control shows.
@@ -521,22 +568,11 @@ protected:
   bool HeightMaySet() const;
 
 private:
-  struct THolderLink {
-    TRLCustomControl* Control = nullptr;
-    TRLHoldStyle Style = hsAsColumn;
-    TPoint Offset;
-  };
-
   void AddChild(TRLCustomControl* child);
   void RemoveChild(TRLCustomControl* child);
-  void AssignHolder(int index, TRLCustomControl* value);
-  void AssignHoldStyle(int index, TRLHoldStyle value);
-  void DetachHolder(int index);
-  void DropHeld(TRLCustomControl* held);
-  void ApplyHolder(const THolderLink& link, int& left, int& top, int& width, int& height) const;
   void ApplyBounds(int left, int top, int width, int height);
   void SetBoundsSynchronized(int left, int top, int width, int height);
-  void AdjustHeldControls();
+  void AdjustHeldControls() { FHolders.AdjustHeld(); }
   void ExpandParentSite();
   void ExpandSite(bool horizontal, int growth);
   void FontChanged();
@@ -610,8 +646,7 @@ private:
   std::unique_ptr<TRLBorders> FBorders;
   std::unique_ptr<TRLRealBounds> FRealBounds;
 
-  THolderLink FHolder[2];
-  std::vector<TRLCustomControl*> FHeldControls;
+  TRLHolders FHolders{*this};
 
   std::string FFriendlyName;
   std::string FStoredCaption;
@@ -620,7 +655,6 @@ private:
 
   // Re-entry guards, one per activity.
   bool FPrinting = false;
-  bool FAdjustingHeld = false;
   bool FAdjustingBounds = false;
   bool FExpandingParent = false;
   bool FRestoringBounds = false;
@@ -630,6 +664,7 @@ private:
   std::recursive_mutex FLock;
 
   friend class TRLBorders;
+  friend class TRLHolders;
   template <typename T>
   friend void PublishControlProperties(TClassBuilder<T>& c);
 };

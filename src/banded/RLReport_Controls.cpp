@@ -1,7 +1,8 @@
 // The control base: enumerations and published records, borders, real bounds, and the rules of
 // TRLCustomControl (tree, bounds, captions, print protocol, child passes, finders); the holders'
-// rules live in RLReport_Controls_Holders.cpp. Sites, pagers and the report give their roles
-// through the virtual hooks of the header; this file knows none of their modules.
+// rules live in RLReport_Controls_Holders.cpp, the platform's controls, frames and window in
+// RLReport_Controls_Platform.cpp. Sites, pagers and the report give their roles through the
+// virtual hooks of the header; this file knows none of their modules.
 #include "banded/RLReport_Controls.h"
 
 #include <algorithm>
@@ -241,80 +242,15 @@ TRLCustomControl::TRLCustomControl(TComponent* owner)
 
 TRLCustomControl::~TRLCustomControl() {
   for (TRLCustomControl* child : FControls) child->FParent = nullptr;
-  for (TComponent* foreign : FForeignControls) foreign->RemoveFreeNotification(this);
-  if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
-  if (FParentWindow) FParentWindow->RemoveFreeNotification(this);
   if (FParent) FParent->RemoveChild(this);
 }
 
 void TRLCustomControl::InsertForeignControl(TComponent* control) {
-  if (!control || std::find(FForeignControls.begin(), FForeignControls.end(), control) !=
-                      FForeignControls.end())
-    return;
-  FForeignControls.push_back(control);
-  control->FreeNotification(this);
-  RealignControls();
-}
-
-void TRLCustomControl::RemoveForeignControl(TComponent* control) {
-  const auto at = std::find(FForeignControls.begin(), FForeignControls.end(), control);
-  if (at == FForeignControls.end()) return;
-  FForeignControls.erase(at);
-  control->RemoveFreeNotification(this);
-}
-
-void TRLCustomControl::SetParentWindow(TComponent* window) {
-  if (window == FParentWindow) return;
-  if (FParentWindow) FParentWindow->RemoveFreeNotification(this);
-  FWindowHook.reset();
-  FParentWindow = window;
-  if (!window) return;
-  window->FreeNotification(this);
-  FWindowHook = RLPlatformControls().AttachWindow(*this, *window);
+  if (FPlatform.Insert(control)) RealignControls();
 }
 
 void TRLCustomControl::SetParentFrame(TComponent* frame) {
-  if (frame == FParentFrame) return;
-  if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
-  FParentFrame = frame;
-  if (FParentFrame) FParentFrame->FreeNotification(this);
-  RealignParent();
-}
-
-bool TRLCustomControl::InHiddenFrame() const {
-  const TRLPlatformControls& platform = RLPlatformControls();
-  for (const TComponent* frame = FParentFrame; frame; frame = platform.ParentFrame(*frame))
-    if (!platform.Visible(*frame)) return true;
-  return false;
-}
-
-TRLCustomControl* TRLCustomControl::InnermostControl(const TComponent& control) const {
-  if (!RLPlatformControls().IsFrame(control)) return nullptr;
-  const std::vector<TPassChild> held = FrameContents(&control, {});
-  if (held.empty()) return nullptr;
-  if (held.front().Library) return held.front().Library;
-  return InnermostControl(*held.front().Foreign);
-}
-
-std::vector<TRLCustomControl::TPassChild> TRLCustomControl::FrameContents(const TComponent* frame,
-                                                                          TPoint offset) const {
-  std::vector<std::pair<int, TPassChild>> indexed;
-  for (TRLCustomControl* child : FControls)
-    if (child->FParentFrame == frame)
-      indexed.push_back({child->ComponentIndex(), TPassChild{child, nullptr, offset}});
-  const auto addForeign = [&](TComponent* control) {
-    indexed.push_back({control->ComponentIndex(), TPassChild{nullptr, control, offset}});
-  };
-  if (frame)
-    for (TComponent* control : RLPlatformControls().FrameControls(*frame)) addForeign(control);
-  else
-    for (TComponent* control : FForeignControls) addForeign(control);
-  std::stable_sort(indexed.begin(), indexed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<TPassChild> children;
-  children.reserve(indexed.size());
-  for (const auto& entry : indexed) children.push_back(entry.second);
-  return children;
+  if (FPlatform.SetFrame(frame)) RealignParent();
 }
 
 // Without platform controls (every band of a plain report) the children keep the order known
@@ -322,42 +258,19 @@ std::vector<TRLCustomControl::TPassChild> TRLCustomControl::FrameContents(const 
 // the one taken when the pass began, whatever a child's printing changes.
 template <typename Visit>
 void TRLCustomControl::ForEachPassChild(Visit visit) const {
-  if (FForeignControls.empty()) {
+  if (FPlatform.Foreign().empty()) {
     const std::shared_ptr<const std::vector<TRLCustomControl*>> children =
         ChildrenByComponentIndex();
     for (TRLCustomControl* child : *children)
-      if (!child->FParentFrame) visit(TPassChild{child, nullptr, {}});
+      if (!child->ParentFrame()) visit(TPassChild{child, nullptr, {}});
     return;
   }
-  std::vector<TPassChild> children;
-  AppendPassChildren(nullptr, {}, children);
-  for (const TPassChild& child : children) visit(child);
-}
-
-void TRLCustomControl::AppendPassChildren(const TComponent* frame, TPoint offset,
-                                          std::vector<TPassChild>& children) const {
-  const TRLPlatformControls& platform = RLPlatformControls();
-  for (const TPassChild& child : FrameContents(frame, offset)) {
-    const TComponent* inner = child.Foreign;
-    if (!inner || !platform.IsFrame(*inner)) {
-      children.push_back(child);
-    } else if (platform.Visible(*inner)) {
-      const TRLPlatformControls::TBounds place = platform.Bounds(*inner);
-      AppendPassChildren(inner, Point(offset.X + place.Left, offset.Y + place.Top), children);
-    }
-  }
+  for (const TPassChild& child : FPlatform.PassChildren()) visit(child);
 }
 
 void TRLCustomControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation != opRemove) return;
-  if (component == FParentFrame) FParentFrame = nullptr;
-  if (component == FParentWindow) {
-    FParentWindow = nullptr;
-    FWindowHook.reset();
-  }
-  std::erase_if(FForeignControls,
-                [component](const TComponent* control) { return control == component; });
+  if (operation == opRemove) FPlatform.Forget(component);
 }
 
 TClass TRLCustomControl::StaticClass() {
@@ -442,7 +355,7 @@ void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
   }
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (TComponent* frame = FParentFrame) {
+  if (TComponent* frame = FPlatform.Frame()) {
     const TRLPlatformControls& platform = RLPlatformControls();
     const TRLPlatformControls::TBounds place = platform.Bounds(*frame);
     const int64_t frameLeft = int64_t(place.Left) + left, frameTop = int64_t(place.Top) + top;
@@ -1009,17 +922,6 @@ TRect TRLCustomControl::CalcPrintBoundsRect() {
   }
   const int left = ClampToInt(FLeft + dx), top = ClampToInt(FTop + dy);
   return Rect(left, top, ClampToInt(int64_t(left) + FWidth), ClampToInt(int64_t(top) + FHeight));
-}
-
-TPoint TRLCustomControl::FrameOffset() const {
-  const TRLPlatformControls& platform = RLPlatformControls();
-  int64_t x = 0, y = 0;
-  for (const TComponent* frame = FParentFrame; frame; frame = platform.ParentFrame(*frame)) {
-    const TRLPlatformControls::TBounds place = platform.Bounds(*frame);
-    x += place.Left;
-    y += place.Top;
-  }
-  return Point(ClampToInt(x), ClampToInt(y));
 }
 
 TRect TRLCustomControl::CalcPrintClientRect() {

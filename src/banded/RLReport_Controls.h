@@ -253,6 +253,63 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Platform controls, frames and the window
+
+// What one control is linked to of the platform's components, none of them owned: the platform
+// controls placed on it, the platform frame it sits in and the platform window it lies on. The
+// control hears when one is freed and has it forgotten here. Kept apart from the control, whose
+// properties of those names it serves, together with how frames nest in a site's passes.
+class TRLPlatformLinks {
+public:
+  explicit TRLPlatformLinks(TRLCustomControl& control) : FControl(control) {}
+  // The control stops hearing of the freeing of what is linked.
+  ~TRLPlatformLinks();
+  TRLPlatformLinks(const TRLPlatformLinks&) = delete;
+  TRLPlatformLinks& operator=(const TRLPlatformLinks&) = delete;
+
+  // The platform controls placed on the control, in the order they were placed.
+  const std::vector<TComponent*>& Foreign() const { return FForeign; }
+  // False, with nothing done, for null or a control already placed.
+  bool Insert(TComponent* control);
+  void Remove(TComponent* control);
+  TComponent* Frame() const { return FFrame; }
+  // False, with nothing done, when frame is already the one set.
+  bool SetFrame(TComponent* frame);
+  bool InHiddenFrame() const;
+  TPoint FrameOffset() const;
+  TComponent* Window() const { return FWindow; }
+  void SetWindow(TComponent* window);
+  // component is being freed: every link to it goes.
+  void Forget(const TComponent* component);
+
+  // One child of a site's passes: a library control or a platform control, moved by the place
+  // of the frames it sits in.
+  struct TPassChild {
+    TRLCustomControl* Library;
+    TComponent* Foreign;
+    TPoint Offset;
+  };
+  // The children of the passes in component order, a visible frame standing for what it holds
+  // (in the same order, frames inside it likewise), a hidden one for nothing.
+  std::vector<TPassChild> PassChildren() const;
+  TRLCustomControl* InnermostControl(const TComponent& control) const;
+
+private:
+  // What frame holds (null: what sits on the control outside frames), in component order.
+  std::vector<TPassChild> FrameContents(const TComponent* frame, TPoint offset) const;
+  void AppendPassChildren(const TComponent* frame, TPoint offset,
+                          std::vector<TPassChild>& children) const;
+
+  TRLCustomControl& FControl;
+  std::vector<TComponent*> FForeign;
+  TComponent* FFrame = nullptr;
+  TComponent* FWindow = nullptr;
+  // What paints the tree on the window and hands the window's mouse events on, while there is
+  // a window.
+  std::shared_ptr<void> FWindowHook;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The control
 
 // Asked before a control prints; clearing printIt leaves it out.
@@ -289,27 +346,31 @@ public:
   // at once and at every realignment. PrintControls copies each visible one into the page as
   // its picture.
   void InsertForeignControl(TComponent* control);
-  void RemoveForeignControl(TComponent* control);
-  int ForeignControlCount() const { return int(FForeignControls.size()); }
-  TComponent* ForeignControls(int index) const { return FForeignControls.at(std::size_t(index)); }
+  void RemoveForeignControl(TComponent* control) { FPlatform.Remove(control); }
+  int ForeignControlCount() const { return int(FPlatform.Foreign().size()); }
+  TComponent* ForeignControls(int index) const {
+    return FPlatform.Foreign().at(std::size_t(index));
+  }
   // The platform frame (TFrame) this control sits in (null for none; not owned, dropped when
   // freed), one of its parent's foreign controls: the control's Left and Top are then inside
   // the frame, its SetBounds moves and sizes the frame (the control staying at 0, 0 in it), and
   // it prints only while the frame is visible. The parent's layout places the frame by the
   // alignment of the first control in it.
-  TComponent* ParentFrame() const { return FParentFrame; }
+  TComponent* ParentFrame() const { return FPlatform.Frame(); }
   void SetParentFrame(TComponent* frame);
   // The frame, or a frame it sits in, is hidden.
-  bool InHiddenFrame() const;
+  bool InHiddenFrame() const { return FPlatform.InHiddenFrame(); }
   // Where the frame lies in the parent (a frame inside frames: the sum of their places), (0, 0)
   // without one.
-  TPoint FrameOffset() const;
+  TPoint FrameOffset() const { return FPlatform.FrameOffset(); }
   // For a platform frame among this control's foreign controls (or inside one), the first of
   // what it holds in component order, library children and platform controls alike: a library
   // control is the answer, a frame is asked in turn; null for an empty frame, a frame whose
   // first control is a plain platform control and any other platform control (each of which
   // stands for itself).
-  TRLCustomControl* InnermostControl(const TComponent& control) const;
+  TRLCustomControl* InnermostControl(const TComponent& control) const {
+    return FPlatform.InnermostControl(control);
+  }
 
   // Roles in the tree, each answered (with the object itself) by the classes that take it, so
   // that this base finds sites, pagers, skippers, groups, bands and the report without knowing
@@ -505,8 +566,8 @@ public:
   // the innermost control under the pointer, whose MouseMove then gets every move of the window
   // until the release, which lets it go; moves without a press go to the control under the
   // pointer. So a control is dragged on its form. Only with a graphical application object.
-  TComponent* ParentWindow() const { return FParentWindow; }
-  void SetParentWindow(TComponent* window);
+  TComponent* ParentWindow() const { return FPlatform.Window(); }
+  void SetParentWindow(TComponent* window) { FPlatform.SetWindow(window); }
   // The innermost visible control of this control's tree at a point given in absolute positions
   // (those of AbsolutePosition), children after the control that holds them and later children
   // before earlier ones, as they lie on top; controls in hidden frames are left out. Null when
@@ -544,7 +605,7 @@ public:
   void RealignParent();
 
 protected:
-  // Drops a foreign control that is being freed.
+  // Drops a platform control, frame or window that is being freed.
   void Notification(TComponent* component, TOperation operation) override;
   // The size every class starts with, without running the resize rules.
   void SetInitialBounds(int width, int height);
@@ -582,33 +643,17 @@ private:
   bool IsBlankingContent() const;
   // Shared, so that a pass keeps walking the order it began with while a recount replaces it.
   std::shared_ptr<const std::vector<TRLCustomControl*>> ChildrenByComponentIndex() const;
-  // One child of the passes: a library control or a platform control, moved by the place of the
-  // frames it sits in.
-  struct TPassChild {
-    TRLCustomControl* Library;
-    TComponent* Foreign;
-    TPoint Offset;
-  };
-  // The children of the passes in component order, a visible frame standing for what it holds
-  // (in the same order, frames inside it likewise), a hidden one for nothing.
+  using TPassChild = TRLPlatformLinks::TPassChild;
+  // The children of the passes (see TRLPlatformLinks::PassChildren).
   template <typename Visit>
   void ForEachPassChild(Visit visit) const;
-  void AppendPassChildren(const TComponent* frame, TPoint offset,
-                          std::vector<TPassChild>& children) const;
-  // What frame holds (null: what sits on this control outside frames), in component order.
-  std::vector<TPassChild> FrameContents(const TComponent* frame, TPoint offset) const;
   TRLBorders* BordersProperty() const { return FBorders.get(); }
   TFont* FontProperty() const { return FFont.get(); }
   TRLRealBounds* RealBoundsProperty() const { return FRealBounds.get(); }
 
   TRLCustomControl* FParent = nullptr;
-  TComponent* FParentFrame = nullptr;
-  TComponent* FParentWindow = nullptr;
-  // What paints the tree on the window and hands the window's mouse events on (see
-  // SetParentWindow), while there is a window.
-  std::shared_ptr<void> FWindowHook;
   std::vector<TRLCustomControl*> FControls;
-  std::vector<TComponent*> FForeignControls;
+  TRLPlatformLinks FPlatform{*this};
   // FControls in component order, valid while FOrderedOwner (the owner of every child) has
   // the list version FOrderedVersion; FOrderedOwner is null when nothing is known.
   mutable std::shared_ptr<const std::vector<TRLCustomControl*>> FOrderedChildren;
@@ -665,6 +710,7 @@ private:
 
   friend class TRLBorders;
   friend class TRLHolders;
+  friend class TRLPlatformLinks;
   template <typename T>
   friend void PublishControlProperties(TClassBuilder<T>& c);
 };

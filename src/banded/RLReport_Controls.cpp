@@ -1,7 +1,8 @@
 // The control base: enumerations and published records, borders, real bounds, and the rules of
-// TRLCustomControl (tree, bounds, holders, captions, print protocol, child passes, finders).
-// Sites, pagers and the report give their roles through the virtual hooks of the header; this
-// file knows none of their modules.
+// TRLCustomControl (tree, bounds, captions, print protocol, child passes, finders); the holders'
+// rules live in RLReport_Controls_Holders.cpp, the platform's controls, frames and window in
+// RLReport_Controls_Platform.cpp. Sites, pagers and the report give their roles through the
+// virtual hooks of the header; this file knows none of their modules.
 #include "banded/RLReport_Controls.h"
 
 #include <algorithm>
@@ -240,86 +241,16 @@ TRLCustomControl::TRLCustomControl(TComponent* owner)
 }
 
 TRLCustomControl::~TRLCustomControl() {
-  for (TRLCustomControl* held : FHeldControls)
-    for (THolderLink& link : held->FHolder)
-      if (link.Control == this) link.Control = nullptr;
-  DetachHolder(0);
-  DetachHolder(1);
   for (TRLCustomControl* child : FControls) child->FParent = nullptr;
-  for (TComponent* foreign : FForeignControls) foreign->RemoveFreeNotification(this);
-  if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
-  if (FParentWindow) FParentWindow->RemoveFreeNotification(this);
   if (FParent) FParent->RemoveChild(this);
 }
 
 void TRLCustomControl::InsertForeignControl(TComponent* control) {
-  if (!control || std::find(FForeignControls.begin(), FForeignControls.end(), control) !=
-                      FForeignControls.end())
-    return;
-  FForeignControls.push_back(control);
-  control->FreeNotification(this);
-  RealignControls();
-}
-
-void TRLCustomControl::RemoveForeignControl(TComponent* control) {
-  const auto at = std::find(FForeignControls.begin(), FForeignControls.end(), control);
-  if (at == FForeignControls.end()) return;
-  FForeignControls.erase(at);
-  control->RemoveFreeNotification(this);
-}
-
-void TRLCustomControl::SetParentWindow(TComponent* window) {
-  if (window == FParentWindow) return;
-  if (FParentWindow) FParentWindow->RemoveFreeNotification(this);
-  FWindowHook.reset();
-  FParentWindow = window;
-  if (!window) return;
-  window->FreeNotification(this);
-  FWindowHook = RLPlatformControls().AttachWindow(*this, *window);
+  if (FPlatform.Insert(control)) RealignControls();
 }
 
 void TRLCustomControl::SetParentFrame(TComponent* frame) {
-  if (frame == FParentFrame) return;
-  if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
-  FParentFrame = frame;
-  if (FParentFrame) FParentFrame->FreeNotification(this);
-  RealignParent();
-}
-
-bool TRLCustomControl::InHiddenFrame() const {
-  const TRLPlatformControls& platform = RLPlatformControls();
-  for (const TComponent* frame = FParentFrame; frame; frame = platform.ParentFrame(*frame))
-    if (!platform.Visible(*frame)) return true;
-  return false;
-}
-
-TRLCustomControl* TRLCustomControl::InnermostControl(const TComponent& control) const {
-  if (!RLPlatformControls().IsFrame(control)) return nullptr;
-  const std::vector<TPassChild> held = FrameContents(&control, {});
-  if (held.empty()) return nullptr;
-  if (held.front().Library) return held.front().Library;
-  return InnermostControl(*held.front().Foreign);
-}
-
-std::vector<TRLCustomControl::TPassChild> TRLCustomControl::FrameContents(const TComponent* frame,
-                                                                          TPoint offset) const {
-  std::vector<std::pair<int, TPassChild>> indexed;
-  for (TRLCustomControl* child : FControls)
-    if (child->FParentFrame == frame)
-      indexed.push_back({child->ComponentIndex(), TPassChild{child, nullptr, offset}});
-  const auto addForeign = [&](TComponent* control) {
-    indexed.push_back({control->ComponentIndex(), TPassChild{nullptr, control, offset}});
-  };
-  if (frame)
-    for (TComponent* control : RLPlatformControls().FrameControls(*frame)) addForeign(control);
-  else
-    for (TComponent* control : FForeignControls) addForeign(control);
-  std::stable_sort(indexed.begin(), indexed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<TPassChild> children;
-  children.reserve(indexed.size());
-  for (const auto& entry : indexed) children.push_back(entry.second);
-  return children;
+  if (FPlatform.SetFrame(frame)) RealignParent();
 }
 
 // Without platform controls (every band of a plain report) the children keep the order known
@@ -327,42 +258,19 @@ std::vector<TRLCustomControl::TPassChild> TRLCustomControl::FrameContents(const 
 // the one taken when the pass began, whatever a child's printing changes.
 template <typename Visit>
 void TRLCustomControl::ForEachPassChild(Visit visit) const {
-  if (FForeignControls.empty()) {
+  if (FPlatform.Foreign().empty()) {
     const std::shared_ptr<const std::vector<TRLCustomControl*>> children =
         ChildrenByComponentIndex();
     for (TRLCustomControl* child : *children)
-      if (!child->FParentFrame) visit(TPassChild{child, nullptr, {}});
+      if (!child->ParentFrame()) visit(TPassChild{child, nullptr, {}});
     return;
   }
-  std::vector<TPassChild> children;
-  AppendPassChildren(nullptr, {}, children);
-  for (const TPassChild& child : children) visit(child);
-}
-
-void TRLCustomControl::AppendPassChildren(const TComponent* frame, TPoint offset,
-                                          std::vector<TPassChild>& children) const {
-  const TRLPlatformControls& platform = RLPlatformControls();
-  for (const TPassChild& child : FrameContents(frame, offset)) {
-    const TComponent* inner = child.Foreign;
-    if (!inner || !platform.IsFrame(*inner)) {
-      children.push_back(child);
-    } else if (platform.Visible(*inner)) {
-      const TRLPlatformControls::TBounds place = platform.Bounds(*inner);
-      AppendPassChildren(inner, Point(offset.X + place.Left, offset.Y + place.Top), children);
-    }
-  }
+  for (const TPassChild& child : FPlatform.PassChildren()) visit(child);
 }
 
 void TRLCustomControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation != opRemove) return;
-  if (component == FParentFrame) FParentFrame = nullptr;
-  if (component == FParentWindow) {
-    FParentWindow = nullptr;
-    FWindowHook.reset();
-  }
-  std::erase_if(FForeignControls,
-                [component](const TComponent* control) { return control == component; });
+  if (operation == opRemove) FPlatform.Forget(component);
 }
 
 TClass TRLCustomControl::StaticClass() {
@@ -447,7 +355,7 @@ void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
   }
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (TComponent* frame = FParentFrame) {
+  if (TComponent* frame = FPlatform.Frame()) {
     const TRLPlatformControls& platform = RLPlatformControls();
     const TRLPlatformControls::TBounds place = platform.Bounds(*frame);
     const int64_t frameLeft = int64_t(place.Left) + left, frameTop = int64_t(place.Top) + top;
@@ -456,8 +364,7 @@ void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
     });
     left = top = 0;
   }
-  for (const THolderLink& link : FHolder)
-    if (link.Control) ApplyHolder(link, left, top, width, height);
+  FHolders.Apply(left, top, width, height);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) {
     RealignControls();
     AdjustHeldControls();
@@ -547,13 +454,6 @@ void TRLCustomControl::RealignParent() {
     if (p->AsSite()) return p->RealignControls();
 }
 
-void TRLCustomControl::AdjustHeldControls() {
-  if (FAdjustingHeld) return;
-  TFlagGuard guard(FAdjustingHeld);
-  const std::vector<TRLCustomControl*> held = FHeldControls;
-  for (TRLCustomControl* control : held) control->AdjustBounds();
-}
-
 void TRLCustomControl::SaveChildBounds() {
   for (TRLCustomControl* child : FControls) {
     child->SaveBounds();
@@ -569,36 +469,7 @@ void TRLCustomControl::RestoreChildBounds() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Holders
-
-void TRLCustomControl::AssignHolder(int index, TRLCustomControl* value) {
-  if (value == this) value = nullptr;
-  DetachHolder(index);
-  FHolder[index].Control = value;
-  if (value) {
-    auto& held = value->FHeldControls;
-    if (std::find(held.begin(), held.end(), this) == held.end()) held.push_back(this);
-    const TPoint mine = AbsolutePosition(*this), its = AbsolutePosition(*value);
-    FHolder[index].Offset = Point(mine.X - its.X, mine.Y - its.Y);
-  }
-  AdjustBounds();
-}
-
-void TRLCustomControl::DetachHolder(int index) {
-  TRLCustomControl* old = FHolder[index].Control;
-  FHolder[index].Control = nullptr;
-  if (old && FHolder[1 - index].Control != old) old->DropHeld(this);
-}
-
-void TRLCustomControl::DropHeld(TRLCustomControl* held) {
-  FHeldControls.erase(std::remove(FHeldControls.begin(), FHeldControls.end(), held),
-                      FHeldControls.end());
-}
-
-void TRLCustomControl::AssignHoldStyle(int index, TRLHoldStyle value) {
-  FHolder[index].Style = value;
-  AssignHolder(index, FHolder[index].Control);
-}
+// What a holder may set
 
 bool TRLCustomControl::WidthMaySet() const {
   return IsWidthFreeAlign(FAlign) && !(FAutoSize && FAutoSizeDirs.Contains(asWidth));
@@ -606,27 +477,6 @@ bool TRLCustomControl::WidthMaySet() const {
 
 bool TRLCustomControl::HeightMaySet() const {
   return IsHeightFreeAlign(FAlign) && !(FAutoSize && FAutoSizeDirs.Contains(asHeight));
-}
-
-// Applies one holder to the requested bounds. The width is copied before the horizontal
-// offset is taken, so that a right-justified control ends where its holder ends.
-void TRLCustomControl::ApplyHolder(const THolderLink& link, int& left, int& top, int& width,
-                                   int& height) const {
-  const TRLCustomControl& h = *link.Control;
-  const TRLHoldStyle style = link.Style;
-  if ((style == hsAsColumn || style == hsCopyWidth || style == hsCopySize) && WidthMaySet())
-    width = h.FWidth;
-  if ((style == hsCopyHeight || style == hsCopySize) && HeightMaySet()) height = h.FHeight;
-  int64_t a = 0, b = 0;
-  if (FAlignment == taRightJustify) a = int64_t(h.FWidth) - width;
-  if (FAlignment == taCenter) a = (int64_t(h.FWidth) - width) / 2;
-  if (FLayout == tlCenter) b = (int64_t(h.FHeight) - height) / 2;
-  if (FLayout == tlBottom) b = int64_t(h.FHeight) - height;
-  const int dx = style == hsAsColumn ? 0 : link.Offset.X;
-  if (style == hsAsColumn || style == hsHorizontally || style == hsRelatively)
-    left = LeftFromAbsolute(*this, ClampToInt(AbsoluteLeft(h) + dx + a));
-  if (style == hsVertically || style == hsRelatively)
-    top = TopFromAbsolute(*this, ClampToInt(AbsoluteTop(h) + int64_t(link.Offset.Y) + b));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1072,17 +922,6 @@ TRect TRLCustomControl::CalcPrintBoundsRect() {
   }
   const int left = ClampToInt(FLeft + dx), top = ClampToInt(FTop + dy);
   return Rect(left, top, ClampToInt(int64_t(left) + FWidth), ClampToInt(int64_t(top) + FHeight));
-}
-
-TPoint TRLCustomControl::FrameOffset() const {
-  const TRLPlatformControls& platform = RLPlatformControls();
-  int64_t x = 0, y = 0;
-  for (const TComponent* frame = FParentFrame; frame; frame = platform.ParentFrame(*frame)) {
-    const TRLPlatformControls::TBounds place = platform.Bounds(*frame);
-    x += place.Left;
-    y += place.Top;
-  }
-  return Point(ClampToInt(x), ClampToInt(y));
 }
 
 TRect TRLCustomControl::CalcPrintClientRect() {

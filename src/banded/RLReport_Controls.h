@@ -206,6 +206,110 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Holders
+
+// The holder protocol of one control: the two controls it follows, each with its style and the
+// offset taken when it was assigned, and the controls that follow it. Kept apart from the
+// control, whose Holder and HoldStyle properties it serves; it moves its control only through
+// the bounds it applies and the control's AdjustBounds.
+class TRLHolders {
+public:
+  // control owns these holders and outlives nothing they link.
+  explicit TRLHolders(TRLCustomControl& control) : FControl(control) {}
+  // The controls that follow this one forget it; it leaves the lists of those it follows.
+  ~TRLHolders();
+  TRLHolders(const TRLHolders&) = delete;
+  TRLHolders& operator=(const TRLHolders&) = delete;
+
+  // index 0 is the Holder, 1 the SecondHolder.
+  TRLCustomControl* Holder(int index) const { return FLinks[index].Control; }
+  TRLHoldStyle Style(int index) const { return FLinks[index].Style; }
+  // Follows value (null, or the control itself: none) from now on, with the offset between
+  // them now; ends with the control's AdjustBounds.
+  void Assign(int index, TRLCustomControl* value);
+  // The style, then the holder assigned again (its offset taken anew).
+  void AssignStyle(int index, TRLHoldStyle value);
+  // The controls that follow this one (not owned).
+  const std::vector<TRLCustomControl*>& Held() const { return FHeld; }
+  // The Holder's rule, then the SecondHolder's, applied to bounds requested of the control.
+  void Apply(int& left, int& top, int& width, int& height) const;
+  // Every control that follows this one takes its bounds again; not re-entrant.
+  void AdjustHeld();
+
+private:
+  struct TLink {
+    TRLCustomControl* Control = nullptr;
+    TRLHoldStyle Style = hsAsColumn;
+    TPoint Offset;
+  };
+
+  void Detach(int index);
+  void ApplyLink(const TLink& link, int& left, int& top, int& width, int& height) const;
+
+  TRLCustomControl& FControl;
+  TLink FLinks[2];
+  std::vector<TRLCustomControl*> FHeld;
+  bool FAdjusting = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Platform controls, frames and the window
+
+// What one control is linked to of the platform's components, none of them owned: the platform
+// controls placed on it, the platform frame it sits in and the platform window it lies on. The
+// control hears when one is freed and has it forgotten here. Kept apart from the control, whose
+// properties of those names it serves, together with how frames nest in a site's passes.
+class TRLPlatformLinks {
+public:
+  explicit TRLPlatformLinks(TRLCustomControl& control) : FControl(control) {}
+  // The control stops hearing of the freeing of what is linked.
+  ~TRLPlatformLinks();
+  TRLPlatformLinks(const TRLPlatformLinks&) = delete;
+  TRLPlatformLinks& operator=(const TRLPlatformLinks&) = delete;
+
+  // The platform controls placed on the control, in the order they were placed.
+  const std::vector<TComponent*>& Foreign() const { return FForeign; }
+  // False, with nothing done, for null or a control already placed.
+  bool Insert(TComponent* control);
+  void Remove(TComponent* control);
+  TComponent* Frame() const { return FFrame; }
+  // False, with nothing done, when frame is already the one set.
+  bool SetFrame(TComponent* frame);
+  bool InHiddenFrame() const;
+  TPoint FrameOffset() const;
+  TComponent* Window() const { return FWindow; }
+  void SetWindow(TComponent* window);
+  // component is being freed: every link to it goes.
+  void Forget(const TComponent* component);
+
+  // One child of a site's passes: a library control or a platform control, moved by the place
+  // of the frames it sits in.
+  struct TPassChild {
+    TRLCustomControl* Library;
+    TComponent* Foreign;
+    TPoint Offset;
+  };
+  // The children of the passes in component order, a visible frame standing for what it holds
+  // (in the same order, frames inside it likewise), a hidden one for nothing.
+  std::vector<TPassChild> PassChildren() const;
+  TRLCustomControl* InnermostControl(const TComponent& control) const;
+
+private:
+  // What frame holds (null: what sits on the control outside frames), in component order.
+  std::vector<TPassChild> FrameContents(const TComponent* frame, TPoint offset) const;
+  void AppendPassChildren(const TComponent* frame, TPoint offset,
+                          std::vector<TPassChild>& children) const;
+
+  TRLCustomControl& FControl;
+  std::vector<TComponent*> FForeign;
+  TComponent* FFrame = nullptr;
+  TComponent* FWindow = nullptr;
+  // What paints the tree on the window and hands the window's mouse events on, while there is
+  // a window.
+  std::shared_ptr<void> FWindowHook;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The control
 
 // Asked before a control prints; clearing printIt leaves it out.
@@ -242,27 +346,31 @@ public:
   // at once and at every realignment. PrintControls copies each visible one into the page as
   // its picture.
   void InsertForeignControl(TComponent* control);
-  void RemoveForeignControl(TComponent* control);
-  int ForeignControlCount() const { return int(FForeignControls.size()); }
-  TComponent* ForeignControls(int index) const { return FForeignControls.at(std::size_t(index)); }
+  void RemoveForeignControl(TComponent* control) { FPlatform.Remove(control); }
+  int ForeignControlCount() const { return int(FPlatform.Foreign().size()); }
+  TComponent* ForeignControls(int index) const {
+    return FPlatform.Foreign().at(std::size_t(index));
+  }
   // The platform frame (TFrame) this control sits in (null for none; not owned, dropped when
   // freed), one of its parent's foreign controls: the control's Left and Top are then inside
   // the frame, its SetBounds moves and sizes the frame (the control staying at 0, 0 in it), and
   // it prints only while the frame is visible. The parent's layout places the frame by the
   // alignment of the first control in it.
-  TComponent* ParentFrame() const { return FParentFrame; }
+  TComponent* ParentFrame() const { return FPlatform.Frame(); }
   void SetParentFrame(TComponent* frame);
   // The frame, or a frame it sits in, is hidden.
-  bool InHiddenFrame() const;
+  bool InHiddenFrame() const { return FPlatform.InHiddenFrame(); }
   // Where the frame lies in the parent (a frame inside frames: the sum of their places), (0, 0)
   // without one.
-  TPoint FrameOffset() const;
+  TPoint FrameOffset() const { return FPlatform.FrameOffset(); }
   // For a platform frame among this control's foreign controls (or inside one), the first of
   // what it holds in component order, library children and platform controls alike: a library
   // control is the answer, a frame is asked in turn; null for an empty frame, a frame whose
   // first control is a plain platform control and any other platform control (each of which
   // stands for itself).
-  TRLCustomControl* InnermostControl(const TComponent& control) const;
+  TRLCustomControl* InnermostControl(const TComponent& control) const {
+    return FPlatform.InnermostControl(control);
+  }
 
   // Roles in the tree, each answered (with the object itself) by the classes that take it, so
   // that this base finds sites, pagers, skippers, groups, bands and the report without knowing
@@ -352,16 +460,16 @@ public:
   // -- Holders -------------------------------------------------------------------------------
   // The controls this one follows, each with its style; the offset to the holder is taken
   // when it is assigned. A control never holds itself.
-  TRLCustomControl* Holder() const { return FHolder[0].Control; }
-  void SetHolder(TRLCustomControl* value) { AssignHolder(0, value); }
-  TRLCustomControl* SecondHolder() const { return FHolder[1].Control; }
-  void SetSecondHolder(TRLCustomControl* value) { AssignHolder(1, value); }
-  TRLHoldStyle HoldStyle() const { return FHolder[0].Style; }
-  void SetHoldStyle(TRLHoldStyle value) { AssignHoldStyle(0, value); }
-  TRLHoldStyle SecondHoldStyle() const { return FHolder[1].Style; }
-  void SetSecondHoldStyle(TRLHoldStyle value) { AssignHoldStyle(1, value); }
+  TRLCustomControl* Holder() const { return FHolders.Holder(0); }
+  void SetHolder(TRLCustomControl* value) { FHolders.Assign(0, value); }
+  TRLCustomControl* SecondHolder() const { return FHolders.Holder(1); }
+  void SetSecondHolder(TRLCustomControl* value) { FHolders.Assign(1, value); }
+  TRLHoldStyle HoldStyle() const { return FHolders.Style(0); }
+  void SetHoldStyle(TRLHoldStyle value) { FHolders.AssignStyle(0, value); }
+  TRLHoldStyle SecondHoldStyle() const { return FHolders.Style(1); }
+  void SetSecondHoldStyle(TRLHoldStyle value) { FHolders.AssignStyle(1, value); }
   // The controls that follow this one (not owned).
-  const std::vector<TRLCustomControl*>& HeldControls() const { return FHeldControls; }
+  const std::vector<TRLCustomControl*>& HeldControls() const { return FHolders.Held(); }
 
   // -- Names and captions --------------------------------------------------------------------
   // Re-measures, since the name may be what the control shows.
@@ -458,8 +566,8 @@ public:
   // the innermost control under the pointer, whose MouseMove then gets every move of the window
   // until the release, which lets it go; moves without a press go to the control under the
   // pointer. So a control is dragged on its form. Only with a graphical application object.
-  TComponent* ParentWindow() const { return FParentWindow; }
-  void SetParentWindow(TComponent* window);
+  TComponent* ParentWindow() const { return FPlatform.Window(); }
+  void SetParentWindow(TComponent* window) { FPlatform.SetWindow(window); }
   // The innermost visible control of this control's tree at a point given in absolute positions
   // (those of AbsolutePosition), children after the control that holds them and later children
   // before earlier ones, as they lie on top; controls in hidden frames are left out. Null when
@@ -497,7 +605,7 @@ public:
   void RealignParent();
 
 protected:
-  // Drops a foreign control that is being freed.
+  // Drops a platform control, frame or window that is being freed.
   void Notification(TComponent* component, TOperation operation) override;
   // The size every class starts with, without running the resize rules.
   void SetInitialBounds(int width, int height);
@@ -521,22 +629,11 @@ protected:
   bool HeightMaySet() const;
 
 private:
-  struct THolderLink {
-    TRLCustomControl* Control = nullptr;
-    TRLHoldStyle Style = hsAsColumn;
-    TPoint Offset;
-  };
-
   void AddChild(TRLCustomControl* child);
   void RemoveChild(TRLCustomControl* child);
-  void AssignHolder(int index, TRLCustomControl* value);
-  void AssignHoldStyle(int index, TRLHoldStyle value);
-  void DetachHolder(int index);
-  void DropHeld(TRLCustomControl* held);
-  void ApplyHolder(const THolderLink& link, int& left, int& top, int& width, int& height) const;
   void ApplyBounds(int left, int top, int width, int height);
   void SetBoundsSynchronized(int left, int top, int width, int height);
-  void AdjustHeldControls();
+  void AdjustHeldControls() { FHolders.AdjustHeld(); }
   void ExpandParentSite();
   void ExpandSite(bool horizontal, int growth);
   void FontChanged();
@@ -546,33 +643,17 @@ private:
   bool IsBlankingContent() const;
   // Shared, so that a pass keeps walking the order it began with while a recount replaces it.
   std::shared_ptr<const std::vector<TRLCustomControl*>> ChildrenByComponentIndex() const;
-  // One child of the passes: a library control or a platform control, moved by the place of the
-  // frames it sits in.
-  struct TPassChild {
-    TRLCustomControl* Library;
-    TComponent* Foreign;
-    TPoint Offset;
-  };
-  // The children of the passes in component order, a visible frame standing for what it holds
-  // (in the same order, frames inside it likewise), a hidden one for nothing.
+  using TPassChild = TRLPlatformLinks::TPassChild;
+  // The children of the passes (see TRLPlatformLinks::PassChildren).
   template <typename Visit>
   void ForEachPassChild(Visit visit) const;
-  void AppendPassChildren(const TComponent* frame, TPoint offset,
-                          std::vector<TPassChild>& children) const;
-  // What frame holds (null: what sits on this control outside frames), in component order.
-  std::vector<TPassChild> FrameContents(const TComponent* frame, TPoint offset) const;
   TRLBorders* BordersProperty() const { return FBorders.get(); }
   TFont* FontProperty() const { return FFont.get(); }
   TRLRealBounds* RealBoundsProperty() const { return FRealBounds.get(); }
 
   TRLCustomControl* FParent = nullptr;
-  TComponent* FParentFrame = nullptr;
-  TComponent* FParentWindow = nullptr;
-  // What paints the tree on the window and hands the window's mouse events on (see
-  // SetParentWindow), while there is a window.
-  std::shared_ptr<void> FWindowHook;
   std::vector<TRLCustomControl*> FControls;
-  std::vector<TComponent*> FForeignControls;
+  TRLPlatformLinks FPlatform{*this};
   // FControls in component order, valid while FOrderedOwner (the owner of every child) has
   // the list version FOrderedVersion; FOrderedOwner is null when nothing is known.
   mutable std::shared_ptr<const std::vector<TRLCustomControl*>> FOrderedChildren;
@@ -610,8 +691,7 @@ private:
   std::unique_ptr<TRLBorders> FBorders;
   std::unique_ptr<TRLRealBounds> FRealBounds;
 
-  THolderLink FHolder[2];
-  std::vector<TRLCustomControl*> FHeldControls;
+  TRLHolders FHolders{*this};
 
   std::string FFriendlyName;
   std::string FStoredCaption;
@@ -620,7 +700,6 @@ private:
 
   // Re-entry guards, one per activity.
   bool FPrinting = false;
-  bool FAdjustingHeld = false;
   bool FAdjustingBounds = false;
   bool FExpandingParent = false;
   bool FRestoringBounds = false;
@@ -630,6 +709,8 @@ private:
   std::recursive_mutex FLock;
 
   friend class TRLBorders;
+  friend class TRLHolders;
+  friend class TRLPlatformLinks;
   template <typename T>
   friend void PublishControlProperties(TClassBuilder<T>& c);
 };

@@ -22,6 +22,7 @@
 #include "report/model/vdxForms.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReportDataSets.h"
+#include "report/model/vdxReportRunner.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxUtils.h"
@@ -93,7 +94,8 @@ TvdxReport::TvdxReport(TComponent* owner)
       FStyles(std::make_unique<TvdxStyles>(this)),
       FSysVariables(std::make_unique<TStringList>()),
       FEnabledDataSets(std::make_unique<TvdxReportDataSets>(this)),
-      FDrillState(std::make_unique<TStringList>()) {
+      FDrillState(std::make_unique<TStringList>()),
+      FRunner(std::make_unique<TvdxReportRunner>(*this)) {
   FReportOptions->Report = this;
   FErrors->SetSorted(true);
   FErrors->Duplicates = dupIgnore;

@@ -28,6 +28,7 @@ namespace report {
 class TvdxProgress;
 class TvdxExpressionCache;
 class TvdxReportDataSets;
+class TvdxReportRunner;
 class TvdxStyles;
 class TvdxVariables;
 class TvdxView;
@@ -248,7 +249,7 @@ public:
   std::function<void(TvdxPage* page)> OnManualBuild;
   std::function<void(TvdxReport* sender)> OnAfterPrintReport;
   // The preview control showing the pages; null while none does.
-  TvdxCustomPreview* Preview() const { return FPreview; }
+  TvdxCustomPreview* Preview() const;
   // The window ShowPreparedReport opened, while it is open; the window forgets itself here when
   // it goes.
   TvdxCustomPreviewWindow* PreviewForm = nullptr;
@@ -305,7 +306,7 @@ public:
   virtual void UpdateProgress(TvdxProgressType progressType, int progress);
   virtual void StopProgress(TvdxProgressType progressType);
   // The progress window while one is shown.
-  TvdxProgress* ProgressForm() const { return FProgressForm.get(); }
+  TvdxProgress* ProgressForm() const;
 
   using TvdxProgressEvent =
       std::function<void(TvdxReport* sender, TvdxProgressType progressType, int progress)>;
@@ -359,17 +360,8 @@ private:
   std::unique_ptr<TvdxReport> NewCopy(const std::string& fileName);
   // Back to a template this report wrote (with its parent, reloaded).
   void RestoreFrom(TStream& snapshot);
-  bool Busy() const;
   // A preview window from the installed factory; null where none can be shown.
   std::unique_ptr<TvdxCustomPreviewWindow> MakePreviewForm();
-  void ShowPreviewForm(std::unique_ptr<TvdxCustomPreviewWindow> form);
-  void ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner> designer);
-  void CheckDataSets();
-  bool RunCollectingErrors();
-  bool RunRestoringTemplate();
-  bool RunPrepared();
-  void RestoreTemplate(TStream& snapshot, TvdxKeptMemoTexts& keptTexts, const std::string& password,
-                       int32_t splitOverlap);
 
   const std::string FVersion = "4.13.1";
   std::unique_ptr<TvdxReportDataSets> FDataSets;
@@ -384,6 +376,9 @@ private:
   std::unique_ptr<TStringList> FSysVariables;
   std::unique_ptr<TvdxReportDataSets> FEnabledDataSets;
   std::unique_ptr<TStringList> FDrillState;
+  // Declared before the engine, the pages and the script, so that it outlives them: their
+  // destruction may still ask the report for its preview.
+  std::unique_ptr<TvdxReportRunner> FRunner;
   TvdxDataSetLink FDataSetLink{*this};
   std::unique_ptr<TvdxCustomEngine> FEngine;
   std::unique_ptr<TvdxCustomPreviewPages> FPreviewPages;
@@ -392,12 +387,6 @@ private:
   TqsCustomVariable* FValueVariable = nullptr;
   TqsCustomVariable* FSelfVariable = nullptr;
   bool FTerminated = false;
-  TvdxCustomPreview* FPreview = nullptr;
-  std::unique_ptr<TvdxProgress> FProgressForm;
-  // A prepare is queued on the main thread and has not run yet.
-  bool FPrepareQueued = false;
-  // A run is under way: its script and engine must not be prepared again from inside it.
-  bool FPreparing = false;
   // How deep report variables are being evaluated inside one another, and who asked.
   int FVariableDepth = 0;
   bool FCalcFromScript = false;
@@ -411,6 +400,8 @@ private:
   Variant SystemVariable(const std::string& name) const;
   Variant MacroFunction(const std::string& name, Variant& params);
   [[noreturn]] void RaiseExpressionError(std::string text, bool fromScript);
+
+  friend class TvdxReportRunner;
 };
 
 // By the report's silent mode: an error box, nothing, or an Exception carrying text.

@@ -1,7 +1,8 @@
-// The report's run and output entry points: preparing (with the template kept aside and restored
-// afterwards), showing, printing and exporting the prepared pages, opening the designer, and the
-// progress of long work. The preview control and window, the store and the designer are reached
-// only through their interfaces and factories; nothing here makes a widget or waits for a user.
+// TvdxReportRunner, the report's run and output: preparing (with the template kept aside and
+// restored afterwards), showing, printing and exporting the prepared pages, opening the designer,
+// and the progress of long work; then the report's entry points that hand them to it. The preview
+// control and window, the store and the designer are reached only through their interfaces and
+// factories; nothing here makes a widget or waits for a user.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "report/model/vdxForms.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
+#include "report/model/vdxReportRunner.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXMLSerializer.h"
@@ -79,39 +81,45 @@ bool ShowsProgressWindow(const TvdxReport& report, TvdxProgressType progressType
 
 }  // namespace
 
-// Preparing compiles the script anew, which frees the statements a running procedure is in.
-bool TvdxReport::Busy() const { return FPreparing || FScript->Running || FScript->RunningProgram; }
+TvdxReportRunner::TvdxReportRunner(TvdxReport& report) : FReport(report) {}
 
-bool TvdxReport::PrepareReport(bool clearLastReport) {
+TvdxReportRunner::~TvdxReportRunner() = default;
+
+// Preparing compiles the script anew, which frees the statements a running procedure is in.
+bool TvdxReportRunner::Busy() const {
+  return FPreparing || FReport.FScript->Running || FReport.FScript->RunningProgram;
+}
+
+bool TvdxReportRunner::PrepareReport(bool clearLastReport) {
   if (Busy()) return false;
   const TFlagGuard preparing(FPreparing);
-  if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
-  FErrors->Clear();
-  SetTerminated(false);
+  if (clearLastReport && FReport.FPreviewPages) FReport.FPreviewPages->Clear();
+  FReport.FErrors->Clear();
+  FReport.SetTerminated(false);
   CheckDataSets();
   bool result = false;
-  if (FErrors->Count() == 0)
-    result = FEngineOptions->DestroyForms ? RunRestoringTemplate() : RunCollectingErrors();
-  if (FErrors->Count() > 0) {
+  if (FReport.FErrors->Count() == 0)
+    result = FReport.FEngineOptions->DestroyForms ? RunRestoringTemplate() : RunCollectingErrors();
+  if (FReport.FErrors->Count() > 0) {
     result = false;
-    ShowErrors();
+    FReport.ShowErrors();
   }
   return result;
 }
 
-void TvdxReport::CheckDataSets() {
-  for (int i = 0; i < FDataSets->Count(); ++i) {
-    const TvdxDataSetItem* item = FDataSets->Items(i);
+void TvdxReportRunner::CheckDataSets() {
+  for (int i = 0; i < FReport.FDataSets->Count(); ++i) {
+    const TvdxDataSetItem* item = FReport.FDataSets->Items(i);
     if (!item->DataSet())
-      FErrors->Add(Format(GlobalResources().Get("clDSNotExist"), {item->DataSetName()}));
+      FReport.FErrors->Add(Format(GlobalResources().Get("clDSNotExist"), {item->DataSetName()}));
   }
 }
 
-bool TvdxReport::RunCollectingErrors() {
+bool TvdxReportRunner::RunCollectingErrors() {
   try {
     return RunPrepared();
   } catch (...) {
-    FErrors->Add(CurrentExceptionMessage());
+    FReport.FErrors->Add(CurrentExceptionMessage());
     return false;
   }
 }
@@ -119,23 +127,23 @@ bool TvdxReport::RunCollectingErrors() {
 // The snapshot holds no password, so that reading it back asks for none. The memos' texts are
 // kept in a snapshot of their own beside it: a text of megabytes would be escaped into the
 // template's and unescaped again, several copies of it at once.
-bool TvdxReport::RunRestoringTemplate() {
-  const std::string password = FReportOptions->Password;
-  const int32_t splitOverlap = FPrintOptions->SplitOverlap;
+bool TvdxReportRunner::RunRestoringTemplate() {
+  const std::string password = FReport.FReportOptions->Password;
+  const int32_t splitOverlap = FReport.FPrintOptions->SplitOverlap;
   std::unique_ptr<TSnapshot> snapshot;
   std::unique_ptr<TSnapshot> texts;
   std::unique_ptr<TvdxKeptMemoTexts> keptTexts;
   try {
-    snapshot = std::make_unique<TSnapshot>(*FEngineOptions);
-    texts = std::make_unique<TSnapshot>(*FEngineOptions);
+    snapshot = std::make_unique<TSnapshot>(*FReport.FEngineOptions);
+    texts = std::make_unique<TSnapshot>(*FReport.FEngineOptions);
     keptTexts = std::make_unique<TvdxKeptMemoTexts>(texts->Stream());
-    FReportOptions->Password.clear();
-    WriteTemplate(snapshot->Stream(), true, false, false, keptTexts.get());
-    FReportOptions->Password = password;
+    FReport.FReportOptions->Password.clear();
+    FReport.WriteTemplate(snapshot->Stream(), true, false, false, keptTexts.get());
+    FReport.FReportOptions->Password = password;
   } catch (...) {
     // A template that could not be kept aside could not be given back: it does not run.
-    FReportOptions->Password = password;
-    FErrors->Add(CurrentExceptionMessage());
+    FReport.FReportOptions->Password = password;
+    FReport.FErrors->Add(CurrentExceptionMessage());
     return false;
   }
   const bool result = RunCollectingErrors();
@@ -143,63 +151,63 @@ bool TvdxReport::RunRestoringTemplate() {
   return result;
 }
 
-bool TvdxReport::RunPrepared() {
-  if (OnBeginDoc) OnBeginDoc(this);
-  if (!PrepareScript()) return false;
-  if (OnAfterScriptCompile) OnAfterScriptCompile(this);
-  if (FScript->MainStatement().Count() > 0) FScript->Execute();
-  if (FTerminated || !FEngine || !FEngine->Run()) {
+bool TvdxReportRunner::RunPrepared() {
+  if (FReport.OnBeginDoc) FReport.OnBeginDoc(&FReport);
+  if (!FReport.PrepareScript()) return false;
+  if (FReport.OnAfterScriptCompile) FReport.OnAfterScriptCompile(&FReport);
+  if (FReport.FScript->MainStatement().Count() > 0) FReport.FScript->Execute();
+  if (FReport.FTerminated || !FReport.FEngine || !FReport.FEngine->Run()) {
     // The window opened for this run has nothing to show.
-    if (PreviewForm) PreviewForm->Close();
+    if (FReport.PreviewForm) FReport.PreviewForm->Close();
     return false;
   }
-  if (OnEndDoc) OnEndDoc(this);
+  if (FReport.OnEndDoc) FReport.OnEndDoc(&FReport);
   return true;
 }
 
 // The run may have changed or freed any object, script handler or dialog form; reading the
 // template back replaces them all. Errors keeps the run's lines, joined by the reload's own.
-void TvdxReport::RestoreTemplate(TStream& snapshot, TvdxKeptMemoTexts& keptTexts,
-                                 const std::string& password, int32_t splitOverlap) {
+void TvdxReportRunner::RestoreTemplate(TStream& snapshot, TvdxKeptMemoTexts& keptTexts,
+                                       const std::string& password, int32_t splitOverlap) {
   TStringList runErrors;
-  runErrors.Assign(*FErrors);
+  runErrors.Assign(*FReport.FErrors);
   std::string reloadError;
   snapshot.SetPosition(0);
-  Reloading = true;
+  FReport.Reloading = true;
   try {
-    LoadTemplate(snapshot, {}, &keptTexts);
+    FReport.LoadTemplate(snapshot, {}, &keptTexts);
   } catch (...) {
     reloadError = CurrentExceptionMessage();
   }
-  Reloading = false;
-  FReportOptions->Password = password;
-  FPrintOptions->SplitOverlap = splitOverlap;
+  FReport.Reloading = false;
+  FReport.FReportOptions->Password = password;
+  FReport.FPrintOptions->SplitOverlap = splitOverlap;
   TStringList reloadErrors;
-  reloadErrors.Assign(*FErrors);
-  FErrors->Assign(runErrors);
-  FErrors->AddStrings(reloadErrors);
-  if (!reloadError.empty()) FErrors->Add(reloadError);
+  reloadErrors.Assign(*FReport.FErrors);
+  FReport.FErrors->Assign(runErrors);
+  FReport.FErrors->AddStrings(reloadErrors);
+  if (!reloadError.empty()) FReport.FErrors->Add(reloadError);
 }
 
-void TvdxReport::PrepareTimerTick() {
+void TvdxReportRunner::PrepareTimerTick() {
   FPrepareQueued = false;
   PrepareReport(false);
 }
 
-void TvdxReport::ShowReport(bool clearLastReport) {
+void TvdxReportRunner::ShowReport(bool clearLastReport) {
   if (Busy()) return;
-  if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
+  if (clearLastReport && FReport.FPreviewPages) FReport.FPreviewPages->Clear();
   // Without a control or a window to watch the run, the pages are shown only once they are all
   // there, and only when the run succeeded.
   std::unique_ptr<TvdxCustomPreviewWindow> form;
-  if (!FPreview && !OldStyleProgress) form = MakePreviewForm();
-  if (OldStyleProgress || (!FPreview && !form)) {
+  if (!FPreview && !FReport.OldStyleProgress) form = FReport.MakePreviewForm();
+  if (FReport.OldStyleProgress || (!FPreview && !form)) {
     if (PrepareReport(false)) ShowPreparedReport();
     return;
   }
   if (!FPrepareQueued) {
     FPrepareQueued = true;
-    QueueOnMainThread([report = TObjectRef(this)] {
+    QueueOnMainThread([report = TObjectRef(&FReport)] {
       if (auto* self = static_cast<TvdxReport*>(report.Get())) self->PrepareTimerTick();
     });
   }
@@ -209,63 +217,63 @@ void TvdxReport::ShowReport(bool clearLastReport) {
     ShowPreparedReport();
 }
 
-void TvdxReport::ShowPreparedReport() {
+void TvdxReportRunner::ShowPreparedReport() {
   if (!FPreview) {
-    if (std::unique_ptr<TvdxCustomPreviewWindow> form = MakePreviewForm())
+    if (std::unique_ptr<TvdxCustomPreviewWindow> form = FReport.MakePreviewForm())
       ShowPreviewForm(std::move(form));
     return;
   }
-  FPreview->Report = this;
-  FPreview->PreviewPages = FPreviewPages.get();
+  FPreview->Report = &FReport;
+  FPreview->PreviewPages = FReport.FPreviewPages.get();
   FPreview->AttachReport();
 }
 
 // A modal window is freed here once it closed; its control's destruction detaches it from the
-// report, and the window forgets itself as PreviewForm.
-void TvdxReport::ShowPreviewForm(std::unique_ptr<TvdxCustomPreviewWindow> form) {
-  PreviewForm = form.get();
+// report, and the window forgets itself as FReport.PreviewForm.
+void TvdxReportRunner::ShowPreviewForm(std::unique_ptr<TvdxCustomPreviewWindow> form) {
+  FReport.PreviewForm = form.get();
   FPreview = form->PreviewControl();
-  FPreview->Report = this;
-  FPreview->PreviewPages = FPreviewPages.get();
+  FPreview->Report = &FReport;
+  FPreview->PreviewPages = FReport.FPreviewPages.get();
   form->ApplyReportOptions();
-  if (OnPreview) OnPreview(this);
-  if (!FPreviewOptions->Modal) return form.release()->ShowModeless();
+  if (FReport.OnPreview) FReport.OnPreview(&FReport);
+  if (!FReport.FPreviewOptions->Modal) return form.release()->ShowModeless();
   form->ShowModal();
 }
 
-void TvdxReport::SetPreview(TvdxCustomPreview* value) {
+void TvdxReportRunner::SetPreview(TvdxCustomPreview* value) {
   if (FPreview && !value) {
     FPreview->Report = nullptr;
     FPreview->PreviewPages = nullptr;
-    PreviewForm = nullptr;
+    FReport.PreviewForm = nullptr;
   }
   FPreview = value;
   if (!FPreview) return;
-  FPreview->Report = this;
-  FPreview->PreviewPages = FPreviewPages.get();
+  FPreview->Report = &FReport;
+  FPreview->PreviewPages = FReport.FPreviewPages.get();
   FPreview->AttachReport();
 }
 
-bool TvdxReport::Print() { return FPreviewPages && FPreviewPages->Print(); }
+bool TvdxReportRunner::Print() { return FReport.FPreviewPages && FReport.FPreviewPages->Print(); }
 
-bool TvdxReport::Export(TvdxCustomExportFilter* filter) {
-  return FPreviewPages && FPreviewPages->Export(filter);
+bool TvdxReportRunner::Export(TvdxCustomExportFilter* filter) {
+  return FReport.FPreviewPages && FReport.FPreviewPages->Export(filter);
 }
 
-void TvdxReport::DesignReport(bool modal, bool mdiChild) {
-  if (Designer || !DesignerClass) return;
-  FScript->ClearItems(TqsOwnerTag(reinterpret_cast<std::uintptr_t>(this)));
-  for (TvdxComponent* object : AllObjects())
+void TvdxReportRunner::DesignReport(bool modal, bool mdiChild) {
+  if (FReport.Designer || !DesignerClass) return;
+  FReport.FScript->ClearItems(TqsOwnerTag(reinterpret_cast<std::uintptr_t>(&FReport)));
+  for (TvdxComponent* object : FReport.AllObjects())
     if (dynamic_cast<TvdxCustomDBDataSet*>(object)) object->BeforeRun();
-  Modified = false;
-  TvdxCustomDesigner* designer = DesignerClass(nullptr, this, false);
+  FReport.Modified = false;
+  TvdxCustomDesigner* designer = DesignerClass(nullptr, &FReport, false);
   // No window can be made without a graphical application.
   if (!designer) return;
-  Designer = designer;
+  FReport.Designer = designer;
   if (mdiChild) designer->SetMDIChild();
   // The window posts itself its start-up call: it runs once the window's loop is going. The
   // window may be gone by then (a modeless one closed at once).
-  QueueOnMainThread([report = TObjectRef(this), designer] {
+  QueueOnMainThread([report = TObjectRef(&FReport), designer] {
     auto* self = static_cast<TvdxReport*>(report.Get());
     if (self && self->Designer == designer) designer->StartUp();
   });
@@ -275,69 +283,97 @@ void TvdxReport::DesignReport(bool modal, bool mdiChild) {
 }
 
 // The window is freed and forgotten however its modal loop ends.
-void TvdxReport::ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner> designer) {
+void TvdxReportRunner::ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner> designer) {
   try {
     designer->ShowModal();
   } catch (...) {
-    Designer = nullptr;
+    FReport.Designer = nullptr;
     throw;
   }
-  Designer = nullptr;
+  FReport.Designer = nullptr;
 }
 
-bool TvdxReport::DesignPreviewPage() {
-  if (Designer || !DesignerClass) return false;
-  std::unique_ptr<TvdxCustomDesigner> designer(DesignerClass(nullptr, this, true));
+bool TvdxReportRunner::DesignPreviewPage() {
+  if (FReport.Designer || !DesignerClass) return false;
+  std::unique_ptr<TvdxCustomDesigner> designer(DesignerClass(nullptr, &FReport, true));
   if (!designer) return false;
-  Designer = designer.get();
+  FReport.Designer = designer.get();
   // The window's close hands its modified flag to the report.
   ShowDesignerModal(std::move(designer));
-  return Modified;
+  return FReport.Modified;
 }
 
-void TvdxReport::StartProgress(TvdxProgressType progressType) {
-  if (FEngineOptions->ThreadSafe) return;
-  if (OnProgressStart) OnProgressStart(this, progressType, 0);
-  if (ShowsProgressWindow(*this, progressType)) {
+void TvdxReportRunner::StartProgress(TvdxProgressType progressType) {
+  if (FReport.FEngineOptions->ThreadSafe) return;
+  if (FReport.OnProgressStart) FReport.OnProgressStart(&FReport, progressType, 0);
+  if (ShowsProgressWindow(FReport, progressType)) {
     FProgressForm.reset();
     FProgressForm = std::make_unique<TvdxProgress>();
     FProgressForm->Execute(0, "", true, false);
   }
-  if (FPreview && progressType == ptRunning) FPreview->BeginProgress(this, progressType, 0);
+  if (FPreview && progressType == ptRunning) FPreview->BeginProgress(&FReport, progressType, 0);
   UiService().ProcessMessages();
 }
 
-void TvdxReport::UpdateProgress(TvdxProgressType progressType, int progress) {
-  if (FEngineOptions->ThreadSafe) return;
-  if (OnProgress) OnProgress(this, progressType, progress);
-  if (ShowsProgressWindow(*this, progressType) && FProgressForm) {
-    const char* resource = progressType == ptExporting      ? "prExporting"
-                           : progressType == ptPrinting     ? "prPrinting"
-                           : FEngine && !FEngine->FinalPass ? "prRunningFirst"
-                                                            : "prRunning";
+void TvdxReportRunner::UpdateProgress(TvdxProgressType progressType, int progress) {
+  if (FReport.FEngineOptions->ThreadSafe) return;
+  if (FReport.OnProgress) FReport.OnProgress(&FReport, progressType, progress);
+  if (ShowsProgressWindow(FReport, progressType) && FProgressForm) {
+    const char* resource = progressType == ptExporting                      ? "prExporting"
+                           : progressType == ptPrinting                     ? "prPrinting"
+                           : FReport.FEngine && !FReport.FEngine->FinalPass ? "prRunningFirst"
+                                                                            : "prRunning";
     FProgressForm->SetMessage(Format(GlobalResources().Get(resource), {progress}));
   }
   if (FPreview && progressType == ptRunning)
-    FPreview->StepProgress(this, progressType, progress - 1);
+    FPreview->StepProgress(&FReport, progressType, progress - 1);
   UiService().ProcessMessages();
   // A Cancel clicked while the messages ran stops the work before its next step.
-  if (FProgressForm && FProgressForm->Terminated()) SetTerminated(true);
+  if (FProgressForm && FProgressForm->Terminated()) FReport.SetTerminated(true);
 }
 
-void TvdxReport::StopProgress(TvdxProgressType progressType) {
-  if (FEngineOptions->ThreadSafe) return;
-  if (OnProgressStop) OnProgressStop(this, progressType, 0);
-  if (ShowsProgressWindow(*this, progressType)) FProgressForm.reset();
-  if (FPreview && progressType == ptRunning) FPreview->EndProgress(this, progressType, 0);
+void TvdxReportRunner::StopProgress(TvdxProgressType progressType) {
+  if (FReport.FEngineOptions->ThreadSafe) return;
+  if (FReport.OnProgressStop) FReport.OnProgressStop(&FReport, progressType, 0);
+  if (ShowsProgressWindow(FReport, progressType)) FProgressForm.reset();
+  if (FPreview && progressType == ptRunning) FPreview->EndProgress(&FReport, progressType, 0);
   UiService().ProcessMessages();
 }
 
-void TvdxReport::SetProgressMessage(const std::string& text, bool altPanel) {
-  if (FEngineOptions->ThreadSafe) return;
-  if (OldStyleProgress && FEngine && FEngine->Running && ShowProgress && FProgressForm)
+void TvdxReportRunner::SetProgressMessage(const std::string& text, bool altPanel) {
+  if (FReport.FEngineOptions->ThreadSafe) return;
+  if (FReport.OldStyleProgress && FReport.FEngine && FReport.FEngine->Running &&
+      FReport.ShowProgress && FProgressForm)
     FProgressForm->SetMessage(text);
   if (FPreview) FPreview->ShowStatusText(text, altPanel);
   UiService().ProcessMessages();
+}
+
+// The report's run and output are its runner's.
+bool TvdxReport::PrepareReport(bool clearLastReport) {
+  return FRunner->PrepareReport(clearLastReport);
+}
+void TvdxReport::PrepareTimerTick() { FRunner->PrepareTimerTick(); }
+void TvdxReport::ShowReport(bool clearLastReport) { FRunner->ShowReport(clearLastReport); }
+void TvdxReport::ShowPreparedReport() { FRunner->ShowPreparedReport(); }
+bool TvdxReport::Print() { return FRunner->Print(); }
+bool TvdxReport::Export(TvdxCustomExportFilter* filter) { return FRunner->Export(filter); }
+void TvdxReport::DesignReport(bool modal, bool mdiChild) { FRunner->DesignReport(modal, mdiChild); }
+bool TvdxReport::DesignPreviewPage() { return FRunner->DesignPreviewPage(); }
+TvdxCustomPreview* TvdxReport::Preview() const { return FRunner->Preview(); }
+void TvdxReport::SetPreview(TvdxCustomPreview* value) { FRunner->SetPreview(value); }
+void TvdxReport::StartProgress(TvdxProgressType progressType) {
+  FRunner->StartProgress(progressType);
+}
+void TvdxReport::UpdateProgress(TvdxProgressType progressType, int progress) {
+  FRunner->UpdateProgress(progressType, progress);
+}
+void TvdxReport::StopProgress(TvdxProgressType progressType) {
+  FRunner->StopProgress(progressType);
+}
+TvdxProgress* TvdxReport::ProgressForm() const { return FRunner->ProgressForm(); }
+void TvdxReport::SetProgressMessage(const std::string& text, bool altPanel) {
+  FRunner->SetProgressMessage(text, altPanel);
 }
 
 }  // namespace report

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "service/jobs/Contexto.h"
 #include "service/jobs/Fila.h"
 
 struct TConfiguracoes;
@@ -22,7 +23,7 @@ class TTrabalhoRelatorio;
 class TTrabalhoTexto;
 class TUiService;
 
-class TPesquisa {
+class TPesquisa final : public TContextoTrabalho {
 public:
   // configuracoes and ui must outlive the pass; the settings are read each time they are used.
   TPesquisa(const TConfiguracoes& configuracoes, TUiService& ui);
@@ -66,27 +67,17 @@ public:
   TTrabalhoTexto& Texto() { return *FTexto; }
   TTrabalhoRelatorio& Relatorio() { return *FRelatorio; }
 
-  // What the job runners use.
-  const TConfiguracoes& Configuracoes() const { return FConfiguracoes; }
-  TUiService& Ui() const { return FUi; }
-  // Every file of the input folder that padrao matches, in the order the folder lists them,
-  // each run by trabalho on its claimed (renamed) file once it is complete and claimed. What
-  // trabalho raises is settled here: the file is kept and the error shown or logged, or, for
-  // the end asked for or EPendente, the file goes back under its name. cabe, when set, is asked
-  // before each file whether one more may be taken: once it answers false, the rest wait for a
-  // later pass, unclaimed.
+  // TContextoTrabalho: what the job runners use.
+  const TConfiguracoes& Configuracoes() const override { return FConfiguracoes; }
+  TUiService& Ui() const override { return FUi; }
   void ExecutaTrabalhos(
       const char* padrao,
       const std::function<void(const std::string& nome, const std::string& reservado)>& trabalho,
-      const std::function<bool()>& cabe = {});
-  // Whether the file at caminho is complete (see TAssentamento).
-  bool Completo(const std::string& caminho) { return FAssentamento.Completo(caminho); }
-  // Only inside a catch block: keeps the claimed input under a free "_err_" name, logs that
-  // name (or why it could not be made) and shows or logs the error being handled.
+      const std::function<bool()>& cabe) override;
+  bool Completo(const std::string& caminho) override { return FAssentamento.Completo(caminho); }
   void FalhaDeTrabalho(const std::string& pasta, const std::string& nome,
-                       const std::string& reservado);
-  // Logs a job's outcome when nobody looks at a window.
-  void Registra(const std::string& nome, const std::string& mensagem) const;
+                       const std::string& reservado) override;
+  void Registra(const std::string& nome, const std::string& mensagem) const override;
 
 private:
   void ExecutaTrabalho(const std::string& nome,

@@ -19,8 +19,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
 #include "service/jobs/Configuracoes.h"
+#include "service/jobs/Contexto.h"
 #include "service/jobs/Fila.h"
-#include "service/jobs/Pesquisa.h"
 #include "slips/BoletoLayout.h"
 #include "slips/RLBTitulo.h"
 #include "slips/RLBTitulo_Pacote.h"
@@ -61,7 +61,8 @@ T* Cria(TComponent* owner, const char* name) {
 
 }  // namespace trabalhoboleto_detail
 
-TTrabalhoBoleto::TTrabalhoBoleto(TPesquisa& pesquisa) : TComponent(nullptr), FPesquisa(pesquisa) {
+TTrabalhoBoleto::TTrabalhoBoleto(TContextoTrabalho& contexto)
+    : TComponent(nullptr), FContexto(contexto) {
   using trabalhoboleto_detail::Cria;
   SetName("TrabalhoBoleto");
   RLBTitulo = Cria<TRLBTitulo>(this, "RLBTitulo");
@@ -77,7 +78,7 @@ TTrabalhoBoleto::TTrabalhoBoleto(TPesquisa& pesquisa) : TComponent(nullptr), FPe
 TTrabalhoBoleto::~TTrabalhoBoleto() = default;
 
 void TTrabalhoBoleto::GeraBoleto() {
-  FPesquisa.ExecutaTrabalhos(trabalhoboleto_detail::PadraoBoleto,
+  FContexto.ExecutaTrabalhos(trabalhoboleto_detail::PadraoBoleto,
                              [this](const std::string& nome, const std::string& reservado) {
                                GeraBoletoArquivo(nome, reservado);
                              });
@@ -102,7 +103,7 @@ void TTrabalhoBoleto::GeraBoletoArquivo(const std::string& nome, const std::stri
   // afterwards reaches nothing outside the folder.
   const TArquivoAberto pacote(reservado, "um trabalho");
   TSaidasBoleto saidas;
-  saidas.Diario = std::make_unique<TDiarioImpressao>(FPesquisa.Configuracoes().PastaBoleto, nome,
+  saidas.Diario = std::make_unique<TDiarioImpressao>(FContexto.Configuracoes().PastaBoleto, nome,
                                                      pacote.Estado());
   DS->SetFileName(reservado);
   DS->LoadFromFile(pacote.CaminhoAberto(), reservado);
@@ -131,13 +132,13 @@ void TTrabalhoBoleto::GeraBoletoArquivo(const std::string& nome, const std::stri
       destino.CopyFrom(documento, 0);
     });
     DeleteFile(lote);
-    FPesquisa.Registra(nome, Format(PdfGravado, {saidas.NomePdf, quantidade}));
+    FContexto.Registra(nome, Format(PdfGravado, {saidas.NomePdf, quantidade}));
   }
   DS->Close();
   // A packet that stayed would be printed again on the next pass.
   if (!DeleteFile(reservado)) ErroDeArquivo("n\xE3o foi poss\xEDvel apagar", reservado, errno);
   saidas.Diario->Apaga();
-  FPesquisa.Registra(nome, Format(PacoteConcluido, {saidas.Registros}));
+  FContexto.Registra(nome, Format(PacoteConcluido, {saidas.Registros}));
 }
 
 // A value the slip engine cannot convert gets the field and record named here, since the
@@ -168,15 +169,15 @@ void TTrabalhoBoleto::PreencheRegistro(const std::string& nome, TSaidasBoleto& s
 // The UI service is asked once per packet whether its preview may be shown; where nobody can look
 // at one, the slips it would show go into a PDF.
 void TTrabalhoBoleto::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas) {
-  const bool visualizar = FPesquisa.Configuracoes().Visualizar;
+  const bool visualizar = FContexto.Configuracoes().Visualizar;
   const std::string arquivoPdf = NomePDF(nome);
   const std::string geraPdf = DS->FieldByName("Gera_PDF").AsString();
   if (visualizar && saidas.Registros == 0)
-    saidas.MostraVisualizacao = FPesquisa.Ui().MayShowPreview(nome);
+    saidas.MostraVisualizacao = FContexto.Ui().MayShowPreview(nome);
   if (visualizar && !saidas.MostraVisualizacao) {
     if (!saidas.Visualizacao)
       saidas.Visualizacao =
-          std::make_unique<TLoteBoletos>(FPesquisa.Configuracoes().NomeVisualizacao(nome));
+          std::make_unique<TLoteBoletos>(FContexto.Configuracoes().NomeVisualizacao(nome));
     saidas.Visualizacao->Adicionar(*RLBTitulo);
   } else if (visualizar) {
     RLBTitulo->AdicionarVisualizacao();
@@ -212,9 +213,9 @@ void TTrabalhoBoleto::ImprimeRegistro(TDiarioImpressao& diario, int registro) {
 
 void TTrabalhoBoleto::ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas) {
   if (saidas.Visualizacao) {
-    const std::string arquivo = FPesquisa.Configuracoes().NomeVisualizacao(nome);
+    const std::string arquivo = FContexto.Configuracoes().NomeVisualizacao(nome);
     saidas.Visualizacao->Gravar();
-    FPesquisa.Registra(nome, Format(trabalhoboleto_detail::VisualizacaoGravada,
+    FContexto.Registra(nome, Format(trabalhoboleto_detail::VisualizacaoGravada,
                                     {arquivo, saidas.Visualizacao->Quantidade()}));
   } else if (RLBTitulo->QuantidadeVisualizacao() > 0) {
     RLBTitulo->MostrarVisualizacao();
@@ -226,6 +227,6 @@ std::string TTrabalhoBoleto::NomePDF(const std::string& nome) const {
   const std::string pasta = FindFileIgnoringCase(Trim(DS->FieldByName("pasta_pdf").AsString()));
   const std::string destino = !pasta.empty() && DirectoryExists(pasta)
                                   ? IncludeTrailingPathDelimiter(pasta)
-                                  : FPesquisa.Configuracoes().PastaPDF;
+                                  : FContexto.Configuracoes().PastaPDF;
   return destino + nome.substr(0, nome.size() - 4) + ".pdf";
 }

@@ -10,7 +10,7 @@
 
 class TClientDataSet;
 class TDiarioImpressao;
-class TPesquisa;
+class TContextoTrabalho;
 class TRLBTitulo;
 namespace banded {
 class TRLPreviewSetup;
@@ -19,7 +19,7 @@ class TRLPrintDialogSetup;
 
 class TTrabalhoBoleto : public TComponent {
 public:
-  explicit TTrabalhoBoleto(TPesquisa& pesquisa);
+  explicit TTrabalhoBoleto(TContextoTrabalho& contexto);
   ~TTrabalhoBoleto() override;
 
   // Every slip packet ("a4_*.xml") of the input folder: each record fills RLBTitulo and is
@@ -46,5 +46,5 @@ private:
   void ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas);
   std::string NomePDF(const std::string& nome) const;
 
-  TPesquisa& FPesquisa;
+  TContextoTrabalho& FContexto;
 };

@@ -41,9 +41,9 @@
 #include "script/qs_loophook.h"
 #include "script/qs_script.h"
 #include "service/jobs/Configuracoes.h"
+#include "service/jobs/Contexto.h"
 #include "service/jobs/DModule.h"
 #include "service/jobs/Fila.h"
-#include "service/jobs/Pesquisa.h"
 
 using namespace report;
 
@@ -327,14 +327,14 @@ private:
 };
 
 TTrabalhoRelatorio::TPastasDoServico TTrabalhoRelatorio::PastasDoServico() {
-  const TConfiguracoes& configuracoes = FPesquisa.Configuracoes();
+  const TConfiguracoes& configuracoes = FContexto.Configuracoes();
   return TPastasDoServico(configuracoes.PastaBoleto, configuracoes.PastaMOD,
                           configuracoes.DirAplicacao,
                           {configuracoes.ArquivoIni(), configuracoes.ExeName});
 }
 
-TTrabalhoRelatorio::TTrabalhoRelatorio(TPesquisa& pesquisa)
-    : TComponent(nullptr), FPesquisa(pesquisa) {
+TTrabalhoRelatorio::TTrabalhoRelatorio(TContextoTrabalho& contexto)
+    : TComponent(nullptr), FContexto(contexto) {
   SetName("TrabalhoRelatorio");
   vdxReport = trabalhorelatorio_detail::Cria<TvdxReport>(this, "vdxReport");
   vdxReport->DotMatrixReport = false;
@@ -428,7 +428,7 @@ struct TTrabalhoRelatorio::TCabecalhoRelatorio {
 // tables it cannot open.
 void TTrabalhoRelatorio::ImprimeRelat() {
   if (EditandoModelo) return;
-  FPesquisa.ExecutaTrabalhos(trabalhorelatorio_detail::PadraoRelatorio,
+  FContexto.ExecutaTrabalhos(trabalhorelatorio_detail::PadraoRelatorio,
                              [this](const std::string& nome, const std::string& reservado) {
                                ExecutaRelatorio(nome, reservado);
                              });
@@ -439,9 +439,9 @@ void TTrabalhoRelatorio::ExecutaRelatorio(const std::string& nome, const std::st
   TCabecalhoRelatorio cabecalho;
   try {
     cabecalho = AbreTabelas(nome, reservado);
-    if (!FPesquisa.Configuracoes().Visualizar && Exportacao(cabecalho.Tipo_Exp))
+    if (!FContexto.Configuracoes().Visualizar && Exportacao(cabecalho.Tipo_Exp))
       ConfereSaida(cabecalho.Saida_Exp);
-    const TVigiaRelatorio vigia(*vdxReport, FPesquisa.Configuracoes().Limite_Rel);
+    const TVigiaRelatorio vigia(*vdxReport, FContexto.Configuracoes().Limite_Rel);
     try {
       PreparaRelatorio(cabecalho);
     } catch (...) {
@@ -468,13 +468,13 @@ void TTrabalhoRelatorio::ExecutaRelatorio(const std::string& nome, const std::st
   if (!cabecalho.Arquivos.front().Apaga())
     ErroDeArquivo("n\xE3o foi poss\xEDvel apagar", reservado, errno);
   for (size_t i = 1; i < cabecalho.Arquivos.size(); ++i) cabecalho.Arquivos[i].Apaga();
-  FPesquisa.Registra(nome, RelatorioConcluido);
+  FContexto.Registra(nome, RelatorioConcluido);
 }
 
 TTrabalhoRelatorio::TCabecalhoRelatorio TTrabalhoRelatorio::AbreTabelas(
     const std::string& nome, const std::string& reservado) {
   using namespace trabalhorelatorio_detail;
-  const TConfiguracoes& configuracoes = FPesquisa.Configuracoes();
+  const TConfiguracoes& configuracoes = FContexto.Configuracoes();
   TCabecalhoRelatorio cabecalho;
   cabecalho.Arquivos.emplace_back(reservado, "a tabela do relat\xF3rio");
   for (const std::string& arquivo : AcompanhantesDe(reservado))
@@ -511,7 +511,7 @@ void TTrabalhoRelatorio::AbreDetalhe(const std::string& arq_Det,
                                      std::vector<TArquivoDaPasta>& arquivos,
                                      const std::string& nome) {
   using namespace trabalhorelatorio_detail;
-  const TConfiguracoes& configuracoes = FPesquisa.Configuracoes();
+  const TConfiguracoes& configuracoes = FContexto.Configuracoes();
   const std::string caminho = configuracoes.PastaBoleto + arq_Det;
   if (arq_Det.find_first_of("/\\") != std::string::npos)
     throw Exception(Format(DetalheForaDaPasta, {caminho, configuracoes.PastaBoleto}));
@@ -523,7 +523,7 @@ void TTrabalhoRelatorio::AbreDetalhe(const std::string& arq_Det,
     arquivos.emplace_back(memo, "um arquivo da tabela de detalhe");
   bool completos = true;
   for (size_t i = primeiro; i < arquivos.size(); ++i)
-    completos = FPesquisa.Completo(arquivos[i].Caminho()) && completos;
+    completos = FContexto.Completo(arquivos[i].Caminho()) && completos;
   if (!completos) throw EPendente(caminho);
   ConfereRegistros(detalhe, caminho);
   TTirvaneDataSet& tabela = *FDM->DSDetalhe;
@@ -538,7 +538,7 @@ void TTrabalhoRelatorio::AbreDetalhe(const std::string& arq_Det,
 // writer must not make the service run code of its own choosing.
 void TTrabalhoRelatorio::PreparaRelatorio(const TCabecalhoRelatorio& cabecalho) {
   using namespace trabalhorelatorio_detail;
-  const TConfiguracoes& configuracoes = FPesquisa.Configuracoes();
+  const TConfiguracoes& configuracoes = FContexto.Configuracoes();
   const auto falha = [this] {
     return Exception(GlobalResources().Get("clErrors") + "\r\n" + vdxReport->Errors()->Text());
   };
@@ -565,15 +565,15 @@ void TTrabalhoRelatorio::PreparaRelatorio(const TCabecalhoRelatorio& cabecalho) 
 
 void TTrabalhoRelatorio::SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio& cabecalho) {
   using namespace trabalhorelatorio_detail;
-  if (FPesquisa.Configuracoes().Visualizar) {
-    if (FPesquisa.Ui().MayShowPreview(nome)) {
+  if (FContexto.Configuracoes().Visualizar) {
+    if (FContexto.Ui().MayShowPreview(nome)) {
       vdxReport->ShowPreparedReport();
       return;
     }
     // Where nobody can look at a preview, it becomes a PDF beside the slips' previews.
-    const std::string arquivo = FPesquisa.Configuracoes().NomeVisualizacao(nome);
+    const std::string arquivo = FContexto.Configuracoes().NomeVisualizacao(nome);
     Exporta(*vdxPDFExport1, arquivo);
-    FPesquisa.Registra(nome, Format(VisualizacaoGravada, {arquivo}));
+    FContexto.Registra(nome, Format(VisualizacaoGravada, {arquivo}));
     return;
   }
   TvdxCustomExportFilter* filtro = nullptr;
@@ -593,7 +593,7 @@ void TTrabalhoRelatorio::SaidaDoRelatorio(const std::string& nome, TCabecalhoRel
         [&proibidas](const std::string& arquivo) { proibidas.Confere(arquivo); });
     Exporta(*filtro, cabecalho.Saida_Exp);
   }
-  FPesquisa.Registra(nome, Format(RelatorioGravado, {cabecalho.Saida_Exp}));
+  FContexto.Registra(nome, Format(RelatorioGravado, {cabecalho.Saida_Exp}));
 }
 
 // An output replaces a file, or a link (never what the link names), or makes one in a folder that
@@ -634,7 +634,7 @@ void TTrabalhoRelatorio::ImprimeRelatorio(const std::string& nome, const std::st
   const std::string nomeUsada = usada ? usada->PrinterName : std::string();
   if (!impressora.empty() && GlobalPrinters().IndexOfName(impressora) < 0)
     WriteLogLine(nome, Format(ImpressoraDesconhecida, {impressora, nomeUsada}));
-  FPesquisa.Registra(nome, Format(RelatorioImpresso, {nomeUsada}));
+  FContexto.Registra(nome, Format(RelatorioImpresso, {nomeUsada}));
 }
 
 void TTrabalhoRelatorio::FechaTabelas() {

@@ -12,7 +12,7 @@
 
 class TArquivoDaPasta;
 class TDM;
-class TPesquisa;
+class TContextoTrabalho;
 
 namespace report {
 class TvdxBarCodeObject;
@@ -26,7 +26,7 @@ class TvdxRTFExport;
 
 class TTrabalhoRelatorio : public TComponent {
 public:
-  explicit TTrabalhoRelatorio(TPesquisa& pesquisa);
+  explicit TTrabalhoRelatorio(TContextoTrabalho& contexto);
   ~TTrabalhoRelatorio() override;
 
   // The data module's datasets become the report's header and detail links. Called once the
@@ -73,6 +73,6 @@ private:
   void ImprimeRelatorio(const std::string& nome, const std::string& impressora);
   void FechaTabelas();
 
-  TPesquisa& FPesquisa;
+  TContextoTrabalho& FContexto;
   TDM* FDM = nullptr;
 };

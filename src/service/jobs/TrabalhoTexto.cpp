@@ -12,7 +12,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/ui/UiService.h"
 #include "service/jobs/Configuracoes.h"
-#include "service/jobs/Pesquisa.h"
+#include "service/jobs/Contexto.h"
 
 namespace {
 namespace trabalhotexto_detail {
@@ -49,12 +49,12 @@ std::string Argumentos(const std::vector<std::string>& args) {
 }  // namespace trabalhotexto_detail
 }  // namespace
 
-TTrabalhoTexto::TTrabalhoTexto(TPesquisa& pesquisa) : FPesquisa(pesquisa) {}
+TTrabalhoTexto::TTrabalhoTexto(TContextoTrabalho& contexto) : FContexto(contexto) {}
 
 void TTrabalhoTexto::ImprimeArquivo() {
   ConcluiOrfas();
   FAdiadas = false;
-  FPesquisa.ExecutaTrabalhos(
+  FContexto.ExecutaTrabalhos(
       trabalhotexto_detail::PadraoTexto,
       [this](const std::string& nome, const std::string& reservado) {
         ImprimeTexto(nome, reservado);
@@ -67,12 +67,12 @@ void TTrabalhoTexto::ImprimeArquivo() {
 }
 
 bool TTrabalhoTexto::Vaga() const {
-  return int(FImpressoes.size()) < FPesquisa.Configuracoes().Limite_Tarvolet;
+  return int(FImpressoes.size()) < FContexto.Configuracoes().Limite_Tarvolet;
 }
 
 void TTrabalhoTexto::ImprimeTexto(const std::string& nome, const std::string& reservado) {
   using namespace trabalhotexto_detail;
-  const TConfiguracoes& configuracoes = FPesquisa.Configuracoes();
+  const TConfiguracoes& configuracoes = FContexto.Configuracoes();
   const std::string caminho = configuracoes.PastaBoleto + nome;
   const std::string programa = configuracoes.DirAplicacao + ProgramaTarvolet;
   if (!FileExists(programa)) throw Exception(TarvoletNaoEncontrado);
@@ -89,7 +89,7 @@ void TTrabalhoTexto::ImprimeTexto(const std::string& nome, const std::string& re
     ErroDeArquivo("n\xE3o foi poss\xEDvel iniciar", programa, e.ErrorCode);
   }
   if (VigiaImpressoes) VigiaImpressoes(true);
-  FPesquisa.Registra(nome, Format(TarvoletIniciado, {Argumentos(args)}));
+  FContexto.Registra(nome, Format(TarvoletIniciado, {Argumentos(args)}));
 }
 
 void TTrabalhoTexto::ConcluiTerminadas() {
@@ -149,7 +149,7 @@ void TTrabalhoTexto::ConcluiOrfas() {
     try {
       Apaga(pasta, orfa.Nome, orfa.Reservado);
     } catch (...) {
-      FPesquisa.FalhaDeTrabalho(pasta, orfa.Nome, orfa.Reservado);
+      FContexto.FalhaDeTrabalho(pasta, orfa.Nome, orfa.Reservado);
     }
   }
 }
@@ -162,7 +162,7 @@ void TTrabalhoTexto::ConcluiImpressao(TImpressao& impressao) {
                              {impressao.Processo.ExitCode(), impressao.Pasta + impressao.Nome}));
     Apaga(impressao.Pasta, impressao.Nome, impressao.Reservado);
   } catch (...) {
-    FPesquisa.FalhaDeTrabalho(impressao.Pasta, impressao.Nome, impressao.Reservado);
+    FContexto.FalhaDeTrabalho(impressao.Pasta, impressao.Nome, impressao.Reservado);
   }
 }
 
@@ -170,11 +170,11 @@ void TTrabalhoTexto::Apaga(const std::string& pasta, const std::string& nome,
                            const std::string& reservado) {
   using namespace trabalhotexto_detail;
   if (DeleteFile(reservado)) {
-    FPesquisa.Registra(nome, ArquivoApagado);
+    FContexto.Registra(nome, ArquivoApagado);
     return;
   }
   const std::string lixo = NomeLivre(pasta, PrefixoLixo, nome);
   if (!RenameFile(reservado, lixo))
     ErroDeArquivo("n\xE3o foi poss\xEDvel renomear para " + lixo, reservado, errno);
-  FPesquisa.Registra(nome, Format(ArquivoRenomeado, {lixo}));
+  FContexto.Registra(nome, Format(ArquivoRenomeado, {lixo}));
 }

@@ -11,11 +11,11 @@
 #include "platform/rtl/Process.h"
 #include "service/jobs/Fila.h"
 
-class TPesquisa;
+class TContextoTrabalho;
 
 class TTrabalhoTexto {
 public:
-  explicit TTrabalhoTexto(TPesquisa& pesquisa);
+  explicit TTrabalhoTexto(TContextoTrabalho& contexto);
 
   // Asked to start watching the running programs (true, when one was started) and to stop
   // (false, once none runs); the watch calls ConcluiTerminadas now and then.
@@ -66,7 +66,7 @@ private:
   void ConcluiOrfas();
   void Apaga(const std::string& pasta, const std::string& nome, const std::string& reservado);
 
-  TPesquisa& FPesquisa;
+  TContextoTrabalho& FContexto;
   std::vector<TImpressao> FImpressoes;
   std::vector<TOrfa> FOrfas;
   bool FAdiadas = false;

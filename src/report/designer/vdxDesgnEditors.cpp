@@ -157,6 +157,17 @@ double NewBandTop(const TvdxComponent& page, bool freePlacement, double captionH
   return std::round(top * 1e8) / 1e8;
 }
 
+TvdxBand* GroupedDataBand(const TvdxComponent& page, const TvdxComponent* selected) {
+  TvdxBand* topmost = nullptr;
+  for (TvdxComponent* object : page.Objects()) {
+    auto* band = ClassCast<TvdxDataBand>(object);
+    if (!band || band->Vertical) continue;
+    if (object == selected) return band;
+    if (!topmost || band->Top() < topmost->Top()) topmost = band;
+  }
+  return topmost;
+}
+
 double NewBandSize(TvdxRulerUnits units) {
   switch (units) {
     case ruCM:

@@ -11,6 +11,7 @@
 
 namespace report {
 
+class TvdxBand;
 class TvdxComponent;
 class TvdxObjectCollection;
 
@@ -47,6 +48,9 @@ bool BandMenuItemEnabled(int tag, const TvdxComponent& page);
 // workspace's stacking moves.
 double NewBandTop(const TvdxComponent& page, bool freePlacement, double captionHeight,
                   double gridY);
+// The data band a new group header groups, which the header goes just above: the selected object
+// when it is a horizontal data band of page, else page's topmost one; null when it has none.
+TvdxBand* GroupedDataBand(const TvdxComponent& page, const TvdxComponent* selected);
 // The height of a new horizontal band, the width of a new vertical one, in page pixels.
 double NewBandSize(TvdxRulerUnits units);
 

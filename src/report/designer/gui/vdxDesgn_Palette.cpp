@@ -160,9 +160,25 @@ TvdxBand* MakeBand(TvdxDesignerForm& form, int tag) {
   band->CreateUniqueName();
   band->Vertical = BandTagVertical(tag);
   const double size = NewBandSize(form.Units());
+  TvdxBand* grouped =
+      ClassCast<TvdxGroupHeader>(band)
+          ? GroupedDataBand(*form.Page,
+                            form.SelectionList.empty() ? nullptr : form.SelectionList.front())
+          : nullptr;
   if (band->Vertical) {
     band->SetLeft(size);
     band->SetWidth(size);
+  } else if (grouped) {
+    // A group header prints before the data it groups. Stacked, of two bands at one Top the one
+    // added later goes first; placed freely, the grouped band and those under it make room.
+    const double groupedTop = grouped->Top();
+    if (workspace.FreeBandsPlacement)
+      for (TvdxComponent* object : form.Page->Objects())
+        if (auto* other = ClassCast<TvdxBand>(object);
+            other && other != band && !other->Vertical && other->Top() >= groupedTop)
+          other->SetTop(other->Top() + size + workspace.BandCaptionHeight);
+    band->SetTop(groupedTop);
+    band->SetHeight(size);
   } else {
     band->SetTop(top);
     band->SetHeight(size);

@@ -517,15 +517,22 @@ bool TvdxPreviewWorkspace::FindOnSearchPage() {
   return false;
 }
 
+// A match out of view comes to the view's middle, where the lines around it show it in its place.
+// Scrolling makes the page at the view's top current, which may be the one before the match's:
+// the match's page is made current after, without scrolling again.
 void TvdxPreviewWorkspace::ScrollToMatch() {
   const TRect sheet = SheetRect(SearchPage);
   const TRect match = Scaled(PreviewSearch().FoundRect, Zoom);
   if (sheet.Top + match.Top < ViewOrigin.Y ||
       sheet.Top + match.Bottom > ViewOrigin.Y + ClientHeight())
-    SetVScrollPos(sheet.Top + match.Bottom - ClientHeight() + 20);
+    SetVScrollPos(sheet.Top + (match.Top + match.Bottom) / 2 - ClientHeight() / 2);
   if (sheet.Left + match.Left < ViewOrigin.X ||
       sheet.Left + match.Right > ViewOrigin.X + ClientWidth())
-    SetHScrollPos(sheet.Left + match.Right - ClientWidth() + 20);
+    SetHScrollPos(sheet.Left + (match.Left + match.Right) / 2 - ClientWidth() / 2);
+  if (ThumbnailMode || !OwnerPreview) return;
+  SuppressScroll = true;
+  OwnerPreview->GoToPage(SearchPage + 1);
+  SuppressScroll = false;
 }
 
 // ---- TvdxPreview

@@ -280,6 +280,42 @@ TEST(DesignerPaletteTest, FreeBandPlacementPutsTheNewBandUnderTheLowestOnTheGrid
   EXPECT_NEAR(vertical->Width(), 6 * Mm, 1e-9);
 }
 
+// A new group header goes just above the data band it groups, the selected one or else the
+// page's first, whether the workspace stacks the bands or they are placed freely (where the bands
+// from the grouped one down make room); none of the bands overlaps another.
+TEST(DesignerPaletteTest, ANewGroupHeaderGoesAboveTheDataBandItGroups) {
+  const struct {
+    bool Free;
+    bool DetailSelected;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.Free ? "free" : "stacked") +
+                             (c.DetailSelected ? ", detail selected" : ", none selected");
+    TPaletteReport fixture;
+    TvdxComponent* page = fixture.Report.FindObject("Page1");
+    auto* title = new TvdxReportTitle(page);
+    title->SetName("ReportTitle1");
+    title->SetBounds(0, 20, 700, 30);
+    auto* detail = new TvdxDetailData(page);
+    detail->SetName("DetailData1");
+    detail->SetBounds(0, 120, 700, 6 * Mm);
+    TDesignerDriver driver(fixture.Report);
+    TvdxDesignerForm& form = driver.Form();
+    form.Settings.EditAfterInsert = false;
+    form.Workspace->FreeBandsPlacement = c.Free;
+    if (c.DetailSelected) form.SelectionList.assign(1, detail);
+    driver.Find<QAction>("GroupHeaderMI")->trigger();
+    auto* header = dynamic_cast<TvdxGroupHeader*>(form.SelectionList.at(0));
+    ASSERT_NE(header, nullptr) << name;
+    const std::vector<TvdxBand*> expected =
+        c.DetailSelected ? std::vector<TvdxBand*>{title, fixture.Master, header, detail}
+                         : std::vector<TvdxBand*>{title, header, fixture.Master, detail};
+    for (size_t i = 1; i < expected.size(); ++i)
+      EXPECT_LE(expected[i - 1]->Top() + expected[i - 1]->Height(), expected[i]->Top())
+          << name << ": " << expected[i - 1]->Name() << " before " << expected[i]->Name();
+  }
+}
+
 TEST(DesignerPaletteTest, TheBandMenuOffersASecondGroupHeaderButNoSecondTitle) {
   TPaletteReport fixture;
   TDesignerDriver driver(fixture.Report);

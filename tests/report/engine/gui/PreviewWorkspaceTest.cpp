@@ -256,7 +256,7 @@ TEST_F(PreviewWorkspaceTest, AMatchBelowTheViewIsScrolledInAndInverted) {
                     int(std::lround(search.FoundRect.Top * 0.5)),
                     int(std::lround(search.FoundRect.Right * 0.5)),
                     int(std::lround(search.FoundRect.Bottom * 0.5))};
-  EXPECT_EQ(W.VertPosition(), 1154 + match.Bottom - 200 + 20);
+  EXPECT_EQ(W.VertPosition(), 1154 + (match.Top + match.Bottom) / 2 - 100);
   EXPECT_EQ(W.HorzPosition(), 0);
 
   const QImage found = Grab();
@@ -272,6 +272,43 @@ TEST_F(PreviewWorkspaceTest, AMatchBelowTheViewIsScrolledInAndInverted) {
           inverted ? TColor(PixelAt(plain, x, y) ^ 0xFFFFFF) : PixelAt(plain, x, y);
       ASSERT_EQ(PixelAt(found, x, y), expected) << x << "," << y;
     }
+}
+
+// The page a match is on becomes current, also where the view's top still shows the page before;
+// a match out of view comes to the view's middle. One sheet of 397 x 562 per row at tops 10, 582,
+// 1154; each match is its page's first line.
+TEST_F(PreviewWorkspaceTest, AMatchsPageBecomesCurrentAndAMatchOutOfViewComesToTheMiddle) {
+  Build({{u"one"}, {u"two"}, {u"three"}});
+  Show(0.5, 300, 200, 274);
+  TvdxPreviewSearch& search = PreviewSearch();
+  search.SearchCaseSensitive = false;
+  const struct {
+    const char16_t* Text;
+    int Height;
+    int Page;
+    bool Scrolls;
+  } cases[] = {
+      {u"three", 500, 3, true},  // centred, the view's top is on page 2
+      {u"two", 200, 2, true},
+      {u"two", 700, 2, false},  // already in view below page 1's top
+  };
+  for (const auto& c : cases) {
+    W.resize(300, c.Height);
+    W.SetVScrollPos(0);
+    Preview.Pages.clear();
+    search.SearchText = c.Text;
+    search.LastMatchRecord = -1;
+    W.SearchPage = 0;
+    W.SearchNext();
+    ASSERT_TRUE(search.TextFound);
+    const int sheetTop = 10 + 572 * (c.Page - 1);
+    const int middle = sheetTop + int(std::lround(search.FoundRect.Top * 0.5) +
+                                      std::lround(search.FoundRect.Bottom * 0.5)) /
+                                      2;
+    EXPECT_EQ(W.VertPosition(), c.Scrolls ? middle - c.Height / 2 : 0) << c.Height;
+    ASSERT_FALSE(Preview.Pages.empty()) << c.Height;
+    EXPECT_EQ(Preview.Pages.back(), c.Page) << c.Height;
+  }
 }
 
 // Sheets of 79 x 112 at lefts 68, 157, 246 in a view 400 wide; the first memo of each is 30 x 2

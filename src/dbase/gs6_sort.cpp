@@ -128,7 +128,10 @@ public:
         const uint8_t* at = page + FPosition;
         Marker = at[0];
         FKey.resize(at[1]);
-        std::memcpy(FKey.data() + (at[1] - at[2]), at + 3, at[2]);
+        // Byte by byte: a few bytes a key, for which the block move an inlined copy of a length
+        // known only to be below 256 makes starts slowly.
+        char* key = FKey.data() + (at[1] - at[2]);
+        for (int i = 0; i < at[2]; ++i) key[i] = char(at[3 + i]);
         FPosition += 3 + at[2];
         return;
       }

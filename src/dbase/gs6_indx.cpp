@@ -104,6 +104,18 @@ namespace {
 // About two paths of full nodes of the largest pages.
 constexpr size_t kMostSpareKeys = 2048;
 
+// A search halving its way through a kept page reads a few of its lines, one after the other;
+// fetched together, the page costs about one wait for memory instead of one a line. Four
+// lines a round.
+void PrefetchPage(const uint8_t* page, size_t length) {
+  for (size_t line = 0; line < length; line += 256) {
+    __builtin_prefetch(page + line);
+    __builtin_prefetch(page + line + 64);
+    __builtin_prefetch(page + line + 128);
+    __builtin_prefetch(page + line + 192);
+  }
+}
+
 }  // namespace
 
 GSobjIndexKeyData* GSobjIndexTag::SpareKey() {
@@ -1259,6 +1271,7 @@ bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node)
       return true;
     }
     if (uint8_t* page = CachedPage(address, length)) {
+      PrefetchPage(page, length + 1);
       node.Data = page + 1;
       node.Order = reinterpret_cast<int8_t*>(page);
       return true;
@@ -1278,16 +1291,7 @@ const uint8_t* GSobjIndexFile::KeptBlockPage(int64_t address, size_t length, int
   if (address % kCachedStep != 0 || (FTable && !FTable->ReadKey().empty())) return nullptr;
   // The disk file clears the note whenever the page's block changes.
   const uint8_t* page = FDisk->CachedBytes(address, length, &order);
-  if (!page) return nullptr;
-  // A search halving its way through the page reads a few of its lines, one after the other;
-  // fetched together, the page costs about one wait for memory instead of one a line. Pages
-  // are whole 512-byte steps: four lines a round.
-  for (size_t line = 0; line < length; line += 256) {
-    __builtin_prefetch(page + line);
-    __builtin_prefetch(page + line + 64);
-    __builtin_prefetch(page + line + 128);
-    __builtin_prefetch(page + line + 192);
-  }
+  if (page) PrefetchPage(page, length);
   return page;
 }
 

@@ -368,10 +368,12 @@ void TrabalhoTrocadoPorLink(EntradasTest& t) {
   EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
   EXPECT_GE(std::stoi(TServiceSandbox::ReadFile(box.Root + "trocas.txt")), 1000);
   EXPECT_FALSE(Contains(TServiceSandbox::ReadFile(box.Work + "printed.txt"), "segredo"));
-  for (const auto& entrada : fs::directory_iterator(box.Inbox))
-    if (entrada.path().extension() == ".pdf")
+  for (const auto& entrada : fs::directory_iterator(box.Inbox)) {
+    if (entrada.path().extension() == ".pdf") {
       EXPECT_FALSE(Contains(RunTool("pdftotext '" + entrada.path().string() + "' -"), "ALHEIO"))
           << entrada.path();
+    }
+  }
 }
 
 // A "tarvolet" in the working folder, where a writer of the folder may have put it, is never

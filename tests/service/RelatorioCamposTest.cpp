@@ -328,7 +328,7 @@ TEST_F(RelatorioCampos, AHeaderTablesMemoFieldIsShownAndItsMemoFileGoesWithIt) {
     SCOPED_TRACE(c.Tipo);
     EXPECT_TRUE(Contains(LinhasDe(log, std::string(c.Job) + ".dbf"), "conclu")) << log;
     const std::string texto = Texto("pdftotext '" + Saida + c.Job + ".pdf' -");
-    for (const std::string valor : {std::string("nota do ") + c.Memo, std::string("do detalhe")})
+    for (const std::string& valor : {std::string("nota do ") + c.Memo, std::string("do detalhe")})
       EXPECT_TRUE(Contains(texto, valor)) << valor << "\n" << texto;
   }
   for (const auto& entrada : fs::directory_iterator(Box.Inbox))

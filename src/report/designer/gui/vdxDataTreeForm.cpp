@@ -60,9 +60,6 @@ TvdxDataTreeForm::TvdxDataTreeForm(QWidget* parent, bool ownedByDesigner)
   resize(160, 200);
   Tabs = new QTabBar(this);
   Tabs->setObjectName("Tabs");
-  // The tabs stand down the window's side: its usual width holds the tree, not four captions in
-  // a row, and a caption cut short or hidden behind scroll arrows would leave a tab unfound.
-  Tabs->setShape(QTabBar::RoundedWest);
   for (const char* tab : {"2101", "2102", "2103", "2106"}) Tabs->addTab(TreeText(tab));
   DataPn = MakePanel("DataPn", dtData);
   VariablesPn = MakePanel("VariablesPn", dtVariables);
@@ -280,11 +277,11 @@ void TvdxDataTreeForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TvdxDataTreeForm::ArrangeContent() {
-  const int height = FContentParent->height();
-  const int tabWidth = logicalDpiY() > 96 ? 26 : 22;
-  Tabs->setGeometry(0, 0, tabWidth, height);
+  const int width = FContentParent->width();
+  const int tabHeight = logicalDpiY() > 96 ? 26 : 22;
+  Tabs->setGeometry(0, 0, width, tabHeight);
   for (QWidget* panel : {DataPn, VariablesPn, FunctionsPn, ClassesPn})
-    panel->setGeometry(tabWidth - 2, 0, FContentParent->width() - tabWidth + 2, height);
+    panel->setGeometry(0, tabHeight - 2, width, FContentParent->height() - tabHeight + 2);
   NoDataPn->setGeometry(10, 20, DataPn->width() - 20, 140);
 }
 

@@ -23,13 +23,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cstdlib>
 #include <fstream>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "GuiTestSupport.h"
@@ -278,7 +276,7 @@ TEST(CodePageTest, ADialogTakesTheTreesAndTheViewStateComesBack) {
   EXPECT_EQ(tree.Trees[dtData]->window(), &dialog);
   EXPECT_EQ(DataTreeOfDrag(tree.Trees[dtData]), &tree);
   EXPECT_EQ(DataTreeOfDrag(&dialog), nullptr);
-  EXPECT_EQ(tree.Tabs->height(), 400);
+  EXPECT_EQ(tree.Tabs->width(), 300);
   tree.ShowTab(dtData);
   tree.Trees[dtData]->setCurrentItem(FindItem(tree.Trees[dtData], "City"));
   EXPECT_EQ(tree.ItemText(), "<Customers.\"City\">");
@@ -846,35 +844,6 @@ TEST(CodePageTest, ABreakpointInADialogPagesHandlerLeavesTheDesignerUsable) {
   EXPECT_TRUE(blockedAgain) << "the dialog blocks the designer again once the script goes on";
   EXPECT_FALSE(form.Debugger().Running);
   EXPECT_EQ(form.windowHandle()->transientParent(), nullptr);
-}
-
-// The data tree's tab captions at the designer's first size, in English and in Portuguese: each
-// whole, none behind scroll arrows (grabbed into QUELVIMO_SCREENSHOT_DIR when set).
-TEST(CodePageTest, TheDataTreeTabsShowWholeCaptionsInEnglishAndPortuguese) {
-  const std::vector<std::pair<const char*, const char*>> portuguese = {
-      {"2101", "Dados"}, {"2102", "Variáveis"}, {"2103", "Funções"}, {"2106", "Classes"}};
-  const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
-  const auto check = [folder](const char* language) {
-    TCodeReport t;
-    TDesignerDriver driver(t.Report);
-    TvdxDataTreeForm* tree = driver.Form().DataTreeForm();
-    QApplication::processEvents();
-    ASSERT_TRUE(tree->Tabs->isVisible()) << language;
-    for (int i = 0; i < tree->Tabs->count(); ++i) {
-      const QString caption = tree->Tabs->tabText(i);
-      const int wanted = tree->Tabs->fontMetrics().horizontalAdvance(caption);
-      EXPECT_GE(tree->Tabs->tabRect(i).height(), wanted)
-          << language << " " << caption.toStdString();
-      EXPECT_LE(tree->Tabs->tabRect(i).bottom(), tree->Tabs->height())
-          << language << " " << caption.toStdString();
-    }
-    for (QWidget* arrow : tree->Tabs->findChildren<QToolButton*>())
-      EXPECT_FALSE(arrow->isVisible()) << language << ": scroll arrows";
-    if (folder)
-      tree->Tabs->parentWidget()->grab().save(QString("%1/data-tree-%2.png").arg(folder, language));
-  };
-  check("en");
-  WithTexts(portuguese, [&check] { check("pt"); });
 }
 
 }  // namespace

@@ -830,13 +830,14 @@ def main():
     return 1 if failures else 0
 
 
-START = time.monotonic()
-if __name__ == "__main__":
-    # A test run stopped from outside (a timeout) still ends the service and names its folder.
+def run_desktop_test(test):
+    """Runs test (a function answering 0 or 1) and exits with its status; a run stopped from
+    outside (a timeout) still ends the service and the print server and names its folder, which
+    is kept when the run failed."""
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     status = 1
     try:
-        status = main()
+        status = test()
     except Exception:
         traceback.print_exc()
     finally:
@@ -845,5 +846,10 @@ if __name__ == "__main__":
         if status == 0:
             shutil.rmtree(OUT, ignore_errors=True)
         else:
-            print("the run's screenshots, sandbox and PDF files are kept in", OUT, flush=True)
+            print("the run's screenshots, sandbox and files are kept in", OUT, flush=True)
     sys.exit(status)
+
+
+START = time.monotonic()
+if __name__ == "__main__":
+    run_desktop_test(main)

@@ -11,9 +11,6 @@ import glob
 import importlib.util
 import os
 import shutil
-import signal
-import sys
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 spec = importlib.util.spec_from_file_location("edita_modelo", os.path.join(HERE, "edita-modelo.py"))
@@ -71,17 +68,4 @@ def main():
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    status = 1
-    try:
-        status = main()
-    except Exception:
-        traceback.print_exc()
-    finally:
-        desktop.stop_service()
-        desktop.stop_print_server()
-        if status == 0:
-            shutil.rmtree(desktop.OUT, ignore_errors=True)
-        else:
-            print("the run's screenshots and sandbox are kept in", desktop.OUT, flush=True)
-    sys.exit(status)
+    desktop.run_desktop_test(main)

@@ -11,11 +11,7 @@
 import importlib.util
 import os
 import re
-import shutil
-import signal
-import sys
 import time
-import traceback
 
 from PIL import Image
 
@@ -324,17 +320,4 @@ def main():
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    status = 1
-    try:
-        status = main()
-    except Exception:
-        traceback.print_exc()
-    finally:
-        em.stop_service()
-        em.stop_print_server()
-        if status == 0:
-            shutil.rmtree(em.OUT, ignore_errors=True)
-        else:
-            print("the run's screenshots, sandbox and files are kept in", em.OUT, flush=True)
-    sys.exit(status)
+    em.run_desktop_test(main)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 // A host that runs code it does not trust (a report template's script) may set a check that
 // every file this process opens, creates or replaces through the rtl's streams, the INI files
@@ -15,3 +16,21 @@ void SetFileAccessCheck(TFileAccessCheck check);
 const TFileAccessCheck& FileAccessCheck();
 // Runs the check that is set, if any.
 void CheckFileAccess(const std::string& fileName, bool write);
+
+// Sets a check for as long as it lives and puts back the one set before it; scopes end in the
+// reverse order of their making.
+class TFileAccessScope {
+public:
+  explicit TFileAccessScope(TFileAccessCheck check) : FPrevious(FileAccessCheck()) {
+    SetFileAccessCheck(std::move(check));
+  }
+  ~TFileAccessScope() { SetFileAccessCheck(std::move(FPrevious)); }
+  TFileAccessScope(const TFileAccessScope&) = delete;
+  TFileAccessScope& operator=(const TFileAccessScope&) = delete;
+
+  // The check set before this scope, which a check of its own may run first.
+  const TFileAccessCheck& Previous() const { return FPrevious; }
+
+private:
+  TFileAccessCheck FPrevious;
+};

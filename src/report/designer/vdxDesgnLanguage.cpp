@@ -3,7 +3,6 @@
 #include "report/designer/vdxDesgnLanguage.h"
 
 #include <iostream>
-#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileAccess.h"
@@ -57,11 +56,7 @@ void LoadLanguage(const std::string& folder, std::string_view language) {
 // user's settings nor the program's folder: the check guards what a template asks for, and these
 // files are the program's own choice, so it stands aside while they are read.
 void LoadUserLanguage() {
-  struct TCheckAside {
-    TFileAccessCheck Kept = FileAccessCheck();
-    TCheckAside() { SetFileAccessCheck({}); }
-    ~TCheckAside() { SetFileAccessCheck(std::move(Kept)); }
-  } aside;
+  const TFileAccessScope aside({});
   std::string language;
   try {
     language = UserLanguage(StoredLanguage(), MessagesLocale());

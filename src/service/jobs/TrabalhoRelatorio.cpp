@@ -128,13 +128,7 @@ bool Exportacao(const std::string& tipo) { return tipo == "P" || tipo == "W" || 
 class TDireitosDoModelo {
 public:
   TDireitosDoModelo(std::vector<std::string> leitura, std::string escrita)
-      : FLeitura(std::move(leitura)), FEscrita(std::move(escrita)), FAnterior(FileAccessCheck()) {
-    SetFileAccessCheck(
-        [this](const std::string& arquivo, bool grava) { Verifica(arquivo, grava); });
-  }
-  ~TDireitosDoModelo() { SetFileAccessCheck(FAnterior); }
-  TDireitosDoModelo(const TDireitosDoModelo&) = delete;
-  TDireitosDoModelo& operator=(const TDireitosDoModelo&) = delete;
+      : FLeitura(std::move(leitura)), FEscrita(std::move(escrita)) {}
 
 private:
   void Verifica(const std::string& arquivo, bool grava) const {
@@ -147,7 +141,8 @@ private:
 
   std::vector<std::string> FLeitura;
   std::string FEscrita;
-  TFileAccessCheck FAnterior;
+  TFileAccessScope FEscopo{
+      [this](const std::string& arquivo, bool grava) { Verifica(arquivo, grava); }};
 };
 
 // While it lives, every file the process creates or replaces must also pass verifica, after
@@ -155,19 +150,14 @@ private:
 class TEscritaVigiada {
 public:
   explicit TEscritaVigiada(std::function<void(const std::string&)> verifica)
-      : FVerifica(std::move(verifica)), FAnterior(FileAccessCheck()) {
-    SetFileAccessCheck([this](const std::string& arquivo, bool grava) {
-      if (FAnterior) FAnterior(arquivo, grava);
-      if (grava) FVerifica(arquivo);
-    });
-  }
-  ~TEscritaVigiada() { SetFileAccessCheck(FAnterior); }
-  TEscritaVigiada(const TEscritaVigiada&) = delete;
-  TEscritaVigiada& operator=(const TEscritaVigiada&) = delete;
+      : FVerifica(std::move(verifica)) {}
 
 private:
   std::function<void(const std::string&)> FVerifica;
-  TFileAccessCheck FAnterior;
+  TFileAccessScope FEscopo{[this](const std::string& arquivo, bool grava) {
+    if (FEscopo.Previous()) FEscopo.Previous()(arquivo, grava);
+    if (grava) FVerifica(arquivo);
+  }};
 };
 
 // Whether an output may take the place of the file at nome, as deleting it would free the name:

@@ -643,7 +643,8 @@ void TRLPreviewForm::ApplyWindowOptions(const TRLPreviewWindowOptions& options) 
 void TRLPreviewForm::ShowInState() {
   switch (FWindowState) {
     case wsMaximized:
-      FWindow->showMaximized();
+      MaximizeWithNormalBounds(FWindow.get(), FWindow->normalGeometry());
+      FWindow->show();
       break;
     case wsMinimized:
       FWindow->showMinimized();

@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -22,6 +24,32 @@
 
 namespace {
 namespace qtbridge_detail {
+
+// Puts a window that was maximised before it was first shown back at its normal bounds the first
+// time it leaves the maximised state (see MaximizeWithNormalBounds). From then on the window
+// manager has seen its normal size and brings it back itself.
+class TNormalBoundsKeeper : public QObject {
+public:
+  TNormalBoundsKeeper(QWidget& window, const QRect& normal) : QObject(&window), FNormal(normal) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::WindowStateChange) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (change->oldState().testFlag(Qt::WindowMaximized) &&
+        !(window->windowState() &
+          (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+      window->setGeometry(FNormal);
+      deleteLater();
+    }
+    return false;
+  }
+
+private:
+  QRect FNormal;
+};
 
 struct TKeyCode {
   int QtKey;
@@ -170,6 +198,24 @@ void CentreOnScreen(QWidget* window) {
   QRect frame = window->frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window->move(frame.topLeft());
+}
+
+void PlaceAtDefaultBounds(QWidget* window) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    window->resize(window->size().boundedTo(screen->availableGeometry().size()));
+  CentreOnScreen(window);
+}
+
+void MaximizeWithNormalBounds(QWidget* window, const QRect& normal) {
+  window->setGeometry(normal);
+  window->setWindowState(window->windowState() | Qt::WindowMaximized);
+  using qtbridge_detail::TNormalBoundsKeeper;
+  for (QObject* child : window->children())
+    if (auto* earlier = dynamic_cast<TNormalBoundsKeeper*>(child)) {
+      delete earlier;
+      break;
+    }
+  new TNormalBoundsKeeper(*window, normal);
 }
 
 namespace {

@@ -23,6 +23,7 @@ QColor QColorOf(TColor color);
 
 class QKeyEvent;
 class QPixmap;
+class QRect;
 class QWidget;
 class TImageList;
 
@@ -57,6 +58,15 @@ QWidget* DialogOwner(QWidget* owner);
 // Moves window so that its frame is centred on its screen's free area (the primary screen for a
 // window not shown yet, where the frame is still its client rectangle).
 void CentreOnScreen(QWidget* window);
+
+// Resizes window to its own size, or the free area of the primary screen where that is smaller,
+// and centres it there: where a window opens that was never placed.
+void PlaceAtDefaultBounds(QWidget* window);
+
+// Gives window the bounds normal (client rectangle, screen coordinates) and maximises it, without
+// showing it. Taken out of the maximised state, it comes back at normal: a window manager that
+// first maps a window maximised has no other size for it and would keep the maximised one.
+void MaximizeWithNormalBounds(QWidget* window, const QRect& normal);
 
 // For a modal window's change of state (call from its changeEvent on WindowStateChange): while it
 // is minimised no other window of the program can be used, so they leave the screen with it (they

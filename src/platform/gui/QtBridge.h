@@ -63,9 +63,15 @@ void CentreOnScreen(QWidget* window);
 // and centres it there: where a window opens that was never placed.
 void PlaceAtDefaultBounds(QWidget* window);
 
-// Gives window the bounds normal (client rectangle, screen coordinates) and maximises it, without
-// showing it. Taken out of the maximised state, it comes back at normal: a window manager that
-// first maps a window maximised has no other size for it and would keep the maximised one.
+// From now on, window (a top-level window) comes back at its last bounds when it leaves the
+// maximised state, whichever way it was maximised: a window manager that first maps a window
+// maximised has no other size for it and would keep the maximised one. NormalBounds answers those
+// bounds (client rectangle, screen coordinates); for a window not kept so, Qt's normal geometry.
+void KeepNormalBounds(QWidget* window);
+QRect NormalBounds(const QWidget* window);
+
+// Gives window the bounds normal and maximises it, without showing it; it keeps its normal bounds
+// (KeepNormalBounds), so that it comes back at normal.
 void MaximizeWithNormalBounds(QWidget* window, const QRect& normal);
 
 // For a modal window's change of state (call from its changeEvent on WindowStateChange): while it

@@ -109,7 +109,7 @@ QRect ReadBounds(const TCustomIniFile& ini, const std::string& section, const QW
 // The bounds a window stored maximised comes back to when taken out of that state: those saved
 // beside the flag, else (a store of before they were kept, which has only the maximised bounds)
 // its own size centred on the screen.
-QRect NormalBounds(const TCustomIniFile& ini, const std::string& section, QWidget* form) {
+QRect StoredNormalBounds(const TCustomIniFile& ini, const std::string& section, QWidget* form) {
   if (ini.ValueExists(section, "NormalLeft")) return ReadBounds(ini, section, form, "Normal");
   PlaceAtDefaultBounds(form);
   return form->geometry();
@@ -451,7 +451,7 @@ void SaveFormState(TCustomIniFile& ini, QWidget* form) {
   const std::string section = "Form4.T" + NameOf(form);
   WriteBounds(ini, section, form->geometry());
   ini.WriteBool(section, "Maximized", form->isMaximized());
-  if (form->isMaximized()) WriteBounds(ini, section, form->normalGeometry(), "Normal");
+  if (form->isMaximized()) WriteBounds(ini, section, NormalBounds(form), "Normal");
   ini.WriteBool(section, "Visible", form->isVisible());
   const TvdxDockSite* site = HostingSite(form);
   ini.WriteString(section, "Dock4", site ? NameOf(site) : "");
@@ -460,13 +460,14 @@ void SaveFormState(TCustomIniFile& ini, QWidget* form) {
 void RestoreFormState(TCustomIniFile& ini, QWidget* form) {
   const std::string section = "Form4.T" + NameOf(form);
   if (ini.ReadBool(section, "Maximized", false)) {
-    MaximizeWithNormalBounds(form, NormalBounds(ini, section, form));
+    MaximizeWithNormalBounds(form, StoredNormalBounds(ini, section, form));
   } else {
     const QRect bounds = ReadBounds(ini, section, form);
     form->setGeometry(bounds);
     // A window never placed opens centred, not in the screen's corner with its title bar above
     // the screen.
     if (form->isWindow() && !ini.ValueExists(section, "Left")) CentreOnScreen(form);
+    if (form->isWindow()) KeepNormalBounds(form);
   }
   const std::string dock = ini.ReadString(section, "Dock4", "");
   if (!dock.empty())

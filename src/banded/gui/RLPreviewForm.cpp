@@ -13,12 +13,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
@@ -42,6 +45,8 @@ constexpr int ToolbarHeight = 23;
 constexpr int ButtonTop = 1;
 constexpr int ButtonHeight = 22;
 constexpr int SplitterWidth = 3;
+constexpr int ToolAreaWidth = 750;
+constexpr int MoreButtonWidth = 16;
 constexpr int RepeatInterval = 100;
 constexpr int RepeatDelay = 500;
 // The name the library's about button shows, as the page store's own documents name it.
@@ -129,6 +134,28 @@ QFrame* Separator(QWidget* parent, int left) {
   bevel->setGeometry(left, ButtonTop, 2, ButtonHeight);
   return bevel;
 }
+
+// The strip the toolbar's controls sit on at their fixed places: it asks for the width they take
+// and may get less in a narrow window, and then tells onResize to choose what still shows.
+class TRLToolArea : public QWidget {
+public:
+  TRLToolArea(QWidget* parent, std::function<void()> onResize)
+      : QWidget(parent), FOnResize(std::move(onResize)) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setMaximumWidth(ToolAreaWidth);
+  }
+  QSize sizeHint() const override { return QSize(ToolAreaWidth, ButtonHeight); }
+  QSize minimumSizeHint() const override { return QSize(0, ButtonHeight); }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    FOnResize();
+  }
+
+private:
+  std::function<void()> FOnResize;
+};
 
 // The zoom as the box shows it: the shortest number in the user's format, then "%".
 QString ZoomText(double zoom) { return AnsiToQString(FloatToStr(zoom) + "%"); }
@@ -224,9 +251,8 @@ void TRLPreviewForm::CreateToolbar() {
   auto* toolsLayout = new QHBoxLayout(PanelTools);
   toolsLayout->setContentsMargins(0, 0, 0, 0);
   // The buttons sit at fixed places; only the about button follows the window's right edge.
-  auto* area = new QWidget(PanelTools);
+  auto* area = new TRLToolArea(PanelTools, [this] { FitToolbar(); });
   area->setObjectName("ToolArea");
-  area->setFixedWidth(750);
   toolsLayout->addWidget(area);
   toolsLayout->addStretch(1);
   CreateFileButtons();
@@ -235,6 +261,7 @@ void TRLPreviewForm::CreateToolbar() {
   CreateZoom();
   CreateViewButtons();
   SetUpAccelerators();
+  CreateMoreButton(area);
   SpeedButtonAbout = new QToolButton(PanelTools);
   SpeedButtonAbout->setObjectName("SpeedButtonAbout");
   SpeedButtonAbout->setFixedSize(22, ButtonHeight);
@@ -353,6 +380,60 @@ void TRLPreviewForm::CreateViewButtons() {
   SpeedButtonEdit = NewButton("SpeedButtonEdit", 663, 22, m.MsgEdit, TRLPreviewGlyph::Edit);
   SpeedButtonEdit->setCheckable(true);
   SpeedButtonClose = NewButton("SpeedButtonClose", 695, 49, m.MsgClose);
+}
+
+void TRLPreviewForm::CreateMoreButton(QWidget* area) {
+  using namespace rlpreviewform_detail;
+  SpeedButtonMore = new QToolButton(area);
+  SpeedButtonMore->setObjectName("SpeedButtonMore");
+  SpeedButtonMore->setAutoRaise(true);
+  SpeedButtonMore->setFocusPolicy(Qt::NoFocus);
+  SpeedButtonMore->setArrowType(Qt::RightArrow);
+  SpeedButtonMore->setPopupMode(QToolButton::InstantPopup);
+  SpeedButtonMore->setMenu(new QMenu(SpeedButtonMore));
+  SpeedButtonMore->hide();
+  QObject::connect(SpeedButtonMore->menu(), &QMenu::aboutToShow, FWindow.get(),
+                   [this] { FillMoreMenu(); });
+}
+
+// A window narrower than the toolbar hides the controls past its edge and shows the more
+// button there, whose menu holds the hidden buttons' commands.
+void TRLPreviewForm::FitToolbar() {
+  using namespace rlpreviewform_detail;
+  // The strip is resized while the toolbar is being built, before the more button exists.
+  if (!SpeedButtonMore) return;
+  QWidget* area = SpeedButtonMore->parentWidget();
+  for (QWidget* control : FOverflowed) control->show();
+  FOverflowed.clear();
+  std::vector<QWidget*> controls;
+  for (QWidget* control : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (control != SpeedButtonMore && !control->isHidden()) controls.push_back(control);
+  const bool fits = std::all_of(controls.begin(), controls.end(), [&](const QWidget* control) {
+    return control->geometry().right() < area->width();
+  });
+  const int edge = fits ? area->width() : area->width() - MoreButtonWidth;
+  for (QWidget* control : controls)
+    if (control->geometry().right() >= edge) {
+      control->hide();
+      FOverflowed.push_back(control);
+    }
+  SpeedButtonMore->setGeometry(edge, ButtonTop, MoreButtonWidth, ButtonHeight);
+  SpeedButtonMore->setVisible(!fits);
+}
+
+void TRLPreviewForm::FillMoreMenu() {
+  QMenu* menu = SpeedButtonMore->menu();
+  menu->clear();
+  for (QWidget* control : FOverflowed) {
+    auto* button = qobject_cast<QToolButton*>(control);
+    if (!button) continue;
+    QAction* item = menu->addAction(button->icon(),
+                                    button->text().isEmpty() ? button->toolTip() : button->text());
+    item->setEnabled(button->isEnabled());
+    item->setCheckable(button->isCheckable());
+    item->setChecked(button->isChecked());
+    QObject::connect(item, &QAction::triggered, button, [button] { button->click(); });
+  }
 }
 
 void TRLPreviewForm::SetUpAccelerators() {
@@ -643,7 +724,8 @@ void TRLPreviewForm::ApplyWindowOptions(const TRLPreviewWindowOptions& options) 
 void TRLPreviewForm::ShowInState() {
   switch (FWindowState) {
     case wsMaximized:
-      FWindow->showMaximized();
+      MaximizeWithNormalBounds(FWindow.get(), FWindow->normalGeometry());
+      FWindow->show();
       break;
     case wsMinimized:
       FWindow->showMinimized();

@@ -132,6 +132,9 @@ public:
   QToolButton* SpeedButtonEdit = nullptr;
   QToolButton* SpeedButtonClose = nullptr;
   QToolButton* SpeedButtonAbout = nullptr;
+  // Shown at the toolbar's edge when the window is too narrow for every control: its menu holds
+  // the commands of the buttons past the edge.
+  QToolButton* SpeedButtonMore = nullptr;
   QLabel* LabelPage = nullptr;
   QLineEdit* EditPageNo = nullptr;
   QLabel* LabelOf = nullptr;
@@ -152,6 +155,9 @@ private:
   void CreateZoom();
   void CreateViewButtons();
   void SetUpAccelerators();
+  void CreateMoreButton(QWidget* area);
+  void FitToolbar();
+  void FillMoreMenu();
   void EnableButtons();
   QToolButton* NewButton(const char* name, int left, int width, std::string_view hint);
   QToolButton* NewButton(const char* name, int left, int width, std::string_view hint,
@@ -207,6 +213,8 @@ private:
   QTimer* FRepeatTimer = nullptr;
   QEventLoop* FModalLoop = nullptr;
   std::vector<std::unique_ptr<TRLPreview>> FViews;
+  // The toolbar's controls hidden past its edge, in their order along it.
+  std::vector<QWidget*> FOverflowed;
   int FActiveView = 0;
   std::unique_ptr<TfrmRLFindDialog> FFindDialog;
   bool FZoomChanging = false;

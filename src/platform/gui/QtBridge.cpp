@@ -3,13 +3,16 @@
 #include "platform/gui/QtBridge.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -22,6 +25,71 @@
 
 namespace {
 namespace qtbridge_detail {
+
+bool InNormalState(const QWidget& window) {
+  return !(window.windowState() &
+           (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+// The bounds of a window while it is neither maximised, minimised nor full screen, given back
+// each time it leaves the maximised state (see KeepNormalBounds). A window manager that first
+// mapped a window maximised has no other size for it. And the resize that maximises a window may
+// come from the window manager just before the new state, while the window still looks normal:
+// bounds taken moments before the window manager maximises it are not the normal ones.
+class TNormalBoundsKeeper : public QObject {
+public:
+  explicit TNormalBoundsKeeper(QWidget& window) : QObject(&window) {
+    Set(window.geometry());
+    window.installEventFilter(this);
+  }
+
+  void Set(const QRect& normal) {
+    Normal = FEarlier = normal;
+    FSinceTaken.invalidate();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = static_cast<QWidget*>(watched);
+    const bool normal = InNormalState(*window);
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+        // The moves and resizes of one burst (the window manager may move and resize apart) are
+        // measured from the bounds before it.
+        if (normal && window->geometry() != Normal) {
+          if (!InBurst()) FEarlier = Normal;
+          Normal = window->geometry();
+          FSinceTaken.start();
+        }
+        break;
+      case QEvent::WindowStateChange:
+        if (event->spontaneous() && window->isMaximized() && InBurst()) Normal = FEarlier;
+        if (normal &&
+            static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMaximized))
+          window->setGeometry(Normal);
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  QRect Normal;
+
+private:
+  // How long after a move or resize another one, or the maximised state, counts as part of the
+  // same change.
+  static constexpr qint64 BurstMs = 500;
+  bool InBurst() const { return FSinceTaken.isValid() && FSinceTaken.elapsed() < BurstMs; }
+  QRect FEarlier;
+  QElapsedTimer FSinceTaken;
+};
+
+TNormalBoundsKeeper* NormalBoundsKeeperOf(const QWidget& window) {
+  for (QObject* child : window.children())
+    if (auto* keeper = dynamic_cast<TNormalBoundsKeeper*>(child)) return keeper;
+  return nullptr;
+}
 
 struct TKeyCode {
   int QtKey;
@@ -170,6 +238,34 @@ void CentreOnScreen(QWidget* window) {
   QRect frame = window->frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window->move(frame.topLeft());
+}
+
+void PlaceAtDefaultBounds(QWidget* window) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    window->resize(window->size().boundedTo(screen->availableGeometry().size()));
+  CentreOnScreen(window);
+}
+
+void KeepNormalBounds(QWidget* window) {
+  using namespace qtbridge_detail;
+  TNormalBoundsKeeper* keeper = NormalBoundsKeeperOf(*window);
+  if (!keeper)
+    new TNormalBoundsKeeper(*window);
+  else if (InNormalState(*window))
+    keeper->Set(window->geometry());
+}
+
+QRect NormalBounds(const QWidget* window) {
+  const qtbridge_detail::TNormalBoundsKeeper* keeper =
+      qtbridge_detail::NormalBoundsKeeperOf(*window);
+  return keeper ? keeper->Normal : window->normalGeometry();
+}
+
+void MaximizeWithNormalBounds(QWidget* window, const QRect& normal) {
+  window->setGeometry(normal);
+  KeepNormalBounds(window);
+  qtbridge_detail::NormalBoundsKeeperOf(*window)->Set(normal);
+  window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 namespace {

@@ -23,6 +23,7 @@ QColor QColorOf(TColor color);
 
 class QKeyEvent;
 class QPixmap;
+class QRect;
 class QWidget;
 class TImageList;
 
@@ -57,6 +58,21 @@ QWidget* DialogOwner(QWidget* owner);
 // Moves window so that its frame is centred on its screen's free area (the primary screen for a
 // window not shown yet, where the frame is still its client rectangle).
 void CentreOnScreen(QWidget* window);
+
+// Resizes window to its own size, or the free area of the primary screen where that is smaller,
+// and centres it there: where a window opens that was never placed.
+void PlaceAtDefaultBounds(QWidget* window);
+
+// From now on, window (a top-level window) comes back at its last bounds when it leaves the
+// maximised state, whichever way it was maximised: a window manager that first maps a window
+// maximised has no other size for it and would keep the maximised one. NormalBounds answers those
+// bounds (client rectangle, screen coordinates); for a window not kept so, Qt's normal geometry.
+void KeepNormalBounds(QWidget* window);
+QRect NormalBounds(const QWidget* window);
+
+// Gives window the bounds normal and maximises it, without showing it; it keeps its normal bounds
+// (KeepNormalBounds), so that it comes back at normal.
+void MaximizeWithNormalBounds(QWidget* window, const QRect& normal);
 
 // For a modal window's change of state (call from its changeEvent on WindowStateChange): while it
 // is minimised no other window of the program can be used, so they leave the screen with it (they

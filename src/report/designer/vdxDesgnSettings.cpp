@@ -23,11 +23,11 @@ namespace {
 // the window font here is wider than the one that width was made for: the name column takes the
 // longest names of the common objects' rows ("ExpressionDelimiters", "PrintOnPreviousPage",
 // "OnPreviewDblClick") whole, the values keep about 110 pixels, and the page more than half of a
-// 1024-pixel screen.
+// 1024-pixel screen. The data tree docks at its own width, which its tabs' captions need.
 constexpr const char* DefaultLayoutLines =
     "[Form4.TvdxObjectInspector];Width=263;SplitPos=142;Split1Pos=65;Dock4=LeftDockSite2;"
     "[Form4.TvdxDesignerForm];EditAfterInsert=1;Maximized=1;"
-    "[Form4.TvdxDataTreeForm];Width=143;Dock4=RightDockSite;"
+    "[Form4.TvdxDataTreeForm];Dock4=RightDockSite;"
     "[Form4.TvdxReportTreeForm];Width=263;Dock4=LeftDockSite2;"
     "[Form4.TvdxWatchForm];Height=100;Dock4=CodeDockSite;"
     "[ToolBar4.StandardTB];Float=0;Visible=1;Left=0;Top=0;Width=576;Height=27;Dock4=DockTop;"

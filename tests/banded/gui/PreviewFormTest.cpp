@@ -1,7 +1,7 @@
 // The preview window on Qt's offscreen platform: keys, the page and zoom boxes, a store that a
-// worker is still filling, split views, the buttons a TRLPreviewSetup allows, the find dialog,
-// saving, opening through PreviewPageStore, and (suite BandedPrintingPreview, against the test
-// print server) the print and printer-setup buttons.
+// worker is still filling, split views, the buttons a TRLPreviewSetup allows, the toolbar in a
+// narrow window, the find dialog, saving, opening through PreviewPageStore, and (suite
+// BandedPrintingPreview, against the test print server) the print and printer-setup buttons.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -210,6 +212,50 @@ TEST_F(PreviewForm, AcceleratorsFallOnDistinctLetters) {
     letters.insert(text.at(text.indexOf('&') + 1).toUpper());
   }
   EXPECT_EQ(letters.size(), 3u);
+}
+
+// Run under each language's locale (see CMakeLists.txt).
+using PreviewToolbar = PreviewForm;
+
+// The window narrower than its toolbar: every button of the full-width toolbar either shows whole
+// within the window or has its command, as enabled and as checked as the button, in the menu of
+// the more button, which shows only then; Close chosen there closes the window.
+TEST_F(PreviewToolbar, EveryCommandStaysReachableInANarrowWindow) {
+  AddPages(Store, 3);
+  Show();
+  Form->SetPages(&Store);
+  QWidget* window = Form->Window();
+  std::vector<QToolButton*> buttons;
+  for (QToolButton* button : Form->PanelTools->findChildren<QToolButton*>())
+    if (button->isVisible() && button != Form->SpeedButtonMore) buttons.push_back(button);
+  EXPECT_FALSE(Form->SpeedButtonMore->isVisible());
+  Form->SpeedButtonEdit->setChecked(true);
+  for (const int width : {700, 480}) {
+    window->resize(width, 375);
+    ASSERT_TRUE(PumpUntil([&] { return window->width() == width; }));
+    QApplication::processEvents();
+    EXPECT_TRUE(Form->SpeedButtonMore->isVisible()) << width;
+    QMenu* menu = Form->SpeedButtonMore->menu();
+    Q_EMIT menu->aboutToShow();
+    std::map<QString, const QAction*> items;
+    for (const QAction* item : menu->actions()) items[item->text()] = item;
+    for (const QToolButton* button : buttons) {
+      const QString command = button->text().isEmpty() ? button->toolTip() : button->text();
+      const QRect shown(button->mapTo(window, QPoint(0, 0)), button->size());
+      if (button->isVisible()) {
+        EXPECT_TRUE(window->rect().contains(shown)) << command.toStdString() << " at " << width;
+        EXPECT_FALSE(items.count(command)) << command.toStdString() << " at " << width;
+        continue;
+      }
+      ASSERT_TRUE(items.count(command)) << command.toStdString() << " at " << width;
+      EXPECT_EQ(items[command]->isEnabled(), button->isEnabled()) << command.toStdString();
+      EXPECT_EQ(items[command]->isChecked(), button->isChecked()) << command.toStdString();
+    }
+  }
+  const QString close = Form->SpeedButtonClose->text();
+  for (QAction* item : Form->SpeedButtonMore->menu()->actions())
+    if (item->text() == close) item->trigger();
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(PreviewFormButtons, TheSetupDecidesWhichButtonsWorkAndShortcutsFollowThem) {

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/gui/QtBridge.h"
 #include "platform/rtti/ClassInfo.h"
@@ -49,6 +51,22 @@ int NodeIndex(const QTreeWidgetItem* item) {
   return item ? item->data(0, Qt::UserRole).toInt() : -1;
 }
 
+// The pixels a tab gives its caption beside the text, half on each side, and the captions' size
+// below the window font's: less than the styles' usual room, so that the four captions stand side
+// by side, whole, in a panel narrow enough to leave the page more than half of a 1024-pixel
+// screen beside the inspector.
+constexpr int TabTextSpace = 2;
+constexpr qreal TabFontReduction = 1;
+
+class TCompactTabStyle : public QProxyStyle {
+public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return TabTextSpace;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 }  // namespace
 
 TvdxDataTreeForm::TvdxDataTreeForm(QWidget* parent, bool ownedByDesigner)
@@ -57,10 +75,19 @@ TvdxDataTreeForm::TvdxDataTreeForm(QWidget* parent, bool ownedByDesigner)
       FOwnedByDesigner(ownedByDesigner) {
   setObjectName("vdxDataTreeForm");
   setWindowTitle(TreeText("2100"));
-  resize(160, 200);
   Tabs = new QTabBar(this);
   Tabs->setObjectName("Tabs");
+  auto* tabStyle = new TCompactTabStyle;
+  tabStyle->setParent(Tabs);
+  Tabs->setStyle(tabStyle);
+  QFont tabFont = Tabs->font();
+  if (tabFont.pointSizeF() > TabFontReduction)
+    tabFont.setPointSizeF(tabFont.pointSizeF() - TabFontReduction);
+  Tabs->setFont(tabFont);
   for (const char* tab : {"2101", "2102", "2103", "2106"}) Tabs->addTab(TreeText(tab));
+  // As wide as its tabs, so that every caption shows whole where the window docks at its own
+  // width.
+  resize(std::max(160, Tabs->sizeHint().width()), 200);
   DataPn = MakePanel("DataPn", dtData);
   VariablesPn = MakePanel("VariablesPn", dtVariables);
   FunctionsPn = MakePanel("FunctionsPn", dtFunctions);

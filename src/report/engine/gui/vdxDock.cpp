@@ -88,19 +88,31 @@ bool ParseLayout(std::string_view bytes, std::vector<TLayoutEntry>& entries) {
   return true;
 }
 
-void WriteBounds(TCustomIniFile& ini, const std::string& section, const QWidget* widget) {
-  ini.WriteInteger(section, "Left", widget->x());
-  ini.WriteInteger(section, "Top", widget->y());
-  ini.WriteInteger(section, "Width", widget->width());
-  ini.WriteInteger(section, "Height", widget->height());
+// The keys of bounds are "Left", "Top", "Width" and "Height", each after prefix.
+void WriteBounds(TCustomIniFile& ini, const std::string& section, const QRect& bounds,
+                 const std::string& prefix = "") {
+  ini.WriteInteger(section, prefix + "Left", bounds.x());
+  ini.WriteInteger(section, prefix + "Top", bounds.y());
+  ini.WriteInteger(section, prefix + "Width", bounds.width());
+  ini.WriteInteger(section, prefix + "Height", bounds.height());
 }
 
 // The stored bounds, each value the widget's own where the store has none or no number.
-QRect ReadBounds(const TCustomIniFile& ini, const std::string& section, const QWidget* widget) {
-  return QRect(ini.ReadInteger(section, "Left", widget->x()),
-               ini.ReadInteger(section, "Top", widget->y()),
-               ini.ReadInteger(section, "Width", widget->width()),
-               ini.ReadInteger(section, "Height", widget->height()));
+QRect ReadBounds(const TCustomIniFile& ini, const std::string& section, const QWidget* widget,
+                 const std::string& prefix = "") {
+  return QRect(ini.ReadInteger(section, prefix + "Left", widget->x()),
+               ini.ReadInteger(section, prefix + "Top", widget->y()),
+               ini.ReadInteger(section, prefix + "Width", widget->width()),
+               ini.ReadInteger(section, prefix + "Height", widget->height()));
+}
+
+// The bounds a window stored maximised comes back to when taken out of that state: those saved
+// beside the flag, else (a store of before they were kept, which has only the maximised bounds)
+// its own size centred on the screen.
+QRect StoredNormalBounds(const TCustomIniFile& ini, const std::string& section, QWidget* form) {
+  if (ini.ValueExists(section, "NormalLeft")) return ReadBounds(ini, section, form, "Normal");
+  PlaceAtDefaultBounds(form);
+  return form->geometry();
 }
 
 }  // namespace
@@ -383,7 +395,7 @@ void SaveToolbarState(TCustomIniFile& ini, QToolBar* toolbar) {
   ini.WriteBool(section, "Float", toolbar->isFloating());
   ini.WriteBool(section, "Visible", toolbar->isVisible());
   // A floating tool bar is its own window, so its position is the floating window's.
-  WriteBounds(ini, section, toolbar);
+  WriteBounds(ini, section, toolbar->geometry());
   if (!toolbar->isFloating())
     if (auto* bar = qobject_cast<QMainWindow*>(toolbar->parentWidget()))
       ini.WriteString(section, "Dock4", NameOf(bar));
@@ -437,8 +449,9 @@ void RestoreDockSiteState(TCustomIniFile& ini, TvdxDockSite* site) {
 
 void SaveFormState(TCustomIniFile& ini, QWidget* form) {
   const std::string section = "Form4.T" + NameOf(form);
-  WriteBounds(ini, section, form);
+  WriteBounds(ini, section, form->geometry());
   ini.WriteBool(section, "Maximized", form->isMaximized());
+  if (form->isMaximized()) WriteBounds(ini, section, NormalBounds(form), "Normal");
   ini.WriteBool(section, "Visible", form->isVisible());
   const TvdxDockSite* site = HostingSite(form);
   ini.WriteString(section, "Dock4", site ? NameOf(site) : "");
@@ -447,13 +460,14 @@ void SaveFormState(TCustomIniFile& ini, QWidget* form) {
 void RestoreFormState(TCustomIniFile& ini, QWidget* form) {
   const std::string section = "Form4.T" + NameOf(form);
   if (ini.ReadBool(section, "Maximized", false)) {
-    form->setWindowState(form->windowState() | Qt::WindowMaximized);
+    MaximizeWithNormalBounds(form, StoredNormalBounds(ini, section, form));
   } else {
     const QRect bounds = ReadBounds(ini, section, form);
     form->setGeometry(bounds);
     // A window never placed opens centred, not in the screen's corner with its title bar above
     // the screen.
     if (form->isWindow() && !ini.ValueExists(section, "Left")) CentreOnScreen(form);
+    if (form->isWindow()) KeepNormalBounds(form);
   }
   const std::string dock = ini.ReadString(section, "Dock4", "");
   if (!dock.empty())

@@ -140,7 +140,10 @@ void RestoreDockSiteState(TCustomIniFile& ini, TvdxDockSite* site);
 // class name, which is "T" + its object name (forms are named after their class without the
 // "T"). Restoring docks the form into the site "Dock4" finds as a path ("Form.Site", or a site
 // of the form's owner) and shows it when "Visible", except the designer window and dialogs,
-// whose visibility is their own. A window without a stored place is centred on the screen.
+// whose visibility is their own. A window without a stored place is centred on the screen. A
+// maximised window also keeps the bounds it returns to ("NormalLeft", "NormalTop",
+// "NormalWidth", "NormalHeight"); restored maximised without them, it returns to its own size
+// centred on the screen.
 void SaveFormState(TCustomIniFile& ini, QWidget* form);
 void RestoreFormState(TCustomIniFile& ini, QWidget* form);
 

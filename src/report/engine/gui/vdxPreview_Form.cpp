@@ -301,7 +301,7 @@ void TvdxPreviewForm::ApplyReportOptions() {
   FPreview->AttachReport();
   TvdxReport* report = FPreview->Report;
   const TvdxPreviewOptions& options = *report->PreviewOptions();
-  if (options.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  if (options.Maximized) MaximizeWithNormalBounds(this, normalGeometry());
   FPreview->SetZoomFactor(options.Zoom);
   FPreview->SetZoomKind(options.ZoomMode);
   DesignerB->setEnabled(options.AllowEdit);

@@ -3,8 +3,8 @@
 // in the File menu, what closing writes (read with an outside INI reader), no dock records once a
 // tool window was renamed, nothing from a colourless designer, the language choice stored for the
 // next start, an accelerator of its own for every menu item, accelerators a language file shares
-// between two items of a menu made one item's each, and a docked inspector wide enough for its
-// names.
+// between two items of a menu made one item's each, a docked inspector wide enough for its
+// names, and a docked data tree wide enough for its tabs' captions.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <fstream>
@@ -22,12 +24,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GuiTestSupport.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
+#include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxObjectInspectorForm.h"
@@ -163,6 +167,70 @@ TEST(DesignerLayoutTest, TheDockedInspectorShowsWholeNamesBesideReadableValues) 
     if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
       form.grab().save(QString(folder) + "/designer-inspector-" + QString::fromStdString(size) +
                        ".png");
+  }
+}
+
+// Texts of the string table replaced while it lives, as a language file loaded at the start
+// would; the earlier texts come back after.
+class TTextsReplaced {
+public:
+  explicit TTextsReplaced(const std::vector<std::pair<std::string, std::string>>& texts) {
+    for (const auto& [name, text] : texts) {
+      FEarlier.emplace_back(name, GlobalResources().Get(name));
+      GlobalResources().Add(name, text);
+    }
+  }
+  ~TTextsReplaced() {
+    for (const auto& [name, text] : FEarlier) GlobalResources().Add(name, text);
+  }
+  TTextsReplaced(const TTextsReplaced&) = delete;
+  TTextsReplaced& operator=(const TTextsReplaced&) = delete;
+
+private:
+  std::vector<std::pair<std::string, std::string>> FEarlier;
+};
+
+// The data tree of the default layout, its captions in English and in Portuguese (Windows-1252,
+// as the string table holds them): every tab lies within the tab bar, no scroll arrow shows, and
+// each caption fits the room its tab gives text, on a 1024-pixel screen and a wider one.
+TEST(DesignerLayoutTest, TheDataTreeShowsEveryTabsCaptionWholeAtItsDefaultWidth) {
+  const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>
+      languages = {{"English", {}},
+                   {"Portuguese",
+                    {{"2101", "Dados"},
+                     {"2102", "Vari\xE1veis"},
+                     {"2103",
+                      "Fun\xE7\xF5"
+                      "es"},
+                     {"2106", "Classes"}}}};
+  for (const auto& [language, texts] : languages) {
+    const TTextsReplaced replaced(texts);
+    TScratchFolder scratch;
+    TvdxReport report(nullptr);
+    AddDataAndPage(report);
+    report.IniFile = scratch.Path + "designer.ini";
+    TDesignerDriver driver(report);
+    TvdxDesignerForm& form = driver.Form();
+    form.showNormal();
+    QTabBar* tabs = form.DataTreeForm()->Tabs;
+    for (const int width : {1024, 1366}) {
+      form.resize(width, 768);
+      ASSERT_TRUE(PumpUntil([&] { return form.width() == width && tabs->isVisible(); }));
+      QApplication::processEvents();
+      const std::string where = language + " at " + std::to_string(width);
+      for (const QToolButton* arrow : tabs->findChildren<QToolButton*>())
+        EXPECT_FALSE(arrow->isVisible()) << where;
+      const int room = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+      for (int tab = 0; tab < tabs->count(); ++tab) {
+        const QRect rect = tabs->tabRect(tab);
+        EXPECT_TRUE(rect.left() >= 0 && rect.right() < tabs->width()) << where << " tab " << tab;
+        EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab)), rect.width() - room)
+            << where << " tab " << tab;
+      }
+      if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+        form.grab().save(QString(folder) + "/designer-data-tree-" +
+                         QString::fromStdString(language) + "-" + QString::number(width) + ".png");
+    }
   }
 }
 

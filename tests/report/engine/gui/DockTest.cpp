@@ -3,9 +3,11 @@
 // collapsed), and what unreadable values leave as it was.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <memory>
@@ -315,6 +317,51 @@ TEST_F(DockTest, FormsKeepTheirBoundsAndTheSiteThatHostsThem) {
   RestoreFormState(Ini, &designer);
   EXPECT_EQ(designer.x(), 60);
   EXPECT_FALSE(designer.isVisible());
+}
+
+// A window saved maximised comes back maximised and, taken out of that state, at the bounds it
+// had before it was maximised; a store written before those bounds were kept (the maximised
+// window's own bounds only) gives the window's own size, centred within the screen's free area.
+TEST(FormStateTest, AMaximisedWindowComesBackToItsNormalBounds) {
+  TScratchFolder scratch;
+  TIniFile ini(scratch.Path + "layout.ini");
+  const QRect normal(120, 90, 640, 420);
+  {
+    QWidget window;
+    window.setObjectName("vdxPreviewForm");
+    window.setGeometry(normal);
+    window.showMaximized();
+    ASSERT_TRUE(PumpUntil([&] { return window.isMaximized(); }));
+    SaveFormState(ini, &window);
+  }
+  EXPECT_TRUE(ini.ReadBool("Form4.TvdxPreviewForm", "Maximized", false));
+
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize own(700, 500);
+  struct TCase {
+    const char* Store;
+    QRect Normal;
+  };
+  const TCase cases[] = {
+      {"saved", normal},
+      {"older",
+       QRect(QPoint(), own).translated(available.center() - QRect(QPoint(), own).center())},
+  };
+  for (const TCase& c : cases) {
+    if (std::string(c.Store) == "older")
+      for (const char* key : {"NormalLeft", "NormalTop", "NormalWidth", "NormalHeight"})
+        ini.DeleteKey("Form4.TvdxPreviewForm", key);
+    QWidget window;
+    window.setObjectName("vdxPreviewForm");
+    window.resize(own);
+    RestoreFormState(ini, &window);
+    ASSERT_TRUE(PumpUntil([&] { return window.isVisible() && window.isMaximized(); })) << c.Store;
+    window.setWindowState(Qt::WindowNoState);
+    ASSERT_TRUE(PumpUntil([&] { return !window.isMaximized(); })) << c.Store;
+    QApplication::processEvents();
+    EXPECT_EQ(window.geometry(), c.Normal) << c.Store;
+    EXPECT_TRUE(available.contains(window.geometry())) << c.Store;
+  }
 }
 
 }  // namespace

@@ -242,6 +242,11 @@ private:
   std::vector<TvdxXMLItem*> ExportedPageElements(const TExportWalk& walk);
   void SwapOutExportedPages(const std::vector<TvdxXMLItem*>& exported);
   void ExportPage(TExportWalk& walk, int index);
+  // The page's background and objects through the walk's filter, between its StartPage and
+  // FinishPage.
+  void ExportPageObjects(TExportWalk& walk, TvdxPage& page, int index);
+  // Page index (from 0) of a print through the printer's PDF writer, as the export walk writes it.
+  void WritePrintedPage(TvdxCustomExportFilter& writer, int index);
   void ExportView(TExportWalk& walk, TvdxComponent* obj);
   // readBack: the walk read the page's element back from the file.
   void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index, bool readBack);

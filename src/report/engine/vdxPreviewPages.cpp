@@ -1112,12 +1112,7 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   TvdxCustomPreview* preview = Report ? Report->Preview() : nullptr;
   // Finish closes the output also after a stop or an error.
   const auto finish = [&] {
-    PageDocument.StopReadAhead();
-    FExportedSourcePages.clear();
-    FReuseObjects = false;
-    FBuiltObjects.clear();
-    FBuiltPage = nullptr;
-    FKeptObjects.clear();
+    EndPageWalk();
     if (preview) preview->HideWaitMessage();
     if (Report && filter.ShowProgress) Report->StopProgress(ptExporting);
     filter.Finish();
@@ -1125,13 +1120,9 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   try {
     if (preview) preview->LockView();
     if (Report && filter.ShowProgress) Report->StartProgress(ptExporting);
-    FExportedSourcePages.resize(size_t(SourcePageCount()));
-    FReuseObjects = !preview;
     const std::vector<TvdxXMLItem*> exported = ExportedPageElements(walk);
     if (!preview) SwapOutExportedPages(exported);
-    // The pages in the file are read and parsed on a worker while the walk builds and exports
-    // the pages before them.
-    PageDocument.StartReadAhead(exported);
+    StartPageWalk(exported, !preview);
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
     filter.WalkStopped = true;
@@ -1140,6 +1131,23 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   }
   finish();
   return true;
+}
+
+// The pages in the file are read and parsed on a worker while the walk builds and exports the
+// pages before them.
+void TvdxPreviewPages::StartPageWalk(const std::vector<TvdxXMLItem*>& pages, bool reuseObjects) {
+  FExportedSourcePages.resize(size_t(SourcePageCount()));
+  FReuseObjects = reuseObjects;
+  PageDocument.StartReadAhead(pages);
+}
+
+void TvdxPreviewPages::EndPageWalk() {
+  PageDocument.StopReadAhead();
+  FExportedSourcePages.clear();
+  FReuseObjects = false;
+  FBuiltObjects.clear();
+  FBuiltPage = nullptr;
+  FKeptObjects.clear();
 }
 
 // With the file cache every page the walk exports goes to the file before the walk starts, and
@@ -1239,6 +1247,7 @@ void TvdxPreviewPages::WritePrintedPage(TvdxCustomExportFilter& writer, int inde
     writer.FinishPage(page, index);
     page->SetLeft(0);
     page->SetTop(0);
+    if (FReuseObjects) KeepObjects(page);
   };
   writer.StartPage(page, index);
   try {

@@ -226,13 +226,16 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
   // Without a preview to show them, the pages printed go to the file cache first, and each page
   // is read back and let go again once printed (EndPrintedPage), as an export walk does: a long
   // print holds one page, not every page the run left in memory.
+  std::vector<TvdxXMLItem*> printed;
   if (!Report->Preview()) {
-    std::vector<TvdxXMLItem*> printed;
     for (int n = 0; n < run.PagesToPrint; n++)
       if (const int index = PageFromList(run, n); index >= 0)
         printed.push_back(&PagesElement().Items(index));
     SwapOutExportedPages(printed);
   }
+  // Pages written through a PDF writer are walked as an export walks them.
+  const bool walked = bool(run.Printer.PageWriters);
+  if (walked) StartPageWalk(printed, !Report->Preview());
   Report->StartProgress(ptPrinting);
   try {
     if (options.Collate) {
@@ -258,10 +261,12 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
     else if (run.JobStarted)
       run.Printer.EndJob();
   } catch (...) {
+    if (walked) EndPageWalk();
     Report->StopProgress(ptPrinting);
     run.Printer.AbortJob();
     throw;
   }
+  if (walked) EndPageWalk();
   Report->StopProgress(ptPrinting);
 }
 

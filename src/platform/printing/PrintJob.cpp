@@ -1,10 +1,10 @@
 // Print jobs. Drawn pages go through the painting backend's PDF pages into a PDF file, which is
 // then sent to the server with the job's settings as job attributes, as a PDF file written
-// elsewhere is; raw jobs send their bytes as they are. No printer object of a toolkit is used: it would ask the server for a printer and
-// load its driver description for every job. Each job
-// has its own connection, so that a failure is reported with the server's reason instead of
-// being lost, and a job that fails half-way is cancelled. A job whose sender died half-way is
-// settled with the server afterwards (SettleInterruptedJob).
+// elsewhere is; raw jobs send their bytes as they are. No printer object of a toolkit is used: it
+// would ask the server for a printer and load its driver description for every job. Each job has
+// its own connection, so that a failure is reported with the server's reason instead of being lost,
+// and a job that fails half-way is cancelled. A job whose sender died half-way is settled with the
+// server afterwards (SettleInterruptedJob).
 
 #include <algorithm>
 #include <cerrno>

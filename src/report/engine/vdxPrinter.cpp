@@ -289,8 +289,7 @@ void TvdxPrinter::FinishDocument() {
     const std::unique_ptr<TWrittenDocument> document = std::move(FWritten);
     document->Writer->Finish();
     if (OutputFile.empty())
-      SentJobs.push_back(
-          PrintPdfFile(Capabilities, FJobMode, DocumentTitle(), document->TempFile));
+      SentJobs.push_back(PrintPdfFile(Capabilities, FJobMode, DocumentTitle(), document->TempFile));
     return;
   }
   std::unique_ptr<TPrintJob> job = std::move(FJob);

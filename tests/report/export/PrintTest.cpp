@@ -207,10 +207,11 @@ TEST_F(PrintThroughPdfTest, EachChangeOfPaperOrOrientationIsAJobOfItsOwn) {
   ASSERT_TRUE(R.Pages.Print());
   ASSERT_EQ(Pdf().SentJobs.size(), 3u);
   readJob();
-  EXPECT_EQ(jobs, (std::vector<std::string>{
-                      "Page    1 size:  595 x 842\nPage 1\n\n\f",
-                      "Page    1 size:  420 x 595\nPage 2\n\n\f",
-                      "Page    1 size:  420 x 595\nPage    2 size:  420 x 595\nPage 3\n\n\fPage 4\n\n\f"}));
+  EXPECT_EQ(
+      jobs,
+      (std::vector<std::string>{
+          "Page    1 size:  595 x 842\nPage 1\n\n\f", "Page    1 size:  420 x 595\nPage 2\n\n\f",
+          "Page    1 size:  420 x 595\nPage    2 size:  420 x 595\nPage 3\n\n\fPage 4\n\n\f"}));
 }
 
 // Printing into a file writes the whole print there as one document and sends nothing; a print

@@ -168,9 +168,11 @@ TEST_F(PrintThroughPdfTest, ThePagesBackgroundPictureIsPrintedOnlyWhenPrintable)
   EXPECT_EQ(DarkRunOnRow(PrintedFile, 2, 80), 0);
 }
 
-// Each copy of a collated print is written again with its own copy name, and in duplex each
-// copy starts on a sheet of its own: an odd copy ends with a blank page.
+// Each copy of a collated print is written again with its own copy name, its pages read back
+// from the file cache once more, and in duplex each copy starts on a sheet of its own: an odd copy
+// ends with a blank page.
 TEST_F(PrintThroughPdfTest, CollatedCopiesAreWrittenEachWithItsNameOnSheetsOfTheirOwn) {
+  R.Report.EngineOptions()->UseFileCache = true;
   GlobalVariables().SetVariables("CopyName1", Variant(u"Original"));
   GlobalVariables().SetVariables("CopyName2", Variant(u"Duplicate"));
   BuildPages({{DMPAPER_A4, poPortrait}, {DMPAPER_A4, poPortrait}, {DMPAPER_A4, poPortrait}},

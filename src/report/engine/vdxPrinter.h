@@ -200,7 +200,7 @@ private:
 
   std::unique_ptr<TPrintJob> FJob;
   std::unique_ptr<TWrittenDocument> FWritten;
-  TDeviceMode FJobMode;  // the settings FJob was begun with
+  TDeviceMode FJobMode;  // the settings the open document was begun with
   std::string FRawData;
   bool FRawJobActive = false;
 };

@@ -987,12 +987,14 @@ bool Mapeou(pid_t pid, const std::string& part) {
 }
 
 // The headless service loads no window system (its window side's module, with Qt's GUI library
-// and platform plugin) for a text job, a slip packet into its PDF and a report exported as a PDF;
-// the first report it prints loads it, and prints.
+// and platform plugin) for a text job, a slip packet into its PDF, a report exported as a PDF and
+// a report printed, which goes out as the PDF export writes it; the first report whose pictures
+// must be drawn loads it, and prints.
 TEST_F(ServicePrintingRelatorio, AHeadlessServiceSetsUpTheWindowSystemOnlyWhenItPaints) {
   Box.PlaceExecutable();
   Box.InstallTarvolet();
-  Form().reset();
+  const std::string figuras = Box.Inbox + "figuras.vd3";
+  GravaModeloComFiguras(*Form(), figuras);
   Box.WriteSettings(Box.Inbox, false, "1", PastaPdf);
   TServiceSandbox::WriteFile(Box.Inbox + "r001.txt", "texto");
   TServiceSandbox::WriteFile(Box.Inbox + "a4_lote.xml", pacoteboleto::Pacote({{}}));
@@ -1013,6 +1015,13 @@ TEST_F(ServicePrintingRelatorio, AHeadlessServiceSetsUpTheWindowSystemOnlyWhenIt
     return Contains(service.Log(), " _rel2.dbf: relat\xC3\xB3rio conclu");
   })) << service.Log();
   EXPECT_EQ(TestPrintJobs("pdf").size(), antes + 1) << service.Log();
+  EXPECT_FALSE(Mapeou(service.Pid, "libQt6Gui")) << service.Log();
+
+  Deposita("_rel3.dbf", {"", "", figuras, "det1.dbf", "pdf"});
+  ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
+    return Contains(service.Log(), " _rel3.dbf: relat\xC3\xB3rio conclu");
+  })) << service.Log();
+  EXPECT_EQ(TestPrintJobs("pdf").size(), antes + 2) << service.Log();
   EXPECT_TRUE(Mapeou(service.Pid, "libQt6Gui")) << service.Log();
   EXPECT_TRUE(Mapeou(service.Pid, "libqoffscreen")) << service.Log();
   EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();

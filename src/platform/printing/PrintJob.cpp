@@ -1,10 +1,10 @@
 // Print jobs. Drawn pages go through the painting backend's PDF pages into a PDF file, which is
-// then sent to the server with the job's settings as job attributes; raw jobs send their bytes
-// as they are. No printer object of a toolkit is used: it would ask the server for a printer and
-// load its driver description for every job. Each job
-// has its own connection, so that a failure is reported with the server's reason instead of
-// being lost, and a job that fails half-way is cancelled. A job whose sender died half-way is
-// settled with the server afterwards (SettleInterruptedJob).
+// then sent to the server with the job's settings as job attributes, as a PDF file written
+// elsewhere is; raw jobs send their bytes as they are. No printer object of a toolkit is used: it
+// would ask the server for a printer and load its driver description for every job. Each job has
+// its own connection, so that a failure is reported with the server's reason instead of being lost,
+// and a job that fails half-way is cancelled. A job whose sender died half-way is settled with the
+// server afterwards (SettleInterruptedJob).
 
 #include <algorithm>
 #include <cerrno>
@@ -168,6 +168,21 @@ int PrintText(const std::string& printerName, std::string_view title, std::strin
   return SendPrintJob(printerName, title, "text/plain", ReaderOf(text), options);
 }
 
+// The file goes to the server a chunk at a time: a long report's document is never held whole.
+int PrintPdfFile(const TPrinterCapabilities& printer, const TDeviceMode& mode,
+                 std::string_view title, const std::string& fileName,
+                 const std::function<void(int job)>& created) {
+  TFileStream document(fileName, fmOpenRead | fmShareDenyWrite);
+  TCupsOptions options;
+  AddPageJobOptions(printer, mode, options);
+  return SendPrintJob(
+      printer.PrinterName, title, CUPS_FORMAT_PDF,
+      [&document](char* buffer, std::size_t size) {
+        return std::size_t(document.Read(buffer, int64_t(size)));
+      },
+      options, created);
+}
+
 struct TPrintJob::TImpl {
   ~TImpl() {
     Pages.reset();
@@ -222,19 +237,10 @@ void TPrintJob::NewPage() {
   ++FImpl->Page;
 }
 
-// The file goes to the server a chunk at a time: a long report's document is never held whole.
 int TPrintJob::EndDoc(const std::function<void(int job)>& created) {
   TImpl& job = *FImpl;
   job.Finish();
-  TFileStream document(job.FileName, fmOpenRead | fmShareDenyWrite);
-  TCupsOptions options;
-  AddPageJobOptions(job.Printer, job.Mode, options);
-  return SendPrintJob(
-      job.Printer.PrinterName, job.Title, CUPS_FORMAT_PDF,
-      [&document](char* buffer, std::size_t size) {
-        return std::size_t(document.Read(buffer, int64_t(size)));
-      },
-      options, created);
+  return PrintPdfFile(job.Printer, job.Mode, job.Title, job.FileName, created);
 }
 
 void TPrintJob::EndDocToFile(const std::string& fileName) {

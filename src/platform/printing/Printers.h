@@ -1,9 +1,9 @@
 // The printers of the print server (CUPS) in the terms the system's printing code was written
 // in: the printer list and the default printer; each printer's papers, bins, duplex and
 // resolution as Windows device modes describe them (paper and bin codes, tenths of a
-// millimetre, device dots); jobs of pages drawn on a canvas, spooled as PDF; and raw jobs whose
-// bytes reach the printer unchanged. No GUI toolkit type appears here, and nothing here keeps
-// a current printer: callers choose one by name.
+// millimetre, device dots); jobs of pages drawn on a canvas, spooled as PDF, or of a PDF file
+// written elsewhere; and raw jobs whose bytes reach the printer unchanged. No GUI toolkit type
+// appears here, and nothing here keeps a current printer: callers choose one by name.
 #pragma once
 
 #include <functional>
@@ -172,6 +172,15 @@ int PrintText(const std::string& printerName, std::string_view title, std::strin
 // job, which could never print, is cancelled now. Raises EPrinter "The print server could not
 // settle job %d: %s" when the server cannot be asked.
 bool SettleInterruptedJob(int job);
+
+// Sends the PDF file fileName to printer as one job titled title, with the paper, bin, duplex,
+// copies, colour mode and resolution of mode as job options; returns the server's job id. The
+// pages keep the sizes and orientation the document gives them; the options tell the server
+// which paper and bin to print them on. created as for TPrintJob::EndDoc. Raises EFOpenError when
+// the file cannot be read, EPrinter with the server's reason when the job cannot be sent.
+int PrintPdfFile(const TPrinterCapabilities& printer, const TDeviceMode& mode,
+                 std::string_view title, const std::string& fileName,
+                 const std::function<void(int job)>& created = nullptr);
 
 // One job of drawn pages. The pages are drawn as the PDF pages of the installed painting backend,
 // which EndDoc hands to the print server with the job's paper, bin, duplex and copies.

@@ -1067,6 +1067,10 @@ struct TvdxPreviewPages::TExportWalk {
   TvdxMeasureCanvas Measure{96};
   // The store's page count, taken as each page starts: memos of the page are handed it.
   int PageCount = 0;
+  // A page printed through a PDF writer: memos get the copy being printed, the page's background
+  // goes only with a picture or a frame to print (the writer draws it as a picture of the whole
+  // page; its colour it paints anyway), and a stop waits for the print loop, between pages.
+  bool Printing = false;
 
   // Whether the walk exports the page of that index (from 0).
   bool Exports(int index) const { return AllPages || PageList.IndexOf(IntToStr(index + 1)) >= 0; }
@@ -1108,12 +1112,7 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   TvdxCustomPreview* preview = Report ? Report->Preview() : nullptr;
   // Finish closes the output also after a stop or an error.
   const auto finish = [&] {
-    PageDocument.StopReadAhead();
-    FExportedSourcePages.clear();
-    FReuseObjects = false;
-    FBuiltObjects.clear();
-    FBuiltPage = nullptr;
-    FKeptObjects.clear();
+    EndPageWalk();
     if (preview) preview->HideWaitMessage();
     if (Report && filter.ShowProgress) Report->StopProgress(ptExporting);
     filter.Finish();
@@ -1121,13 +1120,9 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   try {
     if (preview) preview->LockView();
     if (Report && filter.ShowProgress) Report->StartProgress(ptExporting);
-    FExportedSourcePages.resize(size_t(SourcePageCount()));
-    FReuseObjects = !preview;
     const std::vector<TvdxXMLItem*> exported = ExportedPageElements(walk);
     if (!preview) SwapOutExportedPages(exported);
-    // The pages in the file are read and parsed on a worker while the walk builds and exports
-    // the pages before them.
-    PageDocument.StartReadAhead(exported);
+    StartPageWalk(exported, !preview);
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
     filter.WalkStopped = true;
@@ -1136,6 +1131,23 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   }
   finish();
   return true;
+}
+
+// The pages in the file are read and parsed on a worker while the walk builds and exports the
+// pages before them.
+void TvdxPreviewPages::StartPageWalk(const std::vector<TvdxXMLItem*>& pages, bool reuseObjects) {
+  FExportedSourcePages.resize(size_t(SourcePageCount()));
+  FReuseObjects = reuseObjects;
+  PageDocument.StartReadAhead(pages);
+}
+
+void TvdxPreviewPages::EndPageWalk() {
+  PageDocument.StopReadAhead();
+  FExportedSourcePages.clear();
+  FReuseObjects = false;
+  FBuiltObjects.clear();
+  FBuiltPage = nullptr;
+  FKeptObjects.clear();
 }
 
 // With the file cache every page the walk exports goes to the file before the walk starts, and
@@ -1168,15 +1180,36 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
     Report->UpdateProgress(ptExporting, index + 1);
     if (Report->Terminated()) throw EExportTerminated();
   }
-  auto* reportPage = dynamic_cast<TvdxReportPage*>(page);
   filter.StartPage(page, index);
   try {
-    if (reportPage) {
-      // The page's margins become its position, so that its objects' absolute positions hold them.
-      page->SetLeft(
-          (MirrorsMargins(reportPage, index) ? reportPage->RightMargin : reportPage->LeftMargin) *
-          PixelsPerMillimetre);
-      page->SetTop(reportPage->TopMargin * PixelsPerMillimetre);
+    ExportPageObjects(walk, *page, index);
+  } catch (...) {
+    EndExportedPage(filter, page, index, readBack);
+    throw;
+  }
+  EndExportedPage(filter, page, index, readBack);
+}
+
+namespace {
+
+// Whether the page's background has anything a printer draws besides its colour.
+bool PrintsBackground(const TvdxReportPage& page) {
+  const TGraphic* picture = page.BackPicture()->Graphic();
+  return page.BackPictureVisible && page.BackPicturePrintable &&
+         ((picture && !picture->Empty()) || !page.Frame()->Typ.Empty());
+}
+
+}  // namespace
+
+void TvdxPreviewPages::ExportPageObjects(TExportWalk& walk, TvdxPage& page, int index) {
+  auto* reportPage = dynamic_cast<TvdxReportPage*>(&page);
+  if (reportPage) {
+    // The page's margins become its position, so that its objects' absolute positions hold them.
+    page.SetLeft(
+        (MirrorsMargins(reportPage, index) ? reportPage->RightMargin : reportPage->LeftMargin) *
+        PixelsPerMillimetre);
+    page.SetTop(reportPage->TopMargin * PixelsPerMillimetre);
+    if (!walk.Printing || PrintsBackground(*reportPage)) {
       TvdxPictureView background(nullptr);
       background.SetName("_pagebackground");
       background.Color = reportPage->Color();
@@ -1185,26 +1218,45 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
       background.Stretched = true;
       background.KeepAspectRatio = false;
       background.SetBounds(
-          page->Left(), page->Top(),
-          page->Width() - (reportPage->LeftMargin + reportPage->RightMargin) * PixelsPerMillimetre,
-          page->Height() -
-              (reportPage->TopMargin + reportPage->BottomMargin) * PixelsPerMillimetre);
+          page.Left(), page.Top(),
+          page.Width() - (reportPage->LeftMargin + reportPage->RightMargin) * PixelsPerMillimetre,
+          page.Height() - (reportPage->TopMargin + reportPage->BottomMargin) * PixelsPerMillimetre);
       ExportView(walk, &background);
     }
-    const bool lastPage = index == walk.PageCount - 1;
-    for (TvdxComponent* object : std::vector<TvdxComponent*>(page->Objects())) {
-      if (filter.SuppressPageHeadersFooters && ((ClassCast<TvdxPageHeader>(object) && index != 0) ||
-                                                (ClassCast<TvdxPageFooter>(object) && !lastPage)))
-        continue;
-      ExportView(walk, object);
-      for (TvdxComponent* child : std::vector<TvdxComponent*>(object->Objects()))
-        ExportView(walk, child);
-    }
+  }
+  const bool lastPage = index == walk.PageCount - 1;
+  for (TvdxComponent* object : std::vector<TvdxComponent*>(page.Objects())) {
+    if (walk.Filter.SuppressPageHeadersFooters &&
+        ((ClassCast<TvdxPageHeader>(object) && index != 0) ||
+         (ClassCast<TvdxPageFooter>(object) && !lastPage)))
+      continue;
+    ExportView(walk, object);
+    for (TvdxComponent* child : std::vector<TvdxComponent*>(object->Objects()))
+      ExportView(walk, child);
+  }
+}
+
+void TvdxPreviewPages::WritePrintedPage(TvdxCustomExportFilter& writer, int index) {
+  TvdxPage* page = GetPage(index);
+  if (!page) return;
+  TExportWalk walk(writer);
+  walk.PageCount = GetPageCount();
+  walk.Printing = true;
+  // The page keeps its place: a preview shows it again from the cache.
+  const auto end = [&] {
+    writer.FinishPage(page, index);
+    page->SetLeft(0);
+    page->SetTop(0);
+    if (FReuseObjects) KeepObjects(page);
+  };
+  writer.StartPage(page, index);
+  try {
+    ExportPageObjects(walk, *page, index);
   } catch (...) {
-    EndExportedPage(filter, page, index, readBack);
+    end();
     throw;
   }
-  EndExportedPage(filter, page, index, readBack);
+  end();
 }
 
 // A page the preview shows stays in the cache where the preview expects it.
@@ -1233,7 +1285,7 @@ void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
   if (auto* memo = ClassCast<TvdxCustomMemoView>(obj)) {
     if (memo->Highlight()->Active) memo->SetFont(memo->Highlight()->Font());
     memo->TotalPages = walk.PageCount;
-    memo->CopyNo = 1;
+    memo->CopyNo = walk.Printing ? CurrentCopy : 1;
     memo->ExpandPrintMacros();
     if (memo->AutoWidth) memo->Draw(walk.Measure, 1, 1, 0, 0);
   }
@@ -1244,7 +1296,7 @@ void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
   } catch (const Exception& e) {
     throw Exception(obj->Name() + ": " + e.Message());
   }
-  if (Report && Report->Terminated()) throw EExportTerminated();
+  if (Report && Report->Terminated() && !walk.Printing) throw EExportTerminated();
 }
 
 // ---- the preview's mouse

@@ -241,7 +241,17 @@ private:
   // The page elements the walk exports, in order.
   std::vector<TvdxXMLItem*> ExportedPageElements(const TExportWalk& walk);
   void SwapOutExportedPages(const std::vector<TvdxXMLItem*>& exported);
+  // A walk of pages that leaves them as built (an export, a print through a PDF writer): pages
+  // read ahead on a worker in that order, with reuseObjects (no preview holds the pages) each
+  // page's objects kept for the next page to read again (KeepObjects as each page ends).
+  void StartPageWalk(const std::vector<TvdxXMLItem*>& pages, bool reuseObjects);
+  void EndPageWalk();
   void ExportPage(TExportWalk& walk, int index);
+  // The page's background and objects through the walk's filter, between its StartPage and
+  // FinishPage.
+  void ExportPageObjects(TExportWalk& walk, TvdxPage& page, int index);
+  // Page index (from 0) of a print through the printer's PDF writer, as the export walk writes it.
+  void WritePrintedPage(TvdxCustomExportFilter& writer, int index);
   void ExportView(TExportWalk& walk, TvdxComponent* obj);
   // readBack: the walk read the page's element back from the file.
   void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index, bool readBack);

@@ -1,12 +1,15 @@
 // The print loop of the prepared-page store: the current printer of the printer layer gets the
 // selected pages one per sheet (at their own paper size or scaled to a chosen sheet), a large
-// page over several sheets, or several small pages on one sheet. The print dialog is the
-// engine's forms'; this file only reads what the dialog left in the print options.
+// page over several sheets, or several small pages on one sheet. Pages at their own size go
+// through the report's PDF writer when one is installed, as an export writes them; the other
+// modes place pages on sheets, which only drawing does. The print dialog is the engine's forms';
+// this file only reads what the dialog left in the print options.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
@@ -69,6 +72,17 @@ TFit FitPagesOnSheet(double sheetWidth, double sheetHeight, double pageWidth, do
 }
 
 bool IsDuplex(TvdxDuplexMode duplex) { return duplex == dmVertical || duplex == dmHorizontal; }
+
+// An empty page of the printer's paper through the writer, where a drawn job gets a sheet on which
+// nothing is drawn.
+void WriteBlankPage(TvdxCustomExportFilter& writer, const TvdxCustomPrinter& printer) {
+  TvdxReportPage blank(nullptr);
+  blank.LeftMargin = blank.TopMargin = blank.RightMargin = blank.BottomMargin = 0;
+  blank.SetPaperWidth(printer.PaperWidthMm);
+  blank.SetPaperHeight(printer.PaperHeightMm);
+  writer.StartPage(&blank, -1);
+  writer.FinishPage(&blank, -1);
+}
 
 }  // namespace
 
@@ -144,7 +158,10 @@ bool TvdxPreviewPages::Print() {
     CurrentCopy = 0;
     DrawScale = 1;
     options.Assign(&saved);
-    if (printer) printer->OutputFile = outputFile;
+    if (printer) {
+      printer->OutputFile = outputFile;
+      printer->PageWriters = nullptr;
+    }
   };
   // Without a device nothing could be printed: the caller keeps what it meant to print.
   if (!printer || !printer->DeviceInfoLoaded) {
@@ -164,6 +181,14 @@ bool TvdxPreviewPages::Print() {
     ExpandPageList(options.PageNumbers, run.PageList, GetPageCount());
     run.AllPages = options.PageNumbers.find_first_not_of(' ') == std::string::npos;
     printer->OutputFile = options.PrintToFileName;
+    if (options.PrintMode == pmDefault && PrintWriterMaker())
+      printer->PageWriters = [this](const std::string& title) {
+        std::unique_ptr<TvdxCustomExportFilter> writer = PrintWriterMaker()(title);
+        writer->Report = Report;
+        writer->PreviewPages = this;
+        writer->CreationTime = Now();
+        return writer;
+      };
     if (options.PrintMode != pmDefault) {
       printer->SetPageGeometry(options.PrintOnSheet, printer->PaperWidthMm, printer->PaperHeightMm,
                                poPortrait);
@@ -201,13 +226,16 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
   // Without a preview to show them, the pages printed go to the file cache first, and each page
   // is read back and let go again once printed (EndPrintedPage), as an export walk does: a long
   // print holds one page, not every page the run left in memory.
+  std::vector<TvdxXMLItem*> printed;
   if (!Report->Preview()) {
-    std::vector<TvdxXMLItem*> printed;
     for (int n = 0; n < run.PagesToPrint; n++)
       if (const int index = PageFromList(run, n); index >= 0)
         printed.push_back(&PagesElement().Items(index));
     SwapOutExportedPages(printed);
   }
+  // Pages written through a PDF writer are walked as an export walks them.
+  const bool walked = bool(run.Printer.PageWriters);
+  if (walked) StartPageWalk(printed, !Report->Preview());
   Report->StartProgress(ptPrinting);
   try {
     if (options.Collate) {
@@ -216,6 +244,8 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
         // The next copy starts on a sheet of its own.
         if (run.OddSide) {
           run.Printer.StartPage();
+          if (TvdxCustomExportFilter* writer = run.Printer.PageWriter())
+            WriteBlankPage(*writer, run.Printer);
           run.Printer.EndPage();
           run.OddSide = false;
         }
@@ -231,10 +261,12 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
     else if (run.JobStarted)
       run.Printer.EndJob();
   } catch (...) {
+    if (walked) EndPageWalk();
     Report->StopProgress(ptPrinting);
     run.Printer.AbortJob();
     throw;
   }
+  if (walked) EndPageWalk();
   Report->StopProgress(ptPrinting);
 }
 
@@ -315,8 +347,11 @@ bool TvdxPreviewPages::PrintPageDefault(TPrintRun& run, int n) {
     scaleY = run.SheetHeight / page->PaperHeight();
   }
   DrawScale = std::min(scaleX, scaleY);
-  DrawPage(index, printer.Canvas(), printer.DpiX / ScreenDpi * scaleX,
-           printer.DpiY / ScreenDpi * scaleY, run.OffsetX(), run.OffsetY());
+  if (TvdxCustomExportFilter* writer = printer.PageWriter())
+    WritePrintedPage(*writer, index);
+  else
+    DrawPage(index, printer.Canvas(), printer.DpiX / ScreenDpi * scaleX,
+             printer.DpiY / ScreenDpi * scaleY, run.OffsetX(), run.OffsetY());
   Report->UpdateProgress(ptPrinting, index + 1);
   printer.EndPage();
   run.JobStarted = true;

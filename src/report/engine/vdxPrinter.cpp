@@ -1,11 +1,14 @@
 // The printer layer over the print server. The device mode of a printer lives here, mapped onto
-// the platform's job settings when a page is measured or a job begins; drawn pages travel as PDF,
-// so a change of paper, orientation, bin or duplex between pages ends one job and starts the
-// next. Paper sizes come from the platform's paper table, never from a copy of it.
+// the platform's job settings when a page is measured or a job begins; pages travel as PDF, drawn
+// on the painting backend's pages or written by the report's own PDF writer (the faster: it
+// writes the report's objects as they are, where drawing paints each through a toolkit's PDF
+// device), so a change of paper, orientation, bin or duplex between pages ends one job and
+// starts the next. Paper sizes come from the platform's paper table, never from a copy of it.
 #include "report/engine/vdxPrinter.h"
 
 #include <algorithm>
 
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
@@ -44,7 +47,18 @@ int NumberByName(const std::vector<TvdxPrinterItem>& list, std::string_view name
   return list.front().Number;
 }
 
+TvdxPrintWriterMaker& InstalledPrintWriterMaker() {
+  static TvdxPrintWriterMaker maker;
+  return maker;
+}
+
 }  // namespace
+
+void SetPrintWriterMaker(TvdxPrintWriterMaker maker) {
+  InstalledPrintWriterMaker() = std::move(maker);
+}
+
+const TvdxPrintWriterMaker& PrintWriterMaker() { return InstalledPrintWriterMaker(); }
 
 TvdxPrinterCanvas::TvdxPrinterCanvas(TvdxCustomPrinter* owner, int pixelsPerInch)
     : TvdxMeasureCanvas(pixelsPerInch), OwnerPrinter(owner) {
@@ -82,6 +96,20 @@ void TvdxCustomPrinter::MatchCanvasToDevice() {
 }
 
 // Device printer
+
+// A document of written pages: its writer and the temporary file it writes into (none when it
+// writes into the printer's output file), which goes with the document.
+struct TvdxPrinter::TWrittenDocument {
+  ~TWrittenDocument() {
+    Writer.reset();
+    if (!TempFile.empty()) DeleteFile(TempFile);
+  }
+  std::unique_ptr<TvdxCustomExportFilter> Writer;
+  std::string TempFile;
+};
+
+TvdxPrinter::TvdxPrinter(std::string printerName, std::string portName)
+    : TvdxCustomPrinter(std::move(printerName), std::move(portName)) {}
 
 TvdxPrinter::~TvdxPrinter() = default;
 
@@ -211,6 +239,10 @@ TCanvas& TvdxPrinter::Canvas() {
   return canvas;
 }
 
+TvdxCustomExportFilter* TvdxPrinter::PageWriter() {
+  return FWritten ? FWritten->Writer.get() : nullptr;
+}
+
 void TvdxPrinter::StartJob() {
   if (JobActive) return;
   JobActive = true;
@@ -221,20 +253,45 @@ void TvdxPrinter::StartPage() {
   if (!JobActive) return;
   if (!DeviceInfoLoaded) throw EPrinter(Format(printtext::PrinterNotFound, {PrinterName}));
   const TDeviceMode mode = JobMode();
+  const bool open = FJob || FWritten;
   // A file takes one document; the server takes one job per page settings.
-  if (FJob && (OutputFile.empty() && !SamePageSettings(mode, FJobMode))) FinishDocument();
-  if (FJob) {
+  if (open && OutputFile.empty() && !SamePageSettings(mode, FJobMode)) FinishDocument();
+  if (FJob)
     FJob->NewPage();
-    return;
-  }
-  FJob = std::make_unique<TPrintJob>(Capabilities, mode,
-                                     JobTitle.empty() ? "Vendarolix Document" : JobTitle);
-  FJobMode = mode;
+  else if (!FWritten)
+    BeginDocument(mode);
 }
 
 void TvdxPrinter::EndPage() {}
 
+std::string TvdxPrinter::DocumentTitle() const {
+  return JobTitle.empty() ? "Vendarolix Document" : JobTitle;
+}
+
+void TvdxPrinter::BeginDocument(const TDeviceMode& mode) {
+  FJobMode = mode;
+  if (!PageWriters) {
+    FJob = std::make_unique<TPrintJob>(Capabilities, mode, DocumentTitle());
+    return;
+  }
+  auto document = std::make_unique<TWrittenDocument>();
+  if (OutputFile.empty())
+    document->TempFile = CreateTempFile(GetTempDir(), "quelvimo-print-", ".pdf");
+  document->Writer = PageWriters(DocumentTitle());
+  TvdxCustomExportFilter& writer = *document->Writer;
+  writer.FileName = OutputFile.empty() ? document->TempFile : OutputFile;
+  if (!writer.Start()) throw EPrinter(Format(printtext::PrintFileError, {writer.FileName}));
+  FWritten = std::move(document);
+}
+
 void TvdxPrinter::FinishDocument() {
+  if (FWritten) {
+    const std::unique_ptr<TWrittenDocument> document = std::move(FWritten);
+    document->Writer->Finish();
+    if (OutputFile.empty())
+      SentJobs.push_back(PrintPdfFile(Capabilities, FJobMode, DocumentTitle(), document->TempFile));
+    return;
+  }
   std::unique_ptr<TPrintJob> job = std::move(FJob);
   if (OutputFile.empty())
     SentJobs.push_back(job->EndDoc());
@@ -249,11 +306,14 @@ void TvdxPrinter::EndJob() {
   DevMode.Fields |= DM_DEFAULTSOURCE | DM_DUPLEX;
   DevMode.DefaultSource = DefaultBin;
   DevMode.Duplex = DefaultDuplex;
-  if (FJob) FinishDocument();
+  if (FJob || FWritten) FinishDocument();
 }
 
+// A written document dropped before its Finish leaves no file: its writer only puts the file in
+// place when it completes the document.
 void TvdxPrinter::AbortJob() {
   FJob.reset();
+  FWritten.reset();
   EndJob();
 }
 

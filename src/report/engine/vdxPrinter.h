@@ -4,6 +4,7 @@
 // (9 is A4, 256 a custom size; bin 7 the default source); geometry is in millimetres.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/printing/Printers.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxGraphicUtils.h"
+#include "report/model/vdxInterfaces.h"
 
 namespace report {
 
@@ -38,6 +40,18 @@ struct TvdxDevMode {
   int DefaultSource = DMBIN_AUTO;
   int Duplex = DMDUP_SIMPLEX;
 };
+
+// Makes a PDF writer of the report's pages for a document titled title (ANSI): an export filter
+// that writes into its FileName once Start is called, without a dialog or a progress window of its
+// own.
+using TvdxPrintWriterMaker =
+    std::function<std::unique_ptr<TvdxCustomExportFilter>(const std::string& title)>;
+
+// The writer pages printed one per sheet go through, which the export library installs at start-up
+// (its PDF export): its documents are what the server gets. Null, as without that library, leaves
+// such pages drawn on the printer's canvas.
+void SetPrintWriterMaker(TvdxPrintWriterMaker maker);
+const TvdxPrintWriterMaker& PrintWriterMaker();
 
 // A canvas at the printer's resolution that measures and paints nothing, for layout between
 // jobs; fonts on it are sized in device dots.
@@ -96,6 +110,9 @@ public:
   // The canvas of the page being drawn during a job, else the measuring canvas; both answer
   // IsPrinter.
   virtual TCanvas& Canvas();
+  // The writer of the job's document after StartPage when the job's pages go through
+  // PageWriters, the page then to be written through it; null when the page is drawn on Canvas().
+  virtual TvdxCustomExportFilter* PageWriter() { return nullptr; }
 
   const std::string PrinterName;
   const std::string PortName;
@@ -126,6 +143,9 @@ public:
   // A file to print into instead of the printer; the job's PDF goes there and nothing is sent.
   std::string OutputFile;
   std::string JobTitle;
+  // Set by the print loop before a job whose pages may go through a PDF writer of the report
+  // (PrintWriterMaker), which the printer then makes for each document of the job; null draws them.
+  TvdxPrintWriterMaker PageWriters;
   bool DeviceInfoLoaded = false;
   bool JobActive = false;
 
@@ -134,11 +154,12 @@ protected:
   void MatchCanvasToDevice();
 };
 
-// A printer of the print server. Drawn jobs spool as PDF; when the settings change between pages
-// the pages so far go to the server as one job and the rest form a new job of the same title.
+// A printer of the print server. Jobs spool as PDF, drawn or written by the report's own PDF
+// writer; when the settings change between pages the pages so far go to the server as one job
+// and the rest form a new job of the same title.
 class TvdxPrinter : public TvdxCustomPrinter {
 public:
-  using TvdxCustomPrinter::TvdxCustomPrinter;
+  TvdxPrinter(std::string printerName, std::string portName);
   ~TvdxPrinter() override;
 
   void LoadDeviceInfo() override;
@@ -157,6 +178,7 @@ public:
                           int copies) override;
   void ShowPropertiesDialog() override;
   TCanvas& Canvas() override;
+  TvdxCustomExportFilter* PageWriter() override;
 
   TvdxDevMode DevMode;
   // What the server said of the printer at LoadDeviceInfo.
@@ -169,11 +191,16 @@ private:
   // Page geometry from the server's metrics for DevMode; false when the device states no
   // resolution.
   bool ReadDeviceGeometry();
-  // Sends (or writes into OutputFile) the pages drawn so far.
+  struct TWrittenDocument;
+  std::string DocumentTitle() const;
+  // Begins the document of the next pages: written through PageWriters when set, else drawn.
+  void BeginDocument(const TDeviceMode& mode);
+  // Sends (or writes into OutputFile) the pages drawn or written so far.
   void FinishDocument();
 
   std::unique_ptr<TPrintJob> FJob;
-  TDeviceMode FJobMode;  // the settings FJob was begun with
+  std::unique_ptr<TWrittenDocument> FWritten;
+  TDeviceMode FJobMode;  // the settings the open document was begun with
   std::string FRawData;
   bool FRawJobActive = false;
 };

@@ -108,6 +108,15 @@ TClass TvdxPDFExport::StaticClass() {
       });
 }
 
+std::unique_ptr<TvdxCustomExportFilter> NewPdfPrintWriter(const std::string& title) {
+  auto writer = std::make_unique<TvdxPDFExport>(nullptr, true);
+  writer->Title = AnsiToWide(title);
+  writer->ShowDialog = false;
+  writer->ShowProgress = false;
+  writer->Background = true;
+  return writer;
+}
+
 std::string TvdxPDFExport::GetExportCaption() const { return GlobalResources().Get("PDFexport"); }
 
 int TvdxPDFExport::ShowModal() {

@@ -312,4 +312,9 @@ private:
 // The GUID text of 16 bytes of std::random_device: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 std::string NewRandomGuidText();
 
+// The PDF export as the writer of printed pages (vdxPrinter.h's SetPrintWriterMaker), for a
+// document titled title (ANSI): no dialog, no progress window, not among the registered filters;
+// the page background the print walk hands it is written, as a printer draws it.
+std::unique_ptr<TvdxCustomExportFilter> NewPdfPrintWriter(const std::string& title);
+
 }  // namespace report

@@ -13,8 +13,9 @@ namespace report {
 // The table as XML, compiled in from res/vdxrcExports.xml.
 std::string_view ExportsStringTable();
 
-// Adds the table to the program's string table. The teardown has nothing of its own to undo:
-// the report model's teardown frees the whole table.
+// Adds the table to the program's string table and makes the PDF export the writer of printed
+// pages (SetPrintWriterMaker). The teardown takes the writer back; the report model's teardown
+// frees the whole table.
 void RegisterReportExports();
 void UnregisterReportExports();
 

@@ -296,7 +296,7 @@ TvdxDesignerForm::~TvdxDesignerForm() {
     FPreviewComponent.reset();
     GDesignerComponent = FSavedComponent;
   }
-  if (Report && Report->Designer == this) Report->Designer = nullptr;
+  if (Report && Report->Designer() == this) Report->SetDesigner(nullptr);
 }
 
 QAction* TvdxDesignerForm::FindAction(const char* name) const {
@@ -655,7 +655,7 @@ void TvdxDesignerForm::FormClose() {
     GDesignerComponent = FSavedComponent;
   }
   Report->Modified = Modified;
-  Report->Designer = nullptr;
+  Report->SetDesigner(nullptr);
 }
 
 bool TvdxDesignerForm::eventFilter(QObject* watched, QEvent* event) {

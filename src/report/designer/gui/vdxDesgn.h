@@ -406,7 +406,6 @@ private:
   // The code editor's text into the report's script, and back.
   void StoreScript();
   void ShowScript();
-  void CreateActions();
   void CreateMenus();
   void CreateToolBars();
   // The tool bars docked at the top in rows, each row holding as many as fit the window's width in
@@ -484,8 +483,14 @@ private:
   // The boxes show the selection's values again once the current event is over.
   void ShowFormatAgain();
 
-  // The commands (vdxDesgn_Actions.cpp): handlers, context menus, keys and the paste state.
+  // The commands (vdxDesgn_Actions.cpp): the window's actions made from the command table; then,
+  // once the window's parts exist, what the commands need of them (the tool windows, the menus,
+  // the scale box), the keys beside the actions and the paste state; the page and tab menus; the
+  // dialogs behind the commands' hooks.
+  void CreateActions();
   void CreateCommands();
+  void CreatePopupMenus();
+  void InstallDialogs();
   void ApplyCommandStates(const TvdxCommandStates& states);
   // The objects list again after the page's objects changed order, the selection kept.
   void RelistPageObjects();

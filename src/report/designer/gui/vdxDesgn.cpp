@@ -36,6 +36,7 @@
 #include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxDesgnEditors_Components.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerSearch.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxObjectInspectorForm.h"
 #include "report/designer/gui/vdxReportTree.h"
@@ -201,6 +202,7 @@ std::string DesignerDialogFolder(TFileDialogKind kind, const TvdxReport& report)
 TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
     : TvdxCustomDesigner(report, editsPreviewPage),
       TComponent(nullptr),
+      FSearch(std::make_unique<TvdxDesignerSearch>(*this)),
       FPictures(std::make_unique<TvdxPictureCache>()),
       FScriptLines(std::make_unique<TStringList>()) {
   setObjectName("vdxDesignerForm");

@@ -47,6 +47,7 @@ class TvdxSyntaxMemo;
 class TDesignerWorkspace;
 class TvdxDialogPage;
 class TvdxDataTreeForm;
+class TvdxDesignerSearch;
 class TvdxFontComboBox;
 class TvdxDockSite;
 class TvdxObjectInspectorForm;
@@ -320,10 +321,8 @@ public:
   void SelectAll();
   void BringToFront();
   void SendToBack();
-  // Find... and Replace...: the search dialog, then the first search.
-  void Find(bool replace);
-  // Searches again from where the last search stopped.
-  void FindAgain();
+  // Find, Replace and Find Next.
+  TvdxDesignerSearch& Search() { return *FSearch; }
   void DeleteGuides();
   // The scale box's item or typed text; text that is no positive number shows the scale again.
   void ScaleBoxChosen(int itemIndex, const QString& text);
@@ -494,20 +493,7 @@ private:
   void ApplyCommandStates(const TvdxCommandStates& states);
   // The objects list again after the page's objects changed order, the selection kept.
   void RelistPageObjects();
-  // One search from the stored start; false when nothing was found.
-  bool SearchOnce();
-  // Replace mode's question; true to replace.
-  bool ConfirmReplace();
-  struct TSearchState {
-    std::u16string Text, Replacement;
-    bool MatchCase = false;
-    bool ReplaceMode = false;
-    bool All = false;
-    bool Cancelled = false;
-    bool Replaced = false;
-    // The object index on a page, the 1-based text offset on the code page.
-    int Start = 0;
-  } FSearch;
+  std::unique_ptr<TvdxDesignerSearch> FSearch;
 
   TvdxUndoBuffer FUndo;
   std::unique_ptr<TvdxTextClipboard> FTextClipboard;

@@ -1,11 +1,10 @@
 // The designer window's command table, from which its actions are made, and the commands beyond
-// pages, files and the clipboard: Select All, z-order, find and replace, the page and tab menus,
-// the scale box, the tool windows, help, About, the View options and the dialogs behind the Report
+// pages, files, the clipboard and the search: Select All, z-order, the page and tab menus, the
+// scale box, the tool windows, help, About, the View options and the dialogs behind the Report
 // menu, each opened through a hook. Which commands are enabled is decided by vdxDesgnCommands and
 // applied in UpdateControls.
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -24,12 +23,10 @@
 
 #include "platform/gui/Menus.h"
 #include "platform/gui/QtBridge.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/Format.h"
-#include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxConnEditorForm.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerSearch.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxNewItemForm.h"
 #include "report/designer/gui/vdxObjectInspectorForm.h"
@@ -43,7 +40,6 @@
 #include "report/designer/gui/vdxVarEditorForm.h"
 #include "report/designer/vdxDesgnCommands.h"
 #include "report/engine/gui/vdxDock.h"
-#include "report/engine/gui/vdxSearchDialog.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxComponentEditor.h"
@@ -60,8 +56,6 @@
 namespace report {
 
 namespace {
-
-std::string Res(const char* name) { return GlobalResources().Get(name); }
 
 // Where each copied component editor item keeps its tag.
 constexpr const char* EditorItemTag = "editorTag";
@@ -133,10 +127,12 @@ constexpr TCommand Commands[] = {
      [](auto& f, bool) { f.Workspace->GroupObjects(); }},
     {"UngroupCmd", "Ungroup", "", 16, TStart::Enabled,
      [](auto& f, bool) { f.Workspace->UngroupObjects(); }},
-    {"FindCmd", "Find...", "Ctrl+F", -1, TStart::Enabled, [](auto& f, bool) { f.Find(false); }},
+    {"FindCmd", "Find...", "Ctrl+F", -1, TStart::Enabled,
+     [](auto& f, bool) { f.Search().Find(false); }},
     {"ReplaceCmd", "Replace...", "Ctrl+R", -1, TStart::Enabled,
-     [](auto& f, bool) { f.Find(true); }},
-    {"FindNextCmd", "Find Next", "F3", -1, TStart::Disabled, [](auto& f, bool) { f.FindAgain(); }},
+     [](auto& f, bool) { f.Search().Find(true); }},
+    {"FindNextCmd", "Find Next", "F3", -1, TStart::Disabled,
+     [](auto& f, bool) { f.Search().FindAgain(); }},
     {"NewItemCmd", "New...", "", -1, TStart::Enabled,
      [](auto& f, bool) {
        if (!IsRestricted(drDontCreateReport) && f.NewItemDialog) f.NewItemDialog();
@@ -357,85 +353,6 @@ void TvdxDesignerForm::RelistPageObjects() {
   Objects.push_back(Page);
   Inspector->Model().SetObjects(Objects);
   Workspace->Repaint();
-}
-
-void TvdxDesignerForm::Find(bool replace) {
-  TvdxSearchDialog dialog(this);
-  dialog.ReplacePanel->setVisible(replace);
-  // On a page every search starts at the first object.
-  dialog.TopCB->setEnabled(!Page);
-  if (!dialog.Execute()) return;
-  FSearch.Text = dialog.TextE->text().toStdU16String();
-  FSearch.Replacement = dialog.ReplaceE->text().toStdU16String();
-  FSearch.MatchCase = dialog.CaseCB->isChecked();
-  FSearch.ReplaceMode = replace;
-  FSearch.All = false;
-  FSearch.Start = 0;
-  if (!Page && !dialog.TopCB->isChecked()) FSearch.Start = CodeMemo->Model().GetCaretOffset();
-  FindAction("FindNextCmd")->setEnabled(true);
-  FindAgain();
-}
-
-void TvdxDesignerForm::FindAgain() {
-  if (FSearch.Text.empty()) return;
-  FSearch.Cancelled = false;
-  bool found = false;
-  // After All the search goes on to the last match without asking again.
-  while (SearchOnce()) {
-    found = true;
-    if (!FSearch.All || FSearch.Cancelled) break;
-  }
-  // One change, one undo step, however many replacements All made.
-  if (FSearch.Replaced) {
-    FSearch.Replaced = false;
-    SetModified(true);
-  }
-  if (!found)
-    UiService().MessageDlg(nullptr, Res("mbInfo"),
-                           Format(Res("dsTextNotFound"), {WideToAnsi(FSearch.Text)}), mtInformation,
-                           {mbOK});
-}
-
-bool TvdxDesignerForm::SearchOnce() {
-  if (!Page) {
-    const std::string text = WideToAnsi(FSearch.Text);
-    int position = FSearch.Start;
-    if (!CodeMemo->Model().SearchText(text, FSearch.MatchCase, position)) return false;
-    if (FSearch.ReplaceMode && ConfirmReplace()) {
-      const std::string replacement = WideToAnsi(FSearch.Replacement);
-      CodeMemo->Model().SetSelText(replacement);
-      // The next search starts after the replacement, never inside it.
-      position += int(replacement.size()) - int(text.size());
-      FSearch.Replaced = true;
-    }
-    FSearch.Start = position;
-    CodeMemo->update();
-    return true;
-  }
-  const int index = FindMemo(Objects, FSearch.Start, FSearch.Text, FSearch.MatchCase);
-  if (index < 0) return false;
-  FSearch.Start = index + 1;
-  auto* memo = dynamic_cast<TvdxCustomMemoView*>(Objects[size_t(index)]);
-  SelectionList.assign(1, memo);
-  SelectionChanged(nullptr);
-  Workspace->Repaint();
-  if (FSearch.ReplaceMode && ConfirmReplace()) {
-    memo->SetText(ReplaceEveryOccurrence(memo->GetText(), FSearch.Text, FSearch.Replacement,
-                                         FSearch.MatchCase));
-    FSearch.Replaced = true;
-    Workspace->Repaint();
-  }
-  return true;
-}
-
-bool TvdxDesignerForm::ConfirmReplace() {
-  if (FSearch.All) return true;
-  const TModalResult answer = UiService().MessageDlg(
-      nullptr, Res("mbConfirm"), Format(Res("dsReplace"), {WideToAnsi(FSearch.Text)}),
-      mtConfirmation, {mbYes, mbNo, mbCancel, mbAll});
-  FSearch.All = answer == mrAll;
-  FSearch.Cancelled = answer == mrCancel;
-  return answer == mrYes || answer == mrAll;
 }
 
 void TvdxDesignerForm::DeleteGuides() {

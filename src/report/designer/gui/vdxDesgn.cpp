@@ -36,6 +36,7 @@
 #include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxDesgnEditors_Components.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerFormatBars.h"
 #include "report/designer/gui/vdxDesignerSearch.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxObjectInspectorForm.h"
@@ -203,6 +204,7 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
     : TvdxCustomDesigner(report, editsPreviewPage),
       TComponent(nullptr),
       FSearch(std::make_unique<TvdxDesignerSearch>(*this)),
+      FFormatBars(std::make_unique<TvdxDesignerFormatBars>(*this)),
       FPictures(std::make_unique<TvdxPictureCache>()),
       FScriptLines(std::make_unique<TStringList>()) {
   setObjectName("vdxDesignerForm");
@@ -401,7 +403,7 @@ void TvdxDesignerForm::CreateToolBars() {
   QToolBar* text = newBar("TextTB", "Text");
   QToolBar* frame = newBar("FrameTB", "Frame");
   QToolBar* align = newBar("AlignTB", "Alignment Palette");
-  CreateFormatToolBars(text, frame, align);
+  FFormatBars->Create(text, frame, align);
   newBar("ExtraToolsTB", "Extra Tools");
   for (const char* name : DesignerToolBars) {
     auto* bar = DockTop->findChild<QToolBar*>(name);

@@ -26,6 +26,7 @@
 #include "report/designer/gui/vdxConnEditorForm.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerFormatBars.h"
 #include "report/designer/gui/vdxDesignerSearch.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxNewItemForm.h"
@@ -82,7 +83,7 @@ void EditReportOptions(TvdxDesignerForm& form) {
       !form.ReportOptionsDialog())
     return;
   // The report may print on another printer now, whose fonts the box lists.
-  form.FontNameCB->PopulateList();
+  form.FormatBars().FontNameCB->PopulateList();
   form.SetModified(true);
 }
 
@@ -222,7 +223,7 @@ void TvdxDesignerForm::CreateCommands() {
     FindAction("PasteCmd")->setEnabled(PasteEnabled(Page, FClipboard->PasteAvailable()));
   });
 
-  ConnectTypedBox(ScaleCB, [this](int index, const QString& text) {
+  ConnectTypedBox(ScaleCB, this, [this](int index, const QString& text) {
     RunEventHandler([this, index, text] { ScaleBoxChosen(index, text); });
   });
   CreatePopupMenus();

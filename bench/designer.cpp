@@ -184,7 +184,7 @@ void DeleteInTheDesigner(int objects, const std::string& folder) {
   report.IniFile = folder + "designer.ini";
   report.LoadFromFile(file);
   auto form = std::make_unique<TvdxDesignerForm>(&report, false);
-  report.Designer = form.get();
+  report.SetDesigner(form.get());
   form->ReloadReport();
   TvdxComponent* band = report.FindObject("MasterData1");
   form->SelectionList.assign(1, report.FindObject("Memo1"));
@@ -209,7 +209,7 @@ void DeleteInTheDesigner(int objects, const std::string& folder) {
       "(%.2f us), %zu left; undone in %8.2f ms (%.2f us), %zu back\n",
       objects, selected, select * 1e3, select * 1e6 / objects, erase * 1e3, erase * 1e6 / objects,
       left, undo * 1e3, undo * 1e6 / objects, band ? band->Objects().size() : 0);
-  report.Designer = nullptr;
+  report.SetDesigner(nullptr);
 }
 
 void Line(const char* what, double ours, double peer, const char* peerName, double target) {
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
     const double open = Seconds([&] {
       report.LoadFromFile(file);
       form = std::make_unique<TvdxDesignerForm>(&report, false);
-      report.Designer = form.get();
+      report.SetDesigner(form.get());
       form->ReloadReport();
     });
     Line("open in the designer", open, bareLoad, "bare LoadFromFile", 2);
@@ -352,7 +352,7 @@ int main(int argc, char** argv) {
     std::printf("%-28s %9ld KiB resident (%ld KiB before the edits), %zu undo bytes held\n",
                 "memory after 200 edits", ResidentKilobytes(), before,
                 form->UndoBuffer().HeldBytes());
-    report.Designer = nullptr;
+    report.SetDesigner(nullptr);
     form.reset();
 
     const std::string large = scratch.Path + "larger.vd3";

@@ -449,7 +449,7 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAnd
   EXPECT_TRUE(relatorioVazio);
   EXPECT_TRUE(boletoImpresso);
   EXPECT_TRUE(esperou);
-  EXPECT_EQ(form->Trabalhos().Relatorio().vdxReport->Designer, nullptr);
+  EXPECT_EQ(form->Trabalhos().Relatorio().vdxReport->Designer(), nullptr);
   for (TTirvaneDataSet* tabela : {Dm.DSCabec, Dm.DSDetalhe}) {
     EXPECT_FALSE(tabela->Active());
     EXPECT_EQ(tabela->TableName(), "");

@@ -20,7 +20,7 @@ using namespace report;
 TDesignerDriver::TDesignerDriver(TvdxReport& report, bool editsPreviewPage) : FReport(report) {
   if (report.IniFile.starts_with("\\Software\\")) report.IniFile = FScratch.Path + "designer.ini";
   FForm = std::make_unique<TvdxDesignerForm>(&report, editsPreviewPage);
-  report.Designer = FForm.get();
+  report.SetDesigner(FForm.get());
   FForm->show();
   QApplication::processEvents();
   EXPECT_TRUE(WaitActive(FForm.get()));
@@ -28,7 +28,7 @@ TDesignerDriver::TDesignerDriver(TvdxReport& report, bool editsPreviewPage) : FR
 
 TDesignerDriver::~TDesignerDriver() {
   FForm.reset();
-  FReport.Designer = nullptr;
+  FReport.SetDesigner(nullptr);
 }
 
 QObject* TDesignerDriver::FindObject(const char* name) const {

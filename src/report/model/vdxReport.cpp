@@ -45,11 +45,6 @@ TvdxPreviewPagesFactory& PreviewPagesFactory() {
   return factory;
 }
 
-TvdxPreviewFormFactory& PreviewFormFactory() {
-  static TvdxPreviewFormFactory factory;
-  return factory;
-}
-
 std::unique_ptr<TvdxVariables>& GlobalVariablesHolder() {
   static std::unique_ptr<TvdxVariables> variables;
   return variables;
@@ -94,13 +89,12 @@ TvdxReport::TvdxReport(TComponent* owner)
       FStyles(std::make_unique<TvdxStyles>(this)),
       FSysVariables(std::make_unique<TStringList>()),
       FEnabledDataSets(std::make_unique<TvdxReportDataSets>(this)),
-      FDrillState(std::make_unique<TStringList>()),
       FRunner(std::make_unique<TvdxReportRunner>(*this)) {
   FReportOptions->Report = this;
   FErrors->SetSorted(true);
   FErrors->Duplicates = dupIgnore;
   FDataSets->OnDataSetFreed = [this] {
-    if (Designer) Designer->UpdateDataTree();
+    if (TvdxCustomDesigner* designer = Designer()) designer->UpdateDataTree();
   };
   if (EngineFactory()) FEngine = EngineFactory()(this);
   if (PreviewPagesFactory()) FPreviewPages = PreviewPagesFactory()(this);
@@ -121,7 +115,7 @@ TvdxReport::~TvdxReport() {
   Destroying();
   SetDataSet(nullptr);
   while (!Objects().empty()) delete Objects().back();
-  if (TvdxCustomPreviewWindow* form = PreviewForm) {
+  if (TvdxCustomPreviewWindow* form = PreviewForm()) {
     SetPreview(nullptr);
     form->Close();
   }
@@ -456,14 +450,6 @@ TvdxEngineFactory SetEngineFactory(TvdxEngineFactory factory) {
 
 TvdxPreviewPagesFactory SetPreviewPagesFactory(TvdxPreviewPagesFactory factory) {
   return std::exchange(PreviewPagesFactory(), std::move(factory));
-}
-
-TvdxPreviewFormFactory SetPreviewFormFactory(TvdxPreviewFormFactory factory) {
-  return std::exchange(PreviewFormFactory(), std::move(factory));
-}
-
-std::unique_ptr<TvdxCustomPreviewWindow> TvdxReport::MakePreviewForm() {
-  return PreviewFormFactory() ? PreviewFormFactory()(this) : nullptr;
 }
 
 TvdxVariables& GlobalVariables() {

@@ -166,7 +166,7 @@ public:
   // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#", "CopyName#".
   TStringList* SysVariables() const { return FSysVariables.get(); }
   // Drill-down groups the user toggled in the preview; neither stored nor cleared.
-  TStringList* DrillState() const { return FDrillState.get(); }
+  TStringList* DrillState() const;
   // Made by the factories the engine library installs; null before that.
   TvdxCustomEngine* Engine() const { return FEngine.get(); }
   TvdxCustomPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
@@ -184,8 +184,11 @@ public:
   bool Modified = false;
   // On while a run restores its template: the password is not asked for.
   bool Reloading = false;
-  // The designer window while one is open; told when a dataset of the report goes.
-  TvdxCustomDesigner* Designer = nullptr;
+  // The designer window while one is open; told when a dataset of the report goes. A window
+  // opened over the report by other means than DesignReport sets itself here, and every window
+  // forgets itself when it goes.
+  TvdxCustomDesigner* Designer() const;
+  void SetDesigner(TvdxCustomDesigner* value);
   // Given the connection string of the connection the template names (ReportOptions).
   std::function<void(const std::string& connectionString)> OnSetConnection;
   // The host's editor of a connection string (the connections dialog's "..."): given the
@@ -252,7 +255,8 @@ public:
   TvdxCustomPreview* Preview() const;
   // The window ShowPreparedReport opened, while it is open; the window forgets itself here when
   // it goes.
-  TvdxCustomPreviewWindow* PreviewForm = nullptr;
+  TvdxCustomPreviewWindow* PreviewForm() const;
+  void SetPreviewForm(TvdxCustomPreviewWindow* value);
   // Fired once a preview window is set up, before it shows; and when it closes (the window as
   // sender).
   std::function<void(TvdxReport* sender)> OnPreview;
@@ -360,8 +364,6 @@ private:
   std::unique_ptr<TvdxReport> NewCopy(const std::string& fileName);
   // Back to a template this report wrote (with its parent, reloaded).
   void RestoreFrom(TStream& snapshot);
-  // A preview window from the installed factory; null where none can be shown.
-  std::unique_ptr<TvdxCustomPreviewWindow> MakePreviewForm();
 
   const std::string FVersion = "4.13.1";
   std::unique_ptr<TvdxReportDataSets> FDataSets;
@@ -375,9 +377,8 @@ private:
   std::unique_ptr<TvdxStyles> FStyles;
   std::unique_ptr<TStringList> FSysVariables;
   std::unique_ptr<TvdxReportDataSets> FEnabledDataSets;
-  std::unique_ptr<TStringList> FDrillState;
   // Declared before the engine, the pages and the script, so that it outlives them: their
-  // destruction may still ask the report for its preview.
+  // destruction may still ask the report for its preview or its drill-down state.
   std::unique_ptr<TvdxReportRunner> FRunner;
   TvdxDataSetLink FDataSetLink{*this};
   std::unique_ptr<TvdxCustomEngine> FEngine;

@@ -1,14 +1,17 @@
 // TvdxReportRunner, the report's run and output: preparing with the template kept aside and
 // restored, showing the pages in a preview control or window, printing, exporting, opening the
-// designer, and the progress of long work, with the state they keep between calls. The report
-// owns one and hands these calls to it, so that the model's header carries no preview or
-// progress state. Nothing here makes a widget: windows come from the installed factories.
+// designer, and the progress of long work, with the state they keep between calls (the preview
+// control and window, the designer window, the progress window, the preview's drill-down
+// groups). The report owns one and hands these calls to it, so that the model's header carries no
+// preview, progress or designer state. Nothing here makes a widget: windows come from the
+// installed factories.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/rtl/StringList.h"
 #include "report/model/vdxInterfaces.h"
 
 class TStream;
@@ -45,6 +48,11 @@ public:
   void StopProgress(TvdxProgressType progressType);
   TvdxProgress* ProgressForm() const { return FProgressForm.get(); }
   void SetProgressMessage(const std::string& text, bool altPanel);
+  TvdxCustomPreviewWindow* PreviewForm() const { return FPreviewForm; }
+  void SetPreviewForm(TvdxCustomPreviewWindow* value) { FPreviewForm = value; }
+  TvdxCustomDesigner* Designer() const { return FDesigner; }
+  void SetDesigner(TvdxCustomDesigner* value) { FDesigner = value; }
+  TStringList& DrillState() { return FDrillState; }
 
 private:
   bool Busy() const;
@@ -59,6 +67,9 @@ private:
 
   TvdxReport& FReport;
   TvdxCustomPreview* FPreview = nullptr;
+  TvdxCustomPreviewWindow* FPreviewForm = nullptr;
+  TvdxCustomDesigner* FDesigner = nullptr;
+  TStringList FDrillState;
   std::unique_ptr<TvdxProgress> FProgressForm;
   // A prepare is queued on the main thread and has not run yet.
   bool FPrepareQueued = false;

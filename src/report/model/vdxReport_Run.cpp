@@ -75,11 +75,25 @@ private:
   std::unique_ptr<TStream> FStream;
 };
 
+TvdxPreviewFormFactory& PreviewFormFactory() {
+  static TvdxPreviewFormFactory factory;
+  return factory;
+}
+
+// A preview window from the installed factory; null where none can be shown.
+std::unique_ptr<TvdxCustomPreviewWindow> MakePreviewForm(TvdxReport& report) {
+  return PreviewFormFactory() ? PreviewFormFactory()(&report) : nullptr;
+}
+
 bool ShowsProgressWindow(const TvdxReport& report, TvdxProgressType progressType) {
   return (report.OldStyleProgress || progressType != ptRunning) && report.ShowProgress;
 }
 
 }  // namespace
+
+TvdxPreviewFormFactory SetPreviewFormFactory(TvdxPreviewFormFactory factory) {
+  return std::exchange(PreviewFormFactory(), std::move(factory));
+}
 
 TvdxReportRunner::TvdxReportRunner(TvdxReport& report) : FReport(report) {}
 
@@ -158,7 +172,7 @@ bool TvdxReportRunner::RunPrepared() {
   if (FReport.FScript->MainStatement().Count() > 0) FReport.FScript->Execute();
   if (FReport.FTerminated || !FReport.FEngine || !FReport.FEngine->Run()) {
     // The window opened for this run has nothing to show.
-    if (FReport.PreviewForm) FReport.PreviewForm->Close();
+    if (FPreviewForm) FPreviewForm->Close();
     return false;
   }
   if (FReport.OnEndDoc) FReport.OnEndDoc(&FReport);
@@ -200,7 +214,7 @@ void TvdxReportRunner::ShowReport(bool clearLastReport) {
   // Without a control or a window to watch the run, the pages are shown only once they are all
   // there, and only when the run succeeded.
   std::unique_ptr<TvdxCustomPreviewWindow> form;
-  if (!FPreview && !FReport.OldStyleProgress) form = FReport.MakePreviewForm();
+  if (!FPreview && !FReport.OldStyleProgress) form = MakePreviewForm(FReport);
   if (FReport.OldStyleProgress || (!FPreview && !form)) {
     if (PrepareReport(false)) ShowPreparedReport();
     return;
@@ -219,7 +233,7 @@ void TvdxReportRunner::ShowReport(bool clearLastReport) {
 
 void TvdxReportRunner::ShowPreparedReport() {
   if (!FPreview) {
-    if (std::unique_ptr<TvdxCustomPreviewWindow> form = FReport.MakePreviewForm())
+    if (std::unique_ptr<TvdxCustomPreviewWindow> form = MakePreviewForm(FReport))
       ShowPreviewForm(std::move(form));
     return;
   }
@@ -229,9 +243,9 @@ void TvdxReportRunner::ShowPreparedReport() {
 }
 
 // A modal window is freed here once it closed; its control's destruction detaches it from the
-// report, and the window forgets itself as FReport.PreviewForm.
+// report, and the window forgets itself as the report's PreviewForm.
 void TvdxReportRunner::ShowPreviewForm(std::unique_ptr<TvdxCustomPreviewWindow> form) {
-  FReport.PreviewForm = form.get();
+  FPreviewForm = form.get();
   FPreview = form->PreviewControl();
   FPreview->Report = &FReport;
   FPreview->PreviewPages = FReport.FPreviewPages.get();
@@ -245,7 +259,7 @@ void TvdxReportRunner::SetPreview(TvdxCustomPreview* value) {
   if (FPreview && !value) {
     FPreview->Report = nullptr;
     FPreview->PreviewPages = nullptr;
-    FReport.PreviewForm = nullptr;
+    FPreviewForm = nullptr;
   }
   FPreview = value;
   if (!FPreview) return;
@@ -261,7 +275,7 @@ bool TvdxReportRunner::Export(TvdxCustomExportFilter* filter) {
 }
 
 void TvdxReportRunner::DesignReport(bool modal, bool mdiChild) {
-  if (FReport.Designer || !DesignerClass) return;
+  if (FDesigner || !DesignerClass) return;
   FReport.FScript->ClearItems(TqsOwnerTag(reinterpret_cast<std::uintptr_t>(&FReport)));
   for (TvdxComponent* object : FReport.AllObjects())
     if (dynamic_cast<TvdxCustomDBDataSet*>(object)) object->BeforeRun();
@@ -269,13 +283,13 @@ void TvdxReportRunner::DesignReport(bool modal, bool mdiChild) {
   TvdxCustomDesigner* designer = DesignerClass(nullptr, &FReport, false);
   // No window can be made without a graphical application.
   if (!designer) return;
-  FReport.Designer = designer;
+  FDesigner = designer;
   if (mdiChild) designer->SetMDIChild();
   // The window posts itself its start-up call: it runs once the window's loop is going. The
   // window may be gone by then (a modeless one closed at once).
   QueueOnMainThread([report = TObjectRef(&FReport), designer] {
     auto* self = static_cast<TvdxReport*>(report.Get());
-    if (self && self->Designer == designer) designer->StartUp();
+    if (self && self->Designer() == designer) designer->StartUp();
   });
   if (!modal) return designer->Show();
   ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner>(designer));
@@ -287,17 +301,17 @@ void TvdxReportRunner::ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner> des
   try {
     designer->ShowModal();
   } catch (...) {
-    FReport.Designer = nullptr;
+    FDesigner = nullptr;
     throw;
   }
-  FReport.Designer = nullptr;
+  FDesigner = nullptr;
 }
 
 bool TvdxReportRunner::DesignPreviewPage() {
-  if (FReport.Designer || !DesignerClass) return false;
+  if (FDesigner || !DesignerClass) return false;
   std::unique_ptr<TvdxCustomDesigner> designer(DesignerClass(nullptr, &FReport, true));
   if (!designer) return false;
-  FReport.Designer = designer.get();
+  FDesigner = designer.get();
   // The window's close hands its modified flag to the report.
   ShowDesignerModal(std::move(designer));
   return FReport.Modified;
@@ -372,6 +386,11 @@ void TvdxReport::StopProgress(TvdxProgressType progressType) {
   FRunner->StopProgress(progressType);
 }
 TvdxProgress* TvdxReport::ProgressForm() const { return FRunner->ProgressForm(); }
+TvdxCustomPreviewWindow* TvdxReport::PreviewForm() const { return FRunner->PreviewForm(); }
+void TvdxReport::SetPreviewForm(TvdxCustomPreviewWindow* value) { FRunner->SetPreviewForm(value); }
+TvdxCustomDesigner* TvdxReport::Designer() const { return FRunner->Designer(); }
+void TvdxReport::SetDesigner(TvdxCustomDesigner* value) { FRunner->SetDesigner(value); }
+TStringList* TvdxReport::DrillState() const { return &FRunner->DrillState(); }
 void TvdxReport::SetProgressMessage(const std::string& text, bool altPanel) {
   FRunner->SetProgressMessage(text, altPanel);
 }

@@ -480,7 +480,7 @@ TEST(RunEntryTest, ShowReportOpensThePreviewWindowWithoutAControl) {
   });
   TServiceReport r;
   r.Report->OnPreview = [&](TvdxReport* sender) {
-    log.push_back(sender == r.Report.get() && r.Report->PreviewForm == made &&
+    log.push_back(sender == r.Report.get() && r.Report->PreviewForm() == made &&
                           r.Report->Preview() == &made->Control
                       ? "OnPreview"
                       : "OnPreview of another");
@@ -489,7 +489,7 @@ TEST(RunEntryTest, ShowReportOpensThePreviewWindowWithoutAControl) {
   EXPECT_EQ(log, (std::vector<std::string>{"ApplyReportOptions", "OnPreview", "ShowModal",
                                            "pages 2", "freed"}));
   EXPECT_EQ(r.Report->Preview(), nullptr);
-  EXPECT_EQ(r.Report->PreviewForm, nullptr);
+  EXPECT_EQ(r.Report->PreviewForm(), nullptr);
 
   log.clear();
   r.Report->PreviewOptions()->Modal = false;
@@ -501,14 +501,14 @@ TEST(RunEntryTest, ShowReportOpensThePreviewWindowWithoutAControl) {
   });
   r.Report->ShowPreparedReport();
   EXPECT_EQ(log, (std::vector<std::string>{"ApplyReportOptions", "OnPreview", "ShowModeless"}));
-  EXPECT_EQ(r.Report->PreviewForm, made);
+  EXPECT_EQ(r.Report->PreviewForm(), made);
   EXPECT_EQ(made->Control.Report, r.Report.get());
   // A failed run has nothing to show: its window closes.
   log.clear();
   r.SetScript("begin Report.Terminated := True; end.");
   EXPECT_FALSE(r.Report->PrepareReport());
   EXPECT_EQ(log, (std::vector<std::string>{"Close", "freed"}));
-  EXPECT_EQ(r.Report->PreviewForm, nullptr);
+  EXPECT_EQ(r.Report->PreviewForm(), nullptr);
   EXPECT_EQ(r.Report->Preview(), nullptr);
 
   log.clear();
@@ -586,7 +586,7 @@ public:
     DesignerLog().push_back("ShowModal");
     CheckSynchronize();
     Report->Modified = true;
-    Report->Designer = nullptr;
+    Report->SetDesigner(nullptr);
   }
   void Show() override { DesignerLog().push_back("Show"); }
   void StartUp() override { DesignerLog().push_back("StartUp"); }
@@ -615,18 +615,18 @@ TEST(RunEntryTest, TheDesignerOpensOnceWithItsStartUpQueued) {
   const TDesignerClassInstalled installed;
   TServiceReport r;
   TTestDesigner open(nullptr, r.Report.get(), false);
-  r.Report->Designer = &open;
+  r.Report->SetDesigner(&open);
   r.Report->Modified = true;
   r.Report->DesignReport();
   EXPECT_FALSE(r.Report->DesignPreviewPage());
   EXPECT_TRUE(DesignerLog().empty());
   EXPECT_TRUE(r.Report->Modified);
 
-  r.Report->Designer = nullptr;
+  r.Report->SetDesigner(nullptr);
   r.Report->DesignReport(true, true);
   EXPECT_EQ(DesignerLog(),
             (std::vector<std::string>{"made", "MDIChild", "ShowModal", "StartUp", "freed"}));
-  EXPECT_EQ(r.Report->Designer, nullptr);
+  EXPECT_EQ(r.Report->Designer(), nullptr);
 
   DesignerLog().clear();
   r.Report->Modified = false;
@@ -635,7 +635,7 @@ TEST(RunEntryTest, TheDesignerOpensOnceWithItsStartUpQueued) {
 
   DesignerClass = nullptr;
   r.Report->DesignReport();
-  EXPECT_EQ(r.Report->Designer, nullptr);
+  EXPECT_EQ(r.Report->Designer(), nullptr);
 }
 
 // Scripts reach the engine's anchors and the report's ShowReport, headless with no window. While

@@ -339,9 +339,9 @@ TEST_F(ReportTest, DatasetAccessorsAndAFreedDataset) {
     void UpdateDataTree() override { ++Updates; }
     int Updates = 0;
   } designer(nullptr, &report, false);
-  report.Designer = &designer;
+  report.SetDesigner(&designer);
   delete items;
-  report.Designer = nullptr;
+  report.SetDesigner(nullptr);
   EXPECT_EQ(designer.Updates, 1);
   EXPECT_EQ(report.DataSets()->Count(), 1);
   EXPECT_EQ(report.DataSet(), nullptr);

@@ -1,7 +1,8 @@
-// The designer component and the designer window's construction: actions, menus, tool bars, the
-// panels, the status bar and the tool windows, built in code under the system's component names
-// so that the settings store and the string table find them. The window's operations live in
-// vdxDesgn_Pages.cpp, its settings and texts in vdxDesgn_Settings.cpp.
+// The designer component and the designer window's construction: menus, tool bars, the panels,
+// the status bar and the tool windows, built in code under the system's component names so that
+// the settings store and the string table find them; the actions come from the command table of
+// vdxDesgn_Actions.cpp. The window's operations live in vdxDesgn_Pages.cpp, its settings and
+// texts in vdxDesgn_Settings.cpp.
 #include "report/designer/gui/vdxDesgn.h"
 
 #include <QAction>
@@ -35,6 +36,8 @@
 #include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxDesgnEditors_Components.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerFormatBars.h"
+#include "report/designer/gui/vdxDesignerSearch.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxObjectInspectorForm.h"
 #include "report/designer/gui/vdxReportTree.h"
@@ -55,61 +58,6 @@ namespace report {
 namespace {
 
 TvdxDesigner* GDesignerComponent = nullptr;
-
-struct TActionInfo {
-  const char* Name;
-  const char* Caption;
-  const char* ShortCut;
-  int Image;
-};
-
-constexpr TActionInfo ActionTable[] = {
-    {"UndoCmd", "Undo", "Ctrl+Z", 8},
-    {"RedoCmd", "Redo", "Ctrl+Y", 9},
-    {"CutCmd", "Cut", "Ctrl+X", 5},
-    {"CopyCmd", "Copy", "Ctrl+C", 6},
-    {"PasteCmd", "Paste", "Ctrl+V", 7},
-    {"DeleteCmd", "Delete", "", 51},
-    {"DeletePageCmd", "Delete Page", "", 12},
-    {"SelectAllCmd", "Select All", "Ctrl+A", -1},
-    {"EditCmd", "Edit...", "", -1},
-    {"BringToFrontCmd", "Bring to Front", "", 14},
-    {"SendToBackCmd", "Send to Back", "", 15},
-    {"GroupCmd", "Group", "", 94},
-    {"UngroupCmd", "Ungroup", "", 16},
-    {"FindCmd", "Find...", "Ctrl+F", -1},
-    {"ReplaceCmd", "Replace...", "Ctrl+R", -1},
-    {"FindNextCmd", "Find Next", "F3", -1},
-    {"NewItemCmd", "New...", "", -1},
-    {"NewReportCmd", "New Report", "", 0},
-    {"NewPageCmd", "New Page", "", 10},
-    {"NewDialogCmd", "New Dialog", "", 11},
-    {"OpenCmd", "Open...", "Ctrl+O", 1},
-    {"SaveCmd", "Save", "Ctrl+S", 2},
-    {"SaveAsCmd", "Save As...", "", -1},
-    {"PageSettingsCmd", "Page Settings...", "", 13},
-    {"PreviewCmd", "Preview", "Ctrl+P", 3},
-    {"ExitCmd", "Exit", "Alt+X", -1},
-    {"ReportDataCmd", "Data...", "", 53},
-    {"VariablesCmd", "Variables...", "", 52},
-    {"ReportStylesCmd", "Styles...", "", 87},
-    {"ReportOptionsCmd", "Options...", "", -1},
-    {"ShowRulersCmd", "Rulers", "", -1},
-    {"ShowGuidesCmd", "Guides", "", -1},
-    {"DeleteGuidesCmd", "Delete Guides", "", -1},
-    {"OptionsCmd", "Options...", "", -1},
-    {"HelpContentsCmd", "Help Contents...", "F1", -1},
-    {"AboutCmd", "About Vendarolix...", "", -1},
-    {"StandardTBCmd", "Standard", "", -1},
-    {"TextTBCmd", "Text", "", -1},
-    {"FrameTBCmd", "Frame", "", -1},
-    {"AlignTBCmd", "Alignment Palette", "", -1},
-    {"ExtraTBCmd", "Extra Tools", "", -1},
-    {"InspectorTBCmd", "Object Inspector", "F11", -1},
-    {"DataTreeTBCmd", "Data Tree", "", -1},
-    {"ReportTreeTBCmd", "Report Tree", "", -1},
-    {"ToolbarsCmd", "Toolbars", "", -1},
-};
 
 struct TMenuInfo {
   const char* Name;
@@ -255,6 +203,8 @@ std::string DesignerDialogFolder(TFileDialogKind kind, const TvdxReport& report)
 TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
     : TvdxCustomDesigner(report, editsPreviewPage),
       TComponent(nullptr),
+      FSearch(std::make_unique<TvdxDesignerSearch>(*this)),
+      FFormatBars(std::make_unique<TvdxDesignerFormatBars>(*this)),
       FPictures(std::make_unique<TvdxPictureCache>()),
       FScriptLines(std::make_unique<TStringList>()) {
   setObjectName("vdxDesignerForm");
@@ -296,50 +246,11 @@ TvdxDesignerForm::~TvdxDesignerForm() {
     FPreviewComponent.reset();
     GDesignerComponent = FSavedComponent;
   }
-  if (Report && Report->Designer == this) Report->Designer = nullptr;
+  if (Report && Report->Designer() == this) Report->SetDesigner(nullptr);
 }
 
 QAction* TvdxDesignerForm::FindAction(const char* name) const {
   return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-}
-
-void TvdxDesignerForm::CreateActions() {
-  TImageList& images = GlobalResources().MainButtonImages();
-  for (const TActionInfo& info : ActionTable) {
-    auto* action = new QAction(info.Caption, this);
-    action->setObjectName(info.Name);
-    if (*info.ShortCut) action->setShortcut(QKeySequence(info.ShortCut));
-    if (info.Image >= 0) action->setIcon(QIcon(ImageListPixmap(images, info.Image)));
-    action->setEnabled(false);
-    addAction(action);
-  }
-  const std::pair<const char*, std::function<void()>> handlers[] = {
-      {"UndoCmd", [this] { Undo(); }},
-      {"RedoCmd", [this] { Redo(); }},
-      {"CutCmd", [this] { Cut(); }},
-      {"CopyCmd", [this] { Copy(); }},
-      {"PasteCmd", [this] { Paste(); }},
-      {"NewReportCmd", [this] { NewReport(); }},
-      {"NewPageCmd", [this] { NewPage(); }},
-      {"NewDialogCmd", [this] { NewDialog(); }},
-      {"DeletePageCmd", [this] { DeletePage(); }},
-      {"OpenCmd", [this] { OpenReportFile("", true); }},
-      {"SaveCmd", [this] { SaveReportFile(false, true); }},
-      {"SaveAsCmd", [this] { SaveReportFile(true, true); }},
-      {"PreviewCmd", [this] { Preview(); }},
-      {"ExitCmd", [this] { close(); }},
-  };
-  for (const auto& [name, handler] : handlers) {
-    QAction* action = FindAction(name);
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this,
-            [run = handler] { RunEventHandler([&run] { run(); }); });
-  }
-  for (const char* name : {"ShowRulersCmd", "ShowGuidesCmd", "StandardTBCmd", "TextTBCmd",
-                           "FrameTBCmd", "AlignTBCmd", "ExtraTBCmd", "ToolbarsCmd"}) {
-    FindAction(name)->setEnabled(true);
-    FindAction(name)->setCheckable(std::string_view(name) != "ToolbarsCmd");
-  }
 }
 
 void TvdxDesignerForm::CreateMenus() {
@@ -492,7 +403,7 @@ void TvdxDesignerForm::CreateToolBars() {
   QToolBar* text = newBar("TextTB", "Text");
   QToolBar* frame = newBar("FrameTB", "Frame");
   QToolBar* align = newBar("AlignTB", "Alignment Palette");
-  CreateFormatToolBars(text, frame, align);
+  FFormatBars->Create(text, frame, align);
   newBar("ExtraToolsTB", "Extra Tools");
   for (const char* name : DesignerToolBars) {
     auto* bar = DockTop->findChild<QToolBar*>(name);
@@ -655,7 +566,7 @@ void TvdxDesignerForm::FormClose() {
     GDesignerComponent = FSavedComponent;
   }
   Report->Modified = Modified;
-  Report->Designer = nullptr;
+  Report->SetDesigner(nullptr);
 }
 
 bool TvdxDesignerForm::eventFilter(QObject* watched, QEvent* event) {

@@ -18,7 +18,6 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 #include "report/designer/vdxDesgnCtrls.h"
-#include "report/designer/vdxDesgnFormat.h"
 #include "report/designer/vdxDesgnSettings.h"
 #include "report/designer/vdxReportPropEditors.h"
 #include "report/model/vdxClass_Pages.h"
@@ -33,7 +32,6 @@ class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
-class QToolButton;
 class QVBoxLayout;
 class TCustomIniFile;
 class TFont;
@@ -47,7 +45,8 @@ class TvdxSyntaxMemo;
 class TDesignerWorkspace;
 class TvdxDialogPage;
 class TvdxDataTreeForm;
-class TvdxFontComboBox;
+class TvdxDesignerFormatBars;
+class TvdxDesignerSearch;
 class TvdxDockSite;
 class TvdxObjectInspectorForm;
 class TvdxRuler;
@@ -320,10 +319,8 @@ public:
   void SelectAll();
   void BringToFront();
   void SendToBack();
-  // Find... and Replace...: the search dialog, then the first search.
-  void Find(bool replace);
-  // Searches again from where the last search stopped.
-  void FindAgain();
+  // Find, Replace and Find Next.
+  TvdxDesignerSearch& Search() { return *FSearch; }
   void DeleteGuides();
   // The scale box's item or typed text; text that is no positive number shows the scale again.
   void ScaleBoxChosen(int itemIndex, const QString& text);
@@ -377,21 +374,8 @@ public:
   // modified.
   void RunWizard(int index);
 
-  // The formatting toolbars and the alignment palette (vdxDesgn_Format.cpp).
-  QComboBox* StyleCB = nullptr;
-  TvdxFontComboBox* FontNameCB = nullptr;
-  QComboBox* FontSizeCB = nullptr;
-  QComboBox* FrameWidthCB = nullptr;
-  QMenu* RotationPopup = nullptr;
-  QMenu* DMPPopup = nullptr;
-  TSampleFormat& SampleFormat() { return *FSampleFormat; }
-  // Applies the control of tag to the selection; value carries what the control knows (a
-  // button's state, a chosen colour or angle), the boxes' texts are read here. Ignored while
-  // UpdateControls runs.
-  void ToolButtonClick(int tag, TvdxFormatValue value = {});
-  void AlignClick(TvdxAlignCommand command);
-  // The formatting controls' states from the selection; UpdateControls ends with it.
-  void UpdateFormatControls();
+  // The formatting tool bars, the alignment palette and their menus.
+  TvdxDesignerFormatBars& FormatBars() { return *FFormatBars; }
 
 protected:
   // Becoming the active window raises the floating tool windows and tool bars above it.
@@ -406,7 +390,6 @@ private:
   // The code editor's text into the report's script, and back.
   void StoreScript();
   void ShowScript();
-  void CreateActions();
   void CreateMenus();
   void CreateToolBars();
   // The tool bars docked at the top in rows, each row holding as many as fit the window's width in
@@ -466,43 +449,20 @@ private:
   void SettingsPass(TCustomIniFile& ini, bool windowPlacementOnly);
   bool ToolWindowsKeepNames() const;
   void UpdateScaleText(bool twoDecimals);
-  // The formatting toolbars' controls, and the Standard toolbar's SetToGridB connected.
-  void CreateFormatToolBars(QToolBar* text, QToolBar* frame, QToolBar* align);
-  void CreateFormatPopups();
-  void CreateTextToolBar(QToolBar* text);
-  void CreateFrameToolBar(QToolBar* frame);
-  void ConnectCheckButton(QToolButton* button, int tag);
-  // An editable box's choice: an item chosen (its index and text), or Enter on a text the box
-  // does not list (index -1); typed texts never join the list.
-  void ConnectTypedBox(QComboBox* box, std::function<void(int index, const QString& text)> chosen);
-  // A colour popup under button, starting from the first selected view's colour that start
-  // reads.
-  void DropColors(QToolButton* button, TColor (*start)(TvdxView&));
-  // Completes value from the boxes or the font dialog; false when there is nothing to apply.
-  bool ReadFormatValue(int tag, TvdxFormatValue& value, TFont& chosen);
-  void HighlightClick();
-  // The boxes show the selection's values again once the current event is over.
-  void ShowFormatAgain();
 
-  // The commands (vdxDesgn_Actions.cpp): handlers, context menus, keys and the paste state.
+  // The commands (vdxDesgn_Actions.cpp): the window's actions made from the command table; then,
+  // once the window's parts exist, what the commands need of them (the tool windows, the menus,
+  // the scale box), the keys beside the actions and the paste state; the page and tab menus; the
+  // dialogs behind the commands' hooks.
+  void CreateActions();
   void CreateCommands();
+  void CreatePopupMenus();
+  void InstallDialogs();
   void ApplyCommandStates(const TvdxCommandStates& states);
   // The objects list again after the page's objects changed order, the selection kept.
   void RelistPageObjects();
-  // One search from the stored start; false when nothing was found.
-  bool SearchOnce();
-  // Replace mode's question; true to replace.
-  bool ConfirmReplace();
-  struct TSearchState {
-    std::u16string Text, Replacement;
-    bool MatchCase = false;
-    bool ReplaceMode = false;
-    bool All = false;
-    bool Cancelled = false;
-    bool Replaced = false;
-    // The object index on a page, the 1-based text offset on the code page.
-    int Start = 0;
-  } FSearch;
+  std::unique_ptr<TvdxDesignerSearch> FSearch;
+  std::unique_ptr<TvdxDesignerFormatBars> FFormatBars;
 
   TvdxUndoBuffer FUndo;
   std::unique_ptr<TvdxTextClipboard> FTextClipboard;
@@ -530,12 +490,6 @@ private:
   // transient parent, given back on resuming.
   QPointer<QWindow> FLiftedModal;
   QPointer<QWindow> FLiftedModalParent;
-  // The formatting toolbars' state: the sample new memos take, the colour and line style last
-  // chosen in the popups, and UpdateControls running.
-  std::unique_ptr<TSampleFormat> FSampleFormat = std::make_unique<TSampleFormat>();
-  TColor FCurrentColor = clBlack;
-  TvdxFrameStyle FCurrentLineStyle = fsSolid;
-  bool FUpdatingControls = false;
 };
 
 // Installs the designer window as the one reports open (DesignerClass) and the component editors

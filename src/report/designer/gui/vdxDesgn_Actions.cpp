@@ -1,10 +1,10 @@
-// The designer window's commands beyond pages, files and the clipboard: Select All, z-order,
-// find and replace, the page and tab menus, the scale box, the tool windows, help, About, the
-// View options and the dialogs behind the Report menu, each opened through a hook. Which of them
-// are enabled is decided by vdxDesgnCommands and applied in UpdateControls.
+// The designer window's command table, from which its actions are made, and the commands beyond
+// pages, files, the clipboard and the search: Select All, z-order, the page and tab menus, the
+// scale box, the tool windows, help, About, the View options and the dialogs behind the Report
+// menu, each opened through a hook. Which commands are enabled is decided by vdxDesgnCommands and
+// applied in UpdateControls.
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -23,12 +23,11 @@
 
 #include "platform/gui/Menus.h"
 #include "platform/gui/QtBridge.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/Format.h"
-#include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxConnEditorForm.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerFormatBars.h"
+#include "report/designer/gui/vdxDesignerSearch.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxNewItemForm.h"
 #include "report/designer/gui/vdxObjectInspectorForm.h"
@@ -42,7 +41,6 @@
 #include "report/designer/gui/vdxVarEditorForm.h"
 #include "report/designer/vdxDesgnCommands.h"
 #include "report/engine/gui/vdxDock.h"
-#include "report/engine/gui/vdxSearchDialog.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxComponentEditor.h"
@@ -60,82 +58,152 @@ namespace report {
 
 namespace {
 
-std::string Res(const char* name) { return GlobalResources().Get(name); }
-
 // Where each copied component editor item keeps its tag.
 constexpr const char* EditorItemTag = "editorTag";
 
+// The Report menu's data dialogs: after OK the report is modified and the data tree shows it.
+void EditReportData(TvdxDesignerForm& form, TvdxDesignerRestriction restriction,
+                    const std::function<bool()>& dialog) {
+  if (IsRestricted(restriction) || !dialog || !dialog()) return;
+  form.SetModified(true);
+  form.UpdateDataTree();
+}
+
+void EditReportStyles(TvdxDesignerForm& form) {
+  if (IsRestricted(drDontChangeReportOptions) || !form.ReportStylesDialog ||
+      !form.ReportStylesDialog())
+    return;
+  form.SetModified(true);
+  form.Report->Styles()->Apply();
+  form.RepaintWorkspace();
+}
+
+void EditReportOptions(TvdxDesignerForm& form) {
+  if (IsRestricted(drDontChangeReportOptions) || !form.ReportOptionsDialog ||
+      !form.ReportOptionsDialog())
+    return;
+  // The report may print on another printer now, whose fonts the box lists.
+  form.FormatBars().FontNameCB->PopulateList();
+  form.SetModified(true);
+}
+
+// How a command's action starts: enabled; enabled with a check mark to toggle; or disabled until
+// the window enables it (Find Next, once a first search ran).
+enum class TStart { Enabled, Checkable, Disabled };
+
+// A command of the window: its action's name, which the menus, tool bars, settings and string
+// table find it by; its caption until the string table's replaces it; its keys (alternatives
+// after "; "); its picture in the main button images (-1: none); how it starts; and what it runs,
+// given the check mark it toggled to. Where Run is null the action's toggled signal is followed
+// by what it shows (the rulers, the guides, the tool bars).
+struct TCommand {
+  const char* Name;
+  const char* Caption;
+  const char* ShortCuts;
+  int Image;
+  TStart Start;
+  void (*Run)(TvdxDesignerForm& form, bool checked);
+};
+
+// In the order of the window's action list. Beside Ctrl+C, V and X, the classic editing keys.
+constexpr TCommand Commands[] = {
+    {"UndoCmd", "Undo", "Ctrl+Z", 8, TStart::Enabled, [](auto& f, bool) { f.Undo(); }},
+    {"RedoCmd", "Redo", "Ctrl+Y", 9, TStart::Enabled, [](auto& f, bool) { f.Redo(); }},
+    {"CutCmd", "Cut", "Ctrl+X; Shift+Del", 5, TStart::Enabled, [](auto& f, bool) { f.Cut(); }},
+    {"CopyCmd", "Copy", "Ctrl+C; Ctrl+Ins", 6, TStart::Enabled, [](auto& f, bool) { f.Copy(); }},
+    {"PasteCmd", "Paste", "Ctrl+V; Shift+Ins", 7, TStart::Enabled,
+     [](auto& f, bool) { f.Paste(); }},
+    {"DeleteCmd", "Delete", "", 51, TStart::Enabled,
+     [](auto& f, bool) { f.Workspace->DeleteObjects(); }},
+    {"DeletePageCmd", "Delete Page", "", 12, TStart::Enabled,
+     [](auto& f, bool) { f.DeletePage(); }},
+    {"SelectAllCmd", "Select All", "Ctrl+A", -1, TStart::Enabled,
+     [](auto& f, bool) { f.SelectAll(); }},
+    {"EditCmd", "Edit...", "", -1, TStart::Enabled, [](auto& f, bool) { f.EditSelectedObject(); }},
+    {"BringToFrontCmd", "Bring to Front", "", 14, TStart::Enabled,
+     [](auto& f, bool) { f.BringToFront(); }},
+    {"SendToBackCmd", "Send to Back", "", 15, TStart::Enabled,
+     [](auto& f, bool) { f.SendToBack(); }},
+    {"GroupCmd", "Group", "", 94, TStart::Enabled,
+     [](auto& f, bool) { f.Workspace->GroupObjects(); }},
+    {"UngroupCmd", "Ungroup", "", 16, TStart::Enabled,
+     [](auto& f, bool) { f.Workspace->UngroupObjects(); }},
+    {"FindCmd", "Find...", "Ctrl+F", -1, TStart::Enabled,
+     [](auto& f, bool) { f.Search().Find(false); }},
+    {"ReplaceCmd", "Replace...", "Ctrl+R", -1, TStart::Enabled,
+     [](auto& f, bool) { f.Search().Find(true); }},
+    {"FindNextCmd", "Find Next", "F3", -1, TStart::Disabled,
+     [](auto& f, bool) { f.Search().FindAgain(); }},
+    {"NewItemCmd", "New...", "", -1, TStart::Enabled,
+     [](auto& f, bool) {
+       if (!IsRestricted(drDontCreateReport) && f.NewItemDialog) f.NewItemDialog();
+     }},
+    {"NewReportCmd", "New Report", "", 0, TStart::Enabled, [](auto& f, bool) { f.NewReport(); }},
+    {"NewPageCmd", "New Page", "", 10, TStart::Enabled, [](auto& f, bool) { f.NewPage(); }},
+    {"NewDialogCmd", "New Dialog", "", 11, TStart::Enabled, [](auto& f, bool) { f.NewDialog(); }},
+    {"OpenCmd", "Open...", "Ctrl+O", 1, TStart::Enabled,
+     [](auto& f, bool) { f.OpenReportFile("", true); }},
+    {"SaveCmd", "Save", "Ctrl+S", 2, TStart::Enabled,
+     [](auto& f, bool) { f.SaveReportFile(false, true); }},
+    {"SaveAsCmd", "Save As...", "", -1, TStart::Enabled,
+     [](auto& f, bool) { f.SaveReportFile(true, true); }},
+    {"PageSettingsCmd", "Page Settings...", "", 13, TStart::Enabled,
+     [](auto& f, bool) { f.PageSettings(); }},
+    {"PreviewCmd", "Preview", "Ctrl+P", 3, TStart::Enabled, [](auto& f, bool) { f.Preview(); }},
+    {"ExitCmd", "Exit", "Alt+X", -1, TStart::Enabled, [](auto& f, bool) { f.close(); }},
+    {"ReportDataCmd", "Data...", "", 53, TStart::Enabled,
+     [](auto& f, bool) { EditReportData(f, drDontEditReportData, f.ReportDataDialog); }},
+    {"VariablesCmd", "Variables...", "", 52, TStart::Enabled,
+     [](auto& f, bool) { EditReportData(f, drDontEditVariables, f.VariablesDialog); }},
+    {"ReportStylesCmd", "Styles...", "", 87, TStart::Enabled,
+     [](auto& f, bool) { EditReportStyles(f); }},
+    {"ReportOptionsCmd", "Options...", "", -1, TStart::Enabled,
+     [](auto& f, bool) { EditReportOptions(f); }},
+    {"ShowRulersCmd", "Rulers", "", -1, TStart::Checkable, nullptr},
+    {"ShowGuidesCmd", "Guides", "", -1, TStart::Checkable, nullptr},
+    {"DeleteGuidesCmd", "Delete Guides", "", -1, TStart::Enabled,
+     [](auto& f, bool) { f.DeleteGuides(); }},
+    {"OptionsCmd", "Options...", "", -1, TStart::Enabled, [](auto& f, bool) { f.ViewOptions(); }},
+    {"HelpContentsCmd", "Help Contents...", "F1", -1, TStart::Enabled,
+     [](auto& f, bool) { f.HelpContents(); }},
+    {"AboutCmd", "About Vendarolix...", "", -1, TStart::Enabled, [](auto& f, bool) { f.About(); }},
+    {"StandardTBCmd", "Standard", "", -1, TStart::Checkable, nullptr},
+    {"TextTBCmd", "Text", "", -1, TStart::Checkable, nullptr},
+    {"FrameTBCmd", "Frame", "", -1, TStart::Checkable, nullptr},
+    {"AlignTBCmd", "Alignment Palette", "", -1, TStart::Checkable, nullptr},
+    {"ExtraTBCmd", "Extra Tools", "", -1, TStart::Checkable, nullptr},
+    {"InspectorTBCmd", "Object Inspector", "F11", -1, TStart::Checkable,
+     [](auto& f, bool on) { f.ShowToolWindow(f.ObjectInspector, on); }},
+    {"DataTreeTBCmd", "Data Tree", "", -1, TStart::Checkable,
+     [](auto& f, bool on) { f.ShowToolWindow(f.DataTree, on); }},
+    {"ReportTreeTBCmd", "Report Tree", "", -1, TStart::Checkable,
+     [](auto& f, bool on) { f.ShowToolWindow(f.ReportTree, on); }},
+    {"ToolbarsCmd", "Toolbars", "", -1, TStart::Enabled,
+     [](auto& f, bool) { f.UpdateToolbarChecks(); }},
+};
+
 }  // namespace
 
+void TvdxDesignerForm::CreateActions() {
+  TImageList& images = GlobalResources().MainButtonImages();
+  for (const TCommand& command : Commands) {
+    auto* action = new QAction(command.Caption, this);
+    action->setObjectName(command.Name);
+    if (*command.ShortCuts)
+      action->setShortcuts(
+          QKeySequence::listFromString(command.ShortCuts, QKeySequence::NativeText));
+    if (command.Image >= 0) action->setIcon(QIcon(ImageListPixmap(images, command.Image)));
+    action->setCheckable(command.Start == TStart::Checkable);
+    action->setEnabled(command.Start != TStart::Disabled);
+    if (command.Run)
+      connect(action, &QAction::triggered, this, [this, run = command.Run](bool checked) {
+        RunEventHandler([&] { run(*this, checked); });
+      });
+    addAction(action);
+  }
+}
+
 void TvdxDesignerForm::CreateCommands() {
-  const std::pair<const char*, std::function<void()>> handlers[] = {
-      {"DeleteCmd", [this] { Workspace->DeleteObjects(); }},
-      {"SelectAllCmd", [this] { SelectAll(); }},
-      {"EditCmd", [this] { EditSelectedObject(); }},
-      {"BringToFrontCmd", [this] { BringToFront(); }},
-      {"SendToBackCmd", [this] { SendToBack(); }},
-      {"GroupCmd", [this] { Workspace->GroupObjects(); }},
-      {"UngroupCmd", [this] { Workspace->UngroupObjects(); }},
-      {"FindCmd", [this] { Find(false); }},
-      {"ReplaceCmd", [this] { Find(true); }},
-      {"FindNextCmd", [this] { FindAgain(); }},
-      {"NewItemCmd",
-       [this] {
-         if (!IsRestricted(drDontCreateReport) && NewItemDialog) NewItemDialog();
-       }},
-      {"PageSettingsCmd", [this] { PageSettings(); }},
-      {"ReportDataCmd",
-       [this] {
-         if (IsRestricted(drDontEditReportData) || !ReportDataDialog || !ReportDataDialog()) return;
-         SetModified(true);
-         UpdateDataTree();
-       }},
-      {"VariablesCmd",
-       [this] {
-         if (IsRestricted(drDontEditVariables) || !VariablesDialog || !VariablesDialog()) return;
-         SetModified(true);
-         UpdateDataTree();
-       }},
-      {"ReportStylesCmd",
-       [this] {
-         if (IsRestricted(drDontChangeReportOptions) || !ReportStylesDialog ||
-             !ReportStylesDialog())
-           return;
-         SetModified(true);
-         Report->Styles()->Apply();
-         RepaintWorkspace();
-       }},
-      {"ReportOptionsCmd",
-       [this] {
-         if (IsRestricted(drDontChangeReportOptions) || !ReportOptionsDialog ||
-             !ReportOptionsDialog())
-           return;
-         // The report may print on another printer now, whose fonts the box lists.
-         FontNameCB->PopulateList();
-         SetModified(true);
-       }},
-      {"DeleteGuidesCmd", [this] { DeleteGuides(); }},
-      {"OptionsCmd", [this] { ViewOptions(); }},
-      {"HelpContentsCmd", [this] { HelpContents(); }},
-      {"AboutCmd", [this] { About(); }},
-      {"ToolbarsCmd", [this] { UpdateToolbarChecks(); }},
-  };
-  for (const auto& [name, handler] : handlers) {
-    QAction* action = FindAction(name);
-    action->setEnabled(std::string_view(name) != "FindNextCmd");
-    connect(action, &QAction::triggered, this,
-            [run = handler] { RunEventHandler([&run] { run(); }); });
-  }
-  const std::pair<const char*, QWidget*> tools[] = {{"InspectorTBCmd", ObjectInspector},
-                                                    {"DataTreeTBCmd", DataTree},
-                                                    {"ReportTreeTBCmd", ReportTree}};
-  for (const auto& [name, tool] : tools) {
-    QAction* action = FindAction(name);
-    action->setEnabled(true);
-    action->setCheckable(true);
-    connect(action, &QAction::triggered, this,
-            [this, window = tool](bool checked) { ShowToolWindow(window, checked); });
-  }
   // F11 pressed in a floating inspector toggles it as well.
   ObjectInspector->addAction(FindAction("InspectorTBCmd"));
   auto* toolbarsMenu = menuBar()->findChild<QMenu*>("ToolbarsMI");
@@ -147,11 +215,6 @@ void TvdxDesignerForm::CreateCommands() {
       if (ConnectionsDialog) RunEventHandler([this] { ConnectionsDialog(); });
     });
   }
-
-  // The keys of the classic editing shortcuts beside Ctrl+C, V and X.
-  FindAction("CopyCmd")->setShortcuts({QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")});
-  FindAction("PasteCmd")->setShortcuts({QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")});
-  FindAction("CutCmd")->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")});
   connect(new QShortcut(QKeySequence("Ctrl+E"), this), &QShortcut::activated, this,
           [this] { RunEventHandler([this] { TabChange(0); }); });
 
@@ -160,10 +223,14 @@ void TvdxDesignerForm::CreateCommands() {
     FindAction("PasteCmd")->setEnabled(PasteEnabled(Page, FClipboard->PasteAvailable()));
   });
 
-  ConnectTypedBox(ScaleCB, [this](int index, const QString& text) {
+  ConnectTypedBox(ScaleCB, this, [this](int index, const QString& text) {
     RunEventHandler([this, index, text] { ScaleBoxChosen(index, text); });
   });
+  CreatePopupMenus();
+  InstallDialogs();
+}
 
+void TvdxDesignerForm::CreatePopupMenus() {
   PagePopup = new QMenu(this);
   PagePopup->setObjectName("PagePopup");
   QAction* edit = PagePopup->addAction("Edit...");
@@ -201,7 +268,9 @@ void TvdxDesignerForm::CreateCommands() {
   Tabs->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Tabs, &QTabBar::customContextMenuRequested, this,
           [this](const QPoint& at) { TabPopup->popup(Tabs->mapToGlobal(at)); });
+}
 
+void TvdxDesignerForm::InstallDialogs() {
   PageSettingsDialog = [this](TvdxReportPage& page) {
     // The papers are those of a printer the server still has.
     GlobalPrinters().Refresh();
@@ -285,85 +354,6 @@ void TvdxDesignerForm::RelistPageObjects() {
   Objects.push_back(Page);
   Inspector->Model().SetObjects(Objects);
   Workspace->Repaint();
-}
-
-void TvdxDesignerForm::Find(bool replace) {
-  TvdxSearchDialog dialog(this);
-  dialog.ReplacePanel->setVisible(replace);
-  // On a page every search starts at the first object.
-  dialog.TopCB->setEnabled(!Page);
-  if (!dialog.Execute()) return;
-  FSearch.Text = dialog.TextE->text().toStdU16String();
-  FSearch.Replacement = dialog.ReplaceE->text().toStdU16String();
-  FSearch.MatchCase = dialog.CaseCB->isChecked();
-  FSearch.ReplaceMode = replace;
-  FSearch.All = false;
-  FSearch.Start = 0;
-  if (!Page && !dialog.TopCB->isChecked()) FSearch.Start = CodeMemo->Model().GetCaretOffset();
-  FindAction("FindNextCmd")->setEnabled(true);
-  FindAgain();
-}
-
-void TvdxDesignerForm::FindAgain() {
-  if (FSearch.Text.empty()) return;
-  FSearch.Cancelled = false;
-  bool found = false;
-  // After All the search goes on to the last match without asking again.
-  while (SearchOnce()) {
-    found = true;
-    if (!FSearch.All || FSearch.Cancelled) break;
-  }
-  // One change, one undo step, however many replacements All made.
-  if (FSearch.Replaced) {
-    FSearch.Replaced = false;
-    SetModified(true);
-  }
-  if (!found)
-    UiService().MessageDlg(nullptr, Res("mbInfo"),
-                           Format(Res("dsTextNotFound"), {WideToAnsi(FSearch.Text)}), mtInformation,
-                           {mbOK});
-}
-
-bool TvdxDesignerForm::SearchOnce() {
-  if (!Page) {
-    const std::string text = WideToAnsi(FSearch.Text);
-    int position = FSearch.Start;
-    if (!CodeMemo->Model().SearchText(text, FSearch.MatchCase, position)) return false;
-    if (FSearch.ReplaceMode && ConfirmReplace()) {
-      const std::string replacement = WideToAnsi(FSearch.Replacement);
-      CodeMemo->Model().SetSelText(replacement);
-      // The next search starts after the replacement, never inside it.
-      position += int(replacement.size()) - int(text.size());
-      FSearch.Replaced = true;
-    }
-    FSearch.Start = position;
-    CodeMemo->update();
-    return true;
-  }
-  const int index = FindMemo(Objects, FSearch.Start, FSearch.Text, FSearch.MatchCase);
-  if (index < 0) return false;
-  FSearch.Start = index + 1;
-  auto* memo = dynamic_cast<TvdxCustomMemoView*>(Objects[size_t(index)]);
-  SelectionList.assign(1, memo);
-  SelectionChanged(nullptr);
-  Workspace->Repaint();
-  if (FSearch.ReplaceMode && ConfirmReplace()) {
-    memo->SetText(ReplaceEveryOccurrence(memo->GetText(), FSearch.Text, FSearch.Replacement,
-                                         FSearch.MatchCase));
-    FSearch.Replaced = true;
-    Workspace->Repaint();
-  }
-  return true;
-}
-
-bool TvdxDesignerForm::ConfirmReplace() {
-  if (FSearch.All) return true;
-  const TModalResult answer = UiService().MessageDlg(
-      nullptr, Res("mbConfirm"), Format(Res("dsReplace"), {WideToAnsi(FSearch.Text)}),
-      mtConfirmation, {mbYes, mbNo, mbCancel, mbAll});
-  FSearch.All = answer == mrAll;
-  FSearch.Cancelled = answer == mrCancel;
-  return answer == mrYes || answer == mrAll;
 }
 
 void TvdxDesignerForm::DeleteGuides() {

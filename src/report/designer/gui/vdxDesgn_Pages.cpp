@@ -23,6 +23,7 @@
 #include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerFormatBars.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxEditExpr.h"
 #include "report/designer/gui/vdxObjectInspectorForm.h"
@@ -470,7 +471,7 @@ void TvdxDesignerForm::EditSelectedObject() {
 
 void TvdxDesignerForm::UpdateControls() {
   UpdateCommandStates();
-  UpdateFormatControls();
+  FFormatBars->UpdateControls();
 }
 
 void TvdxDesignerForm::UpdateCommandStates() {

@@ -20,6 +20,7 @@
 #include "report/designer/gui/vdxDataTreeForm.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerFormatBars.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/designer/gui/vdxObjectInspectorForm.h"
 #include "report/designer/gui/vdxReportTree.h"
@@ -395,7 +396,7 @@ void TvdxDesignerForm::InsertObject() {
     if (!text || !text->isChecked()) UpdateObjectsToolbar();
   }
   if (auto* memo = ClassCast<TvdxCustomMemoView>(object)) {
-    SampleFormat().ApplyTo(*memo);
+    FFormatBars->SampleFormat().ApplyTo(*memo);
     if (dynamic_cast<TvdxDataPage*>(Page)) memo->Wysiwyg = false;
   }
   Objects.push_back(object);

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -320,6 +322,19 @@ void TvdxLineSelector::Pick(int, int y) {
   update();
   if (OnStyleChanged) OnStyleChanged(this);
   ClosePopup();
+}
+
+void ConnectTypedBox(QComboBox* box, QObject* context,
+                     std::function<void(int index, const QString& text)> chosen) {
+  // A chosen item applies at once, and so does Enter: the box reports Enter only for a text it
+  // lists, so other texts (new values and mistakes alike) come from its line edit.
+  box->setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(box, &QComboBox::activated, context,
+                   [box, chosen](int index) { chosen(index, box->itemText(index)); });
+  QObject::connect(box->lineEdit(), &QLineEdit::returnPressed, context, [box, chosen] {
+    const QString text = box->currentText();
+    if (box->findText(text) < 0) chosen(-1, text);
+  });
 }
 
 }  // namespace report

@@ -13,6 +13,7 @@
 #include "report/designer/vdxDesgnCtrls.h"
 #include "report/designer/vdxSynMemo.h"
 
+class QComboBox;
 class QKeyEvent;
 class QMouseEvent;
 class TCanvas;
@@ -139,6 +140,11 @@ protected:
   void DrawHighlight(TCanvas& canvas, int x, int y, bool pressed) override;
   void Pick(int x, int y) override;
 };
+
+// An editable box's choice, for as long as context lives: an item chosen (its index and text),
+// or Enter on a text the box does not list (index -1); typed texts never join the list.
+void ConnectTypedBox(QComboBox* box, QObject* context,
+                     std::function<void(int index, const QString& text)> chosen);
 
 // The six frame styles, solid to double.
 class TvdxLineSelector : public TvdxCustomSelector {

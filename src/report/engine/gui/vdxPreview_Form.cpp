@@ -103,8 +103,8 @@ TvdxPreviewForm::TvdxPreviewForm(QWidget* owner) : QWidget(owner, Qt::Window) {
 // a handler of the window.
 TvdxPreviewForm::~TvdxPreviewForm() {
   qApp->removeEventFilter(this);
-  if (TvdxReport* report = FPreview->Report; report && report->PreviewForm == this)
-    report->PreviewForm = nullptr;
+  if (TvdxReport* report = FPreview->Report; report && report->PreviewForm() == this)
+    report->SetPreviewForm(nullptr);
   qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
 }
 

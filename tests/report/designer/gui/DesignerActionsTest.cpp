@@ -419,4 +419,32 @@ TEST(DesignerActionsTest, NewUnitsFromTheOptionsBecomeTheReportsAndADialogPageTa
   EXPECT_EQ(form.Units(), ruPixels) << "a dialog page keeps pixels";
 }
 
+// The actions as a window starts: the classic editing keys beside Ctrl+C, V and X, the items that
+// carry a check mark, and Find Next waiting for a first search.
+TEST(DesignerActionsTest, TheActionsStartWithTheirKeysAndCheckMarks) {
+  TActionsReport r;
+  TDesignerDriver driver(r.Report);
+  struct TCase {
+    const char* Name;
+    const char* Keys;
+    bool Checkable;
+  };
+  const TCase cases[] = {
+      {"CutCmd", "Ctrl+X; Shift+Del", false},
+      {"CopyCmd", "Ctrl+C; Ctrl+Ins", false},
+      {"PasteCmd", "Ctrl+V; Shift+Ins", false},
+      {"FindNextCmd", "F3", false},
+      {"InspectorTBCmd", "F11", true},
+      {"ShowGuidesCmd", "", true},
+      {"ToolbarsCmd", "", false},
+      {"ExitCmd", "Alt+X", false},
+  };
+  for (const TCase& c : cases) {
+    QAction* action = driver.Action(c.Name);
+    EXPECT_EQ(QKeySequence::listToString(action->shortcuts()).toStdString(), c.Keys) << c.Name;
+    EXPECT_EQ(action->isCheckable(), c.Checkable) << c.Name;
+  }
+  EXPECT_FALSE(driver.Action("FindNextCmd")->isEnabled());
+}
+
 }  // namespace

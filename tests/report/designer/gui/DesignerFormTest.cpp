@@ -53,15 +53,15 @@ TEST(DesignerFormTest, DesignReportOpensOneWindowOnlyWithAClassAndFillsPageLessR
     DesignerClass = nullptr;
     report.DesignReport(true, false);
     DesignerClass = saved;
-    EXPECT_EQ(report.Designer, nullptr);
+    EXPECT_EQ(report.Designer(), nullptr);
     EXPECT_EQ(report.GetPagesCount(), 0);
   }
   {
     TvdxReport report(nullptr);
     TDesignerDriver driver(report);
-    TvdxCustomDesigner* first = report.Designer;
+    TvdxCustomDesigner* first = report.Designer();
     report.DesignReport(true, false);  // returns at once: the report has its window
-    EXPECT_EQ(report.Designer, first);
+    EXPECT_EQ(report.Designer(), first);
   }
   const struct {
     bool DotMatrix;
@@ -79,7 +79,7 @@ TEST(DesignerFormTest, DesignReportOpensOneWindowOnlyWithAClassAndFillsPageLessR
     });
     EXPECT_EQ(names, (std::vector<std::string>{"Data", "Page1"})) << c.PageClass;
     EXPECT_EQ(pageClass, c.PageClass);
-    EXPECT_EQ(report.Designer, nullptr);
+    EXPECT_EQ(report.Designer(), nullptr);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesignerFormWorkspace.h"
+#include "report/designer/gui/vdxDesignerFormatBars.h"
 #include "report/designer/gui/vdxDesignerWidgets.h"
 #include "report/model/gui/vdxCtrls.h"
 #include "report/model/vdxClass_Bands.h"
@@ -70,7 +71,7 @@ struct TFormatWindow {
   }
   QToolButton* Button(const char* name) { return Driver->Find<QToolButton>(name); }
   void TypeSize(const QString& text) {
-    QComboBox* box = Form().FontSizeCB;
+    QComboBox* box = Form().FormatBars().FontSizeCB;
     box->lineEdit()->clear();
     QTest::keyClicks(box->lineEdit(), text);
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
@@ -124,8 +125,8 @@ TEST(Desktop, AToolbarFontChangeEnablesSaveAndUndoAndCtrlSWritesIt) {
        [](const TvdxMemoView& memo) { return memo.Font()->Size() == 13; }},
       {"name chosen",
        [](TFormatWindow& t) {
-         t.Form().FontNameCB->setEditText("Liberation Serif");
-         t.Form().FontNameCB->OnClick();
+         t.Form().FormatBars().FontNameCB->setEditText("Liberation Serif");
+         t.Form().FormatBars().FontNameCB->OnClick();
        },
        [](const TvdxMemoView& memo) { return memo.Font()->Name() == "Liberation Serif"; }},
       {"italic clicked", [](TFormatWindow& t) { t.Button("ItalicB")->click(); },
@@ -156,22 +157,23 @@ TEST(DesignerFormatTest, AFontChangeDropsTheStyleAStyleChoiceKeepsIt) {
   TFormatWindow t;
   TvdxDesignerForm& form = t.Form();
   t.Select({t.Memo(1)});
-  ASSERT_EQ(form.StyleCB->count(), 2);
-  EXPECT_EQ(form.StyleCB->itemText(0).toStdString(), GlobalResources().Get("dsNoStyle"));
-  form.StyleCB->setCurrentIndex(1);
-  form.StyleCB->activated(1);
+  ASSERT_EQ(form.FormatBars().StyleCB->count(), 2);
+  EXPECT_EQ(form.FormatBars().StyleCB->itemText(0).toStdString(),
+            GlobalResources().Get("dsNoStyle"));
+  form.FormatBars().StyleCB->setCurrentIndex(1);
+  form.FormatBars().StyleCB->activated(1);
   EXPECT_EQ(t.Memo(1)->Style(), "Title");
   EXPECT_EQ(t.Memo(1)->Font()->Size(), 20);
 
   t.TypeSize("13");
   EXPECT_EQ(t.Memo(1)->Font()->Size(), 13);
   EXPECT_EQ(t.Memo(1)->Style(), "");
-  EXPECT_EQ(form.StyleCB->currentIndex(), 0);
+  EXPECT_EQ(form.FormatBars().StyleCB->currentIndex(), 0);
 
   // A font name from the box (its choice calls the dispatcher so) applies it.
   t.Memo(1)->SetStyle("Title");
-  form.FontNameCB->setEditText("Liberation Serif");
-  form.ToolButtonClick(fmtFontName);
+  form.FormatBars().FontNameCB->setEditText("Liberation Serif");
+  form.FormatBars().ToolButtonClick(fmtFontName);
   EXPECT_EQ(t.Memo(1)->Font()->Name(), "Liberation Serif");
   EXPECT_EQ(t.Memo(1)->Style(), "");
 }
@@ -184,23 +186,23 @@ TEST(DesignerFormatTest, TypedSizesAndWidthsThatAreNoNumberChangeNothing) {
   t.Select({t.Memo(1)});
   const int size = t.Memo(1)->Font()->Size();
   const double width = t.Memo(1)->Frame()->Width();
-  const int sizes = form.FontSizeCB->count();
+  const int sizes = form.FormatBars().FontSizeCB->count();
   ASSERT_FALSE(form.Modified);
   for (const char* text : {"abc", "1e999", "-5", ""}) {
     t.TypeSize(text);
     EXPECT_EQ(t.Memo(1)->Font()->Size(), size) << text;
-    EXPECT_EQ(form.FontSizeCB->currentText().toInt(), size) << text;
-    form.FrameWidthCB->setEditText(text);
-    QTest::keyClick(form.FrameWidthCB->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form.FormatBars().FontSizeCB->currentText().toInt(), size) << text;
+    form.FormatBars().FrameWidthCB->setEditText(text);
+    QTest::keyClick(form.FormatBars().FrameWidthCB->lineEdit(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(t.Memo(1)->Frame()->Width(), width) << text;
-    EXPECT_EQ(form.FrameWidthCB->currentText(), "1") << text;
+    EXPECT_EQ(form.FormatBars().FrameWidthCB->currentText(), "1") << text;
   }
   EXPECT_FALSE(form.Modified);
   EXPECT_TRUE(ui.Calls.empty());
-  EXPECT_EQ(form.FontSizeCB->count(), sizes);
-  form.FrameWidthCB->setEditText("2,5");
-  QTest::keyClick(form.FrameWidthCB->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(form.FormatBars().FontSizeCB->count(), sizes);
+  form.FormatBars().FrameWidthCB->setEditText("2,5");
+  QTest::keyClick(form.FormatBars().FrameWidthCB->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(t.Memo(1)->Frame()->Width(), 2.5);
 }
 
@@ -278,16 +280,16 @@ TEST(DesignerFormatTest, ADotMatrixPageOffersItsStylesInPlaceOfTheFont) {
   form.TabChange(2);
   form.SelectionList = {memo};
   form.SelectionChanged(nullptr);
-  EXPECT_FALSE(form.FontNameCB->isEnabled());
-  EXPECT_FALSE(form.FontSizeCB->isEnabled());
+  EXPECT_FALSE(form.FormatBars().FontNameCB->isEnabled());
+  EXPECT_FALSE(form.FormatBars().FontSizeCB->isEnabled());
   EXPECT_FALSE(driver.Find<QToolButton>("FontColorB")->isEnabled());
   EXPECT_FALSE(driver.Find<QToolButton>("BoldB")->isEnabled());
   ASSERT_TRUE(driver.Find<QToolButton>("FontB")->isEnabled());
 
   driver.Find<QToolButton>("FontB")->click();
-  EXPECT_TRUE(form.DMPPopup->isVisible());
-  form.DMPPopup->close();
-  QAction* condensed = form.DMPPopup->findChild<QAction*>("CondensedMI");
+  EXPECT_TRUE(form.FormatBars().DMPPopup->isVisible());
+  form.FormatBars().DMPPopup->close();
+  QAction* condensed = form.FormatBars().DMPPopup->findChild<QAction*>("CondensedMI");
   ASSERT_NE(condensed, nullptr);
   condensed->trigger();
   EXPECT_TRUE(memo->FontStyle().Contains(fsxCondensed));
@@ -357,7 +359,7 @@ TEST(DesignerFormatTest, HighlightGoesFromTheFirstMemoToTheOthers) {
       dialog->reject();
     }
   });
-  t.Form().ToolButtonClick(fmtHighlight);
+  t.Form().FormatBars().ToolButtonClick(fmtHighlight);
   QCoreApplication::processEvents();
   EXPECT_FALSE(shown);
 }
@@ -380,7 +382,7 @@ TEST(DesignerFormatTest, ToolbarsShowTheirControls) {
     GlobalResources().Add("dsNoStyle", noStyle);
     form.UpdateControls();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.StyleCB->itemText(0).toStdString(), noStyle);
+    EXPECT_EQ(form.FormatBars().StyleCB->itemText(0).toStdString(), noStyle);
     for (const char* name : {"TextTB", "FrameTB", "AlignTB"}) {
       auto* bar = form.DockTop->findChild<QToolBar*>(name);
       bar->show();

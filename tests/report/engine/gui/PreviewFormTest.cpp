@@ -428,13 +428,13 @@ TEST_F(PreviewFormTest, AModalPreviewReturnsWhenClosed) {
   bool shown = false;
   R.Report.OnPreview = [&](TvdxReport*) {
     QTimer::singleShot(0, [&] {
-      shown = R.Report.PreviewForm != nullptr;
-      R.Report.PreviewForm->Close();
+      shown = R.Report.PreviewForm() != nullptr;
+      R.Report.PreviewForm()->Close();
     });
   };
   R.Report.ShowPreparedReport();
   EXPECT_TRUE(shown);
-  EXPECT_EQ(R.Report.PreviewForm, nullptr);
+  EXPECT_EQ(R.Report.PreviewForm(), nullptr);
   EXPECT_EQ(R.Report.Preview(), nullptr);
 }
 

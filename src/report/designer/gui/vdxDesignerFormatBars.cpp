@@ -1,6 +1,8 @@
-// The designer window's formatting controls: the Text and Frame toolbars, the alignment palette,
-// the fit-to-grid button, the rotation and dot-matrix style menus, the one dispatcher they all
-// call and the refresh of their states from the selection.
+// The designer window's formatting controls: their buttons and boxes in tables, the dispatcher
+// and the refresh of their states. The object is no QObject: its connections take the window as
+// their context, as the window's own do.
+#include "report/designer/gui/vdxDesignerFormatBars.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -125,30 +127,21 @@ QComboBox* AddBox(QToolBar* bar, const char* name, int characters, bool editable
 
 }  // namespace
 
-void TvdxDesignerForm::ShowFormatAgain() {
+TvdxDesignerFormatBars::TvdxDesignerFormatBars(TvdxDesignerForm& form) : FForm(form) {}
+
+TvdxDesignerFormatBars::~TvdxDesignerFormatBars() = default;
+
+void TvdxDesignerFormatBars::ShowFormatAgain() {
   // After the box has finished with the Enter key: shown at once, the current value would be
   // taken by the box as a choice from its list and applied.
-  QTimer::singleShot(0, this, [this] { UpdateFormatControls(); });
+  QTimer::singleShot(0, &FForm, [this] { UpdateControls(); });
 }
 
-void TvdxDesignerForm::ConnectTypedBox(QComboBox* box,
-                                       std::function<void(int index, const QString& text)> chosen) {
-  // A chosen item applies at once, and so does Enter: the box reports Enter only for a text it
-  // lists, so other texts (new values and mistakes alike) come from its line edit.
-  box->setInsertPolicy(QComboBox::NoInsert);
-  connect(box, &QComboBox::activated, this,
-          [box, chosen](int index) { chosen(index, box->itemText(index)); });
-  connect(box->lineEdit(), &QLineEdit::returnPressed, this, [box, chosen] {
-    const QString text = box->currentText();
-    if (box->findText(text) < 0) chosen(-1, text);
-  });
-}
-
-void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QToolBar* align) {
+void TvdxDesignerFormatBars::Create(QToolBar* text, QToolBar* frame, QToolBar* align) {
   if (TvdxDesigner* component = DesignerComponent())
     FSampleFormat->TakeDefaults(*component->DefaultFont(), component->RTLLanguage,
                                 component->MemoParentFont);
-  CreateFormatPopups();
+  CreatePopups();
   CreateTextToolBar(text);
   CreateFrameToolBar(frame);
   for (int i = 0; const auto& [name, symbol] : AlignButtons) {
@@ -160,41 +153,44 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
     button->setObjectName(name);
     button->setText(QString::fromUtf8(symbol));
     align->addWidget(button);
-    connect(button, &QToolButton::clicked, this,
-            [this, command = AlignCommands[i++]] { AlignClick(command); });
+    QObject::connect(button, &QToolButton::clicked, &FForm,
+                     [this, command = AlignCommands[i++]] { AlignClick(command); });
   }
-  auto* toGrid = DockTop->findChild<QToolButton*>("SetToGridB");
+  auto* toGrid = FForm.DockTop->findChild<QToolButton*>("SetToGridB");
   toGrid->setProperty("tag", int(fmtFitToGrid));
-  connect(toGrid, &QToolButton::clicked, this, [this] { ToolButtonClick(fmtFitToGrid); });
+  QObject::connect(toGrid, &QToolButton::clicked, &FForm,
+                   [this] { ToolButtonClick(fmtFitToGrid); });
 }
 
-void TvdxDesignerForm::CreateFormatPopups() {
-  RotationPopup = new QMenu(this);
+void TvdxDesignerFormatBars::CreatePopups() {
+  RotationPopup = new QMenu(&FForm);
   RotationPopup->setObjectName("RotationPopup");
   for (int angle : {0, 45, 90, 180, 270}) {
     QAction* item = RotationPopup->addAction(QString::number(angle));
     item->setObjectName(QString("R%1MI").arg(angle));
-    connect(item, &QAction::triggered, this, [this, angle] {
+    QObject::connect(item, &QAction::triggered, &FForm, [this, angle] {
       ToolButtonClick(fmtRotation, FormatValueWith<int>(&TvdxFormatValue::Rotation, angle));
     });
   }
-  DMPPopup = new QMenu(this);
+  DMPPopup = new QMenu(&FForm);
   DMPPopup->setObjectName("DMPPopup");
   for (int i = 0; const auto& [name, caption] : DMPItems) {
     QAction* item = DMPPopup->addAction(caption);
     item->setObjectName(name);
     item->setCheckable(true);
     // The check mark before the click says whether the item removes or adds its flag.
-    connect(item, &QAction::triggered, this, [this, tag = fmtDMPFirst + i++](bool checked) {
-      ToolButtonClick(tag, FormatValueWith<bool>(&TvdxFormatValue::Down, !checked));
-    });
+    QObject::connect(
+        item, &QAction::triggered, &FForm, [this, tag = fmtDMPFirst + i++](bool checked) {
+          ToolButtonClick(tag, FormatValueWith<bool>(&TvdxFormatValue::Down, !checked));
+        });
   }
 }
 
-void TvdxDesignerForm::DropColors(QToolButton* button, TColor (*start)(TvdxView&)) {
+void TvdxDesignerFormatBars::DropColors(QToolButton* button, TColor (*start)(TvdxView&)) {
   auto* selector = new TvdxColorSelector(button);
   selector->OtherCaption = GlobalResources().Get("dsColorOth");
-  if (auto* view = SelectionList.empty() ? nullptr : ClassCast<TvdxView>(SelectionList[0]))
+  if (auto* view =
+          FForm.SelectionList.empty() ? nullptr : ClassCast<TvdxView>(FForm.SelectionList[0]))
     selector->Color = start(*view);
   selector->OnColorChanged = [this](TvdxColorSelector* sender) {
     FCurrentColor = sender->Color;
@@ -202,15 +198,15 @@ void TvdxDesignerForm::DropColors(QToolButton* button, TColor (*start)(TvdxView&
   };
 }
 
-void TvdxDesignerForm::ConnectCheckButton(QToolButton* button, int tag) {
-  connect(button, &QToolButton::clicked, this, [this, tag](bool checked) {
+void TvdxDesignerFormatBars::ConnectCheckButton(QToolButton* button, int tag) {
+  QObject::connect(button, &QToolButton::clicked, &FForm, [this, tag](bool checked) {
     ToolButtonClick(tag, FormatValueWith<bool>(&TvdxFormatValue::Down, checked));
   });
 }
 
-void TvdxDesignerForm::CreateTextToolBar(QToolBar* text) {
+void TvdxDesignerFormatBars::CreateTextToolBar(QToolBar* text) {
   StyleCB = AddBox(text, "StyleCB", 12, false);
-  connect(StyleCB, &QComboBox::activated, this, [this](int index) {
+  QObject::connect(StyleCB, &QComboBox::activated, &FForm, [this](int index) {
     TvdxFormatValue value;
     if (index > 0) value.Text = QStringToAnsi(StyleCB->itemText(index));
     ToolButtonClick(fmtStyle, value);
@@ -221,7 +217,8 @@ void TvdxDesignerForm::CreateTextToolBar(QToolBar* text) {
   FontNameCB->OnClick = [this] { ToolButtonClick(fmtFontName); };
   FontSizeCB = AddBox(text, "FontSizeCB", 3, true);
   for (const char* size : FontSizes) FontSizeCB->addItem(size);
-  ConnectTypedBox(FontSizeCB, [this](int, const QString&) { ToolButtonClick(fmtFontSize); });
+  ConnectTypedBox(FontSizeCB, &FForm,
+                  [this](int, const QString&) { ToolButtonClick(fmtFontSize); });
   text->addSeparator();
   for (const TFormatButton& info : TextButtons) {
     if (std::string_view(info.Name) == "TextAlignLeftB") text->addSeparator();
@@ -231,19 +228,19 @@ void TvdxDesignerForm::CreateTextToolBar(QToolBar* text) {
       button->setMenu(RotationPopup);
       button->setPopupMode(QToolButton::InstantPopup);
     } else if (tag == fmtFont) {
-      connect(button, &QToolButton::clicked, this, [this, button] {
-        if (Report->DotMatrixReport)
+      QObject::connect(button, &QToolButton::clicked, &FForm, [this, button] {
+        if (FForm.Report->DotMatrixReport)
           DMPPopup->popup(button->mapToGlobal(QPoint(0, button->height())));
         else
           ToolButtonClick(fmtFont);
       });
     } else if (tag == fmtFontColor) {
-      connect(button, &QToolButton::clicked, this, [this, button] {
+      QObject::connect(button, &QToolButton::clicked, &FForm, [this, button] {
         DropColors(button, [](TvdxView& v) { return v.Font()->Color(); });
       });
     } else if (tag >= fmtAlignLeft && tag <= fmtAlignBottom) {
       // Grouped: the pressed button stays down and releases the others of its group.
-      connect(button, &QToolButton::clicked, this, [this, text, tag] {
+      QObject::connect(button, &QToolButton::clicked, &FForm, [this, text, tag] {
         const int first = tag < fmtAlignTop ? fmtAlignLeft : fmtAlignTop;
         const int last = tag < fmtAlignTop ? fmtAlignBlock : fmtAlignBottom;
         for (QToolButton* other : text->findChildren<QToolButton*>())
@@ -258,19 +255,19 @@ void TvdxDesignerForm::CreateTextToolBar(QToolBar* text) {
   }
 }
 
-void TvdxDesignerForm::CreateFrameToolBar(QToolBar* frame) {
+void TvdxDesignerFormatBars::CreateFrameToolBar(QToolBar* frame) {
   for (const TFormatButton& info : FrameButtons) {
     QToolButton* button = AddButton(frame, info);
     const int tag = info.Tag;
     if (tag == fmtFillColor) {
-      connect(button, &QToolButton::clicked, this,
-              [this, button] { DropColors(button, [](TvdxView& v) { return v.Color; }); });
+      QObject::connect(button, &QToolButton::clicked, &FForm,
+                       [this, button] { DropColors(button, [](TvdxView& v) { return v.Color; }); });
     } else if (tag == fmtFrameColor) {
-      connect(button, &QToolButton::clicked, this, [this, button] {
+      QObject::connect(button, &QToolButton::clicked, &FForm, [this, button] {
         DropColors(button, [](TvdxView& v) { return v.Frame()->Color(); });
       });
     } else if (tag == fmtFrameStyle) {
-      connect(button, &QToolButton::clicked, this, [this, button] {
+      QObject::connect(button, &QToolButton::clicked, &FForm, [this, button] {
         auto* selector = new TvdxLineSelector(button);
         selector->OnStyleChanged = [this](TvdxLineSelector* sender) {
           FCurrentLineStyle = TvdxFrameStyle(sender->Style);
@@ -283,10 +280,11 @@ void TvdxDesignerForm::CreateFrameToolBar(QToolBar* frame) {
     }
   }
   FrameWidthCB = AddBox(frame, "FrameWidthCB", 4, true);
-  ConnectTypedBox(FrameWidthCB, [this](int, const QString&) { ToolButtonClick(fmtFrameWidth); });
+  ConnectTypedBox(FrameWidthCB, &FForm,
+                  [this](int, const QString&) { ToolButtonClick(fmtFrameWidth); });
 }
 
-bool TvdxDesignerForm::ReadFormatValue(int tag, TvdxFormatValue& value, TFont& chosen) {
+bool TvdxDesignerFormatBars::ReadFormatValue(int tag, TvdxFormatValue& value, TFont& chosen) {
   // A size or width that is no number leaves the objects alone and shows the current one again.
   if (tag == fmtFontSize) {
     const std::optional<int> size = ReadFontSize(QStringToAnsi(FontSizeCB->currentText()));
@@ -305,33 +303,33 @@ bool TvdxDesignerForm::ReadFormatValue(int tag, TvdxFormatValue& value, TFont& c
   } else if (tag == fmtFontName) {
     value.Text = QStringToAnsi(FontNameCB->currentText());
   } else if (tag == fmtFont) {
-    if (SelectionList.empty()) return false;
-    chosen.Assign(*SelectionList.front()->Font());
+    if (FForm.SelectionList.empty()) return false;
+    chosen.Assign(*FForm.SelectionList.front()->Font());
     if (!UiService().FontDialog(nullptr, chosen)) return false;
     value.Font = &chosen;
   } else if (tag == fmtFitToGrid) {
-    value.GridX = Workspace->GridX;
-    value.GridY = Workspace->GridY;
+    value.GridX = FForm.Workspace->GridX;
+    value.GridY = FForm.Workspace->GridY;
   }
   return true;
 }
 
-void TvdxDesignerForm::HighlightClick() {
+void TvdxDesignerFormatBars::HighlightClick() {
   // The dialog edits the first selected memo; the others take its highlight on OK.
   TvdxMemoView* memo = nullptr;
-  for (TvdxComponent* object : SelectionList)
+  for (TvdxComponent* object : FForm.SelectionList)
     if ((memo = ClassCast<TvdxMemoView>(object))) break;
   if (!memo) return;
-  TvdxHighlightEditorForm editor(this, this);
+  TvdxHighlightEditorForm editor(&FForm, &FForm);
   editor.MemoView = memo;
   if (editor.ShowModal() != 1) return;
-  for (TvdxComponent* object : SelectionList)
+  for (TvdxComponent* object : FForm.SelectionList)
     if (auto* other = ClassCast<TvdxMemoView>(object); other && other != memo)
       other->SetHighlight(memo->Highlight());
-  SetModified(true);
+  FForm.SetModified(true);
 }
 
-void TvdxDesignerForm::ToolButtonClick(int tag, TvdxFormatValue value) {
+void TvdxDesignerFormatBars::ToolButtonClick(int tag, TvdxFormatValue value) {
   if (FUpdatingControls) return;
   RunEventHandler([&] {
     if (tag == fmtHighlight) {
@@ -340,33 +338,36 @@ void TvdxDesignerForm::ToolButtonClick(int tag, TvdxFormatValue value) {
     }
     TFont chosen;
     if (!ReadFormatValue(tag, value, chosen)) return;
-    const int processed = ApplyFormat(SelectionList, tag, value, *FSampleFormat);
+    const int processed = ApplyFormat(FForm.SelectionList, tag, value, *FSampleFormat);
     if (FormatClearsStyle(tag)) StyleCB->setCurrentIndex(0);
     if (processed == 0) return;
-    if (tag == fmtFillColor && !SelectionList.empty())
-      if (auto* dialog = dynamic_cast<TvdxDialogPage*>(SelectionList.front()))
-        Workspace->SetPageColor(dialog->Color);
-    FModifiedSender = this;
-    SetModified(true);
-    RepaintWorkspace();
-    if (FormatRefreshesControls(tag)) UpdateControls();
+    if (tag == fmtFillColor && !FForm.SelectionList.empty())
+      if (auto* dialog = dynamic_cast<TvdxDialogPage*>(FForm.SelectionList.front()))
+        FForm.Workspace->SetPageColor(dialog->Color);
+    // The window keeps what the person is choosing in the control that made the change.
+    FForm.ObjectModified(&FForm);
+    FForm.RepaintWorkspace();
+    if (FormatRefreshesControls(tag)) FForm.UpdateControls();
   });
 }
 
-void TvdxDesignerForm::AlignClick(TvdxAlignCommand command) {
+void TvdxDesignerFormatBars::AlignClick(TvdxAlignCommand command) {
   RunEventHandler([&] {
-    if (!AlignSelection(SelectionList, command, Workspace->width() / Scale(),
-                        Workspace->height() / Scale()))
+    if (!AlignSelection(FForm.SelectionList, command, FForm.Workspace->width() / FForm.Scale(),
+                        FForm.Workspace->height() / FForm.Scale()))
       return;
-    SetModified(true);
-    RepaintWorkspace();
+    FForm.SetModified(true);
+    FForm.RepaintWorkspace();
   });
 }
 
-void TvdxDesignerForm::UpdateFormatControls() {
+void TvdxDesignerFormatBars::UpdateControls() {
   FUpdatingControls = true;
-  const TvdxFormatControls c = FormatControlsFor(SelectionList, Page, Report->DotMatrixReport);
-  const auto button = [this](const char* name) { return DockTop->findChild<QToolButton*>(name); };
+  const TvdxFormatControls c =
+      FormatControlsFor(FForm.SelectionList, FForm.Page, FForm.Report->DotMatrixReport);
+  const auto button = [this](const char* name) {
+    return FForm.DockTop->findChild<QToolButton*>(name);
+  };
   const auto show = [&](const char* name, bool enabled, bool down) {
     QToolButton* b = button(name);
     b->setEnabled(enabled);
@@ -382,8 +383,8 @@ void TvdxDesignerForm::UpdateFormatControls() {
   FrameWidthCB->setEditText(AnsiToQString(c.FrameWidth));
   StyleCB->clear();
   StyleCB->addItem(AnsiToQString(GlobalResources().Get("dsNoStyle")));
-  for (int i = 0; i < Report->Styles()->Count(); ++i)
-    StyleCB->addItem(AnsiToQString(Report->Styles()->Items(i)->Name()));
+  for (int i = 0; i < FForm.Report->Styles()->Count(); ++i)
+    StyleCB->addItem(AnsiToQString(FForm.Report->Styles()->Items(i)->Name()));
   if (c.Style) {
     const int index = c.Style->empty() ? 0 : StyleCB->findText(AnsiToQString(*c.Style));
     StyleCB->setCurrentIndex(std::max(index, 0));
@@ -415,7 +416,7 @@ void TvdxDesignerForm::UpdateFormatControls() {
   show("FillColorB", c.FillEnabled, false);
   for (int i = 0; i < int(std::size(DMPItems)); ++i)
     DMPPopup->actions()[i]->setChecked(c.DMPStyles.Contains(TvdxDMPFontStyle(i)));
-  const bool placed = !SelectionList.empty() && SelectionList.front() != Page;
+  const bool placed = !FForm.SelectionList.empty() && FForm.SelectionList.front() != FForm.Page;
   button("SetToGridB")->setEnabled(placed);
   FUpdatingControls = false;
 }

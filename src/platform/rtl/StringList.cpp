@@ -605,6 +605,7 @@ void TStringList::InsertItem(int index, std::string_view s) {
 TStringList::TItem& TStringList::OpenSlot(int index) {
   const size_t count = size_t(Count());
   // Most lines are added at the end, where no line moves.
+  if (size_t(index) == count) return FItems.emplace_back();
   if (size_t(index) >= count / 2) {
     FItems.insert(FItems.begin() + ptrdiff_t(FFirst + size_t(index)), TItem());
     return FItems[FFirst + size_t(index)];

@@ -9,7 +9,8 @@
 // 2,000,000 over a global array, the words of a 1 MB text counted, a 120x120 matrix product,
 // fib(27) with the 92 placements of nine queens, and 100,000 lines "id;name;qty;price" added to a
 // TStringList, then cut apart with Pos and Copy, converted with StrToInt and StrToFloat and
-// summed. The same programs run in lua5.4 and python3 (peers/script_peer.*) in the same run.
+// summed, and 100,000 Adds of one 18-character text to a TStringList. The same programs run in
+// lua5.4 and python3 (peers/script_peer.*) in the same run.
 // Two more tables, without peers: 100,000 element writes to arrays held in Variants of 101 and
 // of 100,001 elements in three languages, whose time must not grow with the array; and 100,000
 // appends to a global text and the sieve in a script whose host reads variables through
@@ -188,6 +189,14 @@ const char* Source =
     "  list.Free;\r\n"
     "  Result := total\r\n"
     "end;\r\n"
+    "function Adds: Integer;\r\n"
+    "var list: TStringList; i: Integer;\r\n"
+    "begin\r\n"
+    "  list := TStringList.Create;\r\n"
+    "  for i := 1 to 100000 do list.Add('code123;4567;price');\r\n"
+    "  Result := list.Count;\r\n"
+    "  list.Free\r\n"
+    "end;\r\n"
     "function Appends: Integer;\r\n"
     "var i: Integer;\r\n"
     "begin\r\n"
@@ -344,7 +353,7 @@ int main(int argc, char** argv) {
         {"strings", "Strings"},     {"bubblesort", "BubbleSort"}, {"sortlist", "SortList"},
         {"hostcalls", "HostCalls"}, {"sieve", "Sieve"},           {"words", "Words"},
         {"matrix", "Matrix"},       {"fibqueens", "FibQueens"},   {"csv", "Csv"},
-        {"append", "Appends"}};
+        {"adds", "Adds"},           {"append", "Appends"}};
     for (const auto& [name, function] : functions)
       if (wanted(name))
         keep(ours, name, Best(runs, [&] { script.CallFunction(function, Null()); }));
@@ -368,7 +377,7 @@ int main(int argc, char** argv) {
   std::printf("%-10s %10s %10s %10s %9s %9s\n", "program", "script s", "lua5.4 s", "python3 s",
               "/lua5.4", "/python3");
   for (const char* name : {"fib30", "loop", "evaluate", "call", "strings", "bubblesort", "sortlist",
-                           "hostcalls", "sieve", "words", "matrix", "fibqueens", "csv"})
+                           "hostcalls", "sieve", "words", "matrix", "fibqueens", "csv", "adds"})
     std::printf("%-10s %10.3f %10.3f %10.3f %9.2f %9.2f\n", name, ours[name], lua[name],
                 python[name], ours[name] / lua[name], ours[name] / python[name]);
 

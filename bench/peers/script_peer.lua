@@ -181,6 +181,12 @@ local function csv_lines()
   return total
 end
 
+local function adds()
+  local lines = {}
+  for _ = 1, 100000 do lines[#lines + 1] = "code123;4567;price" end
+  return #lines
+end
+
 local function timed(name, action)
   local best = math.huge
   for _ = 1, 5 do
@@ -204,3 +210,4 @@ timed("words", words)
 timed("matrix", matrix)
 timed("fibqueens", function() return fib(27) + place(0) end)
 timed("csv", csv_lines)
+timed("adds", adds)

@@ -183,6 +183,13 @@ def csv_lines():
     return total
 
 
+def adds():
+    lines = []
+    for _ in range(1, 100001):
+        lines.append("code123;4567;price")
+    return len(lines)
+
+
 def timed(name, action):
     best = float("inf")
     for _ in range(5):
@@ -205,3 +212,4 @@ timed("words", words)
 timed("matrix", matrix)
 timed("fibqueens", lambda: fib(27) + place(0))
 timed("csv", csv_lines)
+timed("adds", adds)

@@ -125,7 +125,7 @@ const std::string& TRegistro::Linha() const {
 
 std::string TLinhaRetorno::Texto(int pos, int len) const {
   if (size_t(pos) > FLinha.size()) return std::string();
-  return FLinha.substr(size_t(pos) - 1, size_t(len));
+  return std::string(FLinha.substr(size_t(pos) - 1, size_t(len)));
 }
 
 std::string TLinhaRetorno::Aparado(int pos, int len) const { return Trim(Texto(pos, len)); }

@@ -61,7 +61,7 @@ private:
 // number or a date (the reader's loop names the line, see RelancarNaLinha).
 class TLinhaRetorno {
 public:
-  explicit TLinhaRetorno(const std::string& linha) : FLinha(linha) {}
+  explicit TLinhaRetorno(std::string_view linha) : FLinha(linha) {}
   // Characters pos..pos+len-1 as they stand, or trimmed.
   std::string Texto(int pos, int len) const;
   std::string Aparado(int pos, int len) const;
@@ -74,7 +74,7 @@ public:
   TDateTime Data(int pos, int len) const;
 
 private:
-  const std::string& FLinha;
+  std::string_view FLinha;
 };
 
 // ---- writer skeleton ----

@@ -36,7 +36,7 @@ class TLinhasGravadas final : public TStrings {
 public:
   explicit TLinhasGravadas(TStream& destino) : FDestino(destino) {}
   int Count() const override { return FQuantidade; }
-  void Insert(int index, const std::string& s) override {
+  void Insert(int index, std::string_view s) override {
     if (index != FQuantidade) ForaDaLista(index);
     FPendente.append(s).append("\r\n");
     ++FQuantidade;
@@ -51,8 +51,8 @@ public:
     FDestino.WriteBuffer(FPendente.data(), int64_t(FPendente.size()));
     FPendente.clear();
   }
-  const std::string& Get(int index) const override { ForaDaLista(index); }
-  void Put(int index, const std::string&) override { ForaDaLista(index); }
+  std::string_view Get(int index) const override { ForaDaLista(index); }
+  void Put(int index, std::string_view) override { ForaDaLista(index); }
   TObject* Objects(int index) const override { ForaDaLista(index); }
   void PutObject(int index, TObject*) override { ForaDaLista(index); }
   void Delete(int index) override { ForaDaLista(index); }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -119,13 +121,14 @@ TqsCallMethodHelperEvent Indexed(Get get, Set set) {
 constexpr auto NoSet = [](auto&, const Variant&, const Variant&) {};
 
 // The in-place read of an indexed property of one index whose get gives a text the instance
-// keeps, as a reference valid until the instance changes (see TqsMethodHelper::TextInPlace).
+// keeps, as a view valid until the instance changes (see TqsMethodHelper::TextInPlace).
 template <typename T, typename Get>
 TqsTextInPlaceEvent TextInPlace(Get get) {
-  return [get, cast = TInstanceCast<T>()](TObject* instance,
-                                          const Variant& index) mutable -> const std::string* {
+  return [get, cast = TInstanceCast<T>()](
+             TObject* instance, const Variant& index) mutable -> std::optional<std::string_view> {
     T* self = cast(instance);
-    return self ? &get(*self, index) : nullptr;
+    if (!self) return std::nullopt;
+    return get(*self, index);
   };
 }
 

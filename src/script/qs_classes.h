@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,7 +43,7 @@ using TqsSetPropertyEvent = std::function<void(TObject* instance, TClass classTy
 // or of no class the member serves, and the handler answers then. It runs no script code and
 // changes nothing; an index outside raises what the handler raises.
 using TqsTextInPlaceEvent =
-    std::function<const std::string*(TObject* instance, const Variant& index)>;
+    std::function<std::optional<std::string_view>(TObject* instance, const Variant& index)>;
 // A method of one String parameter called with a text where it lies (a String variable's or
 // constant's, a piece Copy cuts), without a Variant made for it; the handler runs the same code
 // on its argument's text. It answers 0 for an instance of no class the member serves and runs no

@@ -631,15 +631,15 @@ bool TqsDesignator::MayReadTextInPlace() const {
   return item.Method && item.Method->TextInPlace && item.Count() == 1 && item.Method->Count() == 1;
 }
 
-const std::string* TqsDesignator::TextInPlace() {
-  if (!MayReadTextInPlace() || Variable->ReadHandler) return nullptr;
+std::optional<std::string_view> TqsDesignator::TextInPlace() {
+  if (!MayReadTextInPlace() || Variable->ReadHandler) return std::nullopt;
   const TqsDesignatorItem& item = *Element(1);
   if (FArgumentsInPlace < 0) {
     FArgumentsInPlace = ArgumentsReadInPlace(item);
     FSoleStep = VariableStepOf(*item.Argument(0)->Root());
   }
   // A dead or missing object goes the general way, which raises for it.
-  if (!FArgumentsInPlace || !LiveObject(Variable->StoredValue)) return nullptr;
+  if (!FArgumentsInPlace || !LiveObject(Variable->StoredValue)) return std::nullopt;
   TObject* instance = Variable->StoredValue.AsObject();
   // An index of a variable and a constant (list[i - 1]) is summed where the variable lies.
   if (const Variant* from = StoredValueInPlace(FSoleStep.Variable);

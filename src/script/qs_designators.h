@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -261,7 +262,7 @@ public:
   // otherwise, with nothing read, when the general read decides. It runs no script code and
   // raises what the general read raises for the index; the text stays valid until the object
   // changes.
-  const std::string* TextInPlace();
+  std::optional<std::string_view> TextInPlace();
   // The piece this designator's call of a host function cuts from a String variable's text
   // (TqsMethodHelper::TextPiece), where the text lies, when the call's other arguments run no
   // code (Copy(text, start, i - start)); false, with nothing read, otherwise. It runs no script

@@ -360,15 +360,19 @@ int TqsOperatorNode::CharacterOrder(char at, const std::string& text) {
   return TextOrder(std::string_view(&at, 1), text);
 }
 
-const std::string* TqsOperatorNode::TextOf(TqsExpressionNode& node, const TInPlace& inPlace) {
-  if (const Variant* value = inPlace.Value()) return value->StringText();
+std::optional<std::string_view> TqsOperatorNode::TextOf(TqsExpressionNode& node,
+                                                        const TInPlace& inPlace) {
+  if (const Variant* value = inPlace.Value()) {
+    if (const std::string* text = value->StringText()) return *text;
+    return std::nullopt;
+  }
   return static_cast<TqsDesignatorNode&>(node).Designator->TextInPlace();
 }
 
 bool TqsOperatorNode::TextsHold(unsigned outcomes) {
-  const std::string* left = TextOf(*Left, FLeftInPlace);
+  const std::optional<std::string_view> left = TextOf(*Left, FLeftInPlace);
   if (!left) return ComputeBoth().AsBoolean();
-  if (const std::string* right = TextOf(*Right, FRightInPlace))
+  if (const std::optional<std::string_view> right = TextOf(*Right, FRightInPlace))
     return TextsHaveOutcome(outcomes, *left, *right);
   // The general read of the right operand may change what holds the left text.
   const Variant kept(*left);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -213,7 +214,7 @@ private:
   [[gnu::noinline]] bool TextsHold(unsigned outcomes);
   // An operand's text where it lies: a host's text the designator reads in place, or a String
   // read in place; none otherwise, with nothing read.
-  static const std::string* TextOf(TqsExpressionNode& node, const TInPlace& inPlace);
+  static std::optional<std::string_view> TextOf(TqsExpressionNode& node, const TInPlace& inPlace);
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
   // An operand read in place (element: 1 the left, 2 the right), as an array element when

@@ -356,16 +356,12 @@ void TFunctions::AddStrings(TqsClassVariable& strings) {
                  }),
       false);
   // A line is read where it lies, copied once into the value; a comparison reads it in place.
-  const auto line = [](S& s, const Variant& i) -> const std::string& {
-    return s.Get(i.AsInteger());
-  };
+  const auto line = [](S& s, const Variant& i) { return s.Get(i.AsInteger()); };
   strings
       .AddDefaultProperty(
           "Strings", "Integer", "string",
-          Indexed<S>([line](S& s, const Variant& i) -> std::string_view { return line(s, i); },
-                     [](S& s, const Variant& i, const Variant& text) {
-                       s.Put(i.AsInteger(), text.AsString());
-                     }),
+          Indexed<S>(line, [](S& s, const Variant& i,
+                              const Variant& text) { s.Put(i.AsInteger(), text.AsString()); }),
           false)
       ->TextInPlace = TextInPlace<S>(line);
   strings.AddProperty("Text", "string", Getter<S>([](S& s) { return s.Text(); }),

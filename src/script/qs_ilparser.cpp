@@ -496,7 +496,7 @@ std::string TqsILParser::ReadUnitText(const std::string& unitName) const {
   const TStringList& folders = FScript.IncludeFolders;
   std::string fileName = unitName;
   for (int i = 0; i < folders.Count(); ++i) {
-    std::string folder = folders.Get(i);
+    std::string folder(folders.Get(i));
     if (!folder.empty() && folder.back() != PathDelim) folder += PathDelim;
     fileName = FindFileIgnoringCase(folder + unitName);
     if (FileExists(fileName)) break;

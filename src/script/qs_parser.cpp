@@ -32,8 +32,8 @@ void SplitCommentBlock(std::string_view text, std::string& setting, std::string&
   TStringList parts;
   parts.SetCommaText(text);
   setting = text;
-  opener = parts.Count() > 0 ? parts.Get(0) : std::string();
-  closer = parts.Count() > 1 ? parts.Get(1) : std::string();
+  opener = parts.Count() > 0 ? parts.Get(0) : std::string_view();
+  closer = parts.Count() > 1 ? parts.Get(1) : std::string_view();
 }
 
 }  // namespace

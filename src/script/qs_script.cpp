@@ -67,7 +67,7 @@ bool TqsScript::Compile() {
   // Every line, the last one too, ends with its line break: languages that end statements
   // at a line end need one after the last line.
   std::string text;
-  for (int i = 0; i < Lines.Count(); ++i) text += Lines.Get(i) + "\r\n";
+  for (int i = 0; i < Lines.Count(); ++i) text.append(Lines.Get(i)).append("\r\n");
   TqsILParser parser(*this);
   parser.LoadLanguage(SyntaxType);
   if (parser.TranslateSource(text)) parser.BuildScriptItems();

@@ -36,7 +36,7 @@ TEST(Banco104Cnab240, TestRemittanceMarkAndFirstFourInstructionLines) {
   for (const char* linha : {"TRES", "QUATRO", "CINCO"}) instrucoes.Add(linha);
   arquivo->GerarRemessa("104");
   EXPECT_EQ(arquivo->Linhas.Get(0).substr(191, 20), "REMESSA-TESTE       ");
-  const std::string& s = arquivo->Linhas.Get(4);
+  const std::string_view s = arquivo->Linhas.Get(4);
   EXPECT_EQ(s.substr(13, 1), "S");
   EXPECT_EQ(Trim(s.substr(138, 40)), "QUATRO");
   EXPECT_EQ(s.substr(178), std::string(62, ' '));
@@ -91,7 +91,7 @@ TEST(Banco104Cnab400, RegistersOnlyAndJoinsTheInstructions) {
   auto arquivo = RemessaFixa("104", laCNAB400, 3);
   arquivo->GerarRemessa("104");
   EXPECT_EQ(ConferirArquivo(*arquivo, 400), "");
-  const std::string& d = arquivo->Linhas.Get(1);
+  const std::string_view d = arquivo->Linhas.Get(1);
   EXPECT_EQ(d.substr(76, 30), "NAO RECEBER APOS 30 DIAS  COBR");
   EXPECT_EQ(d.substr(108, 2), "01");
   EXPECT_EQ(d.substr(62, 10), "0000000123");

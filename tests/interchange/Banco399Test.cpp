@@ -112,7 +112,7 @@ TEST(Banco399Cnab400, ProtestRebateAndOrdersByTable) {
     auto arquivo = RemessaFixa("399", laCNAB400);
     c.mudar(*arquivo->Titulos.front());
     arquivo->GerarRemessa("399");
-    const std::string& d = arquivo->Linhas.Get(1);
+    const std::string_view d = arquivo->Linhas.Get(1);
     EXPECT_EQ(d.substr(156, 2), c.protesto);
     EXPECT_EQ(d.substr(205, 13), c.abatimento);
     EXPECT_EQ(d.substr(391, 2), c.instrucao);

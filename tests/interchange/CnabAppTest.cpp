@@ -46,11 +46,11 @@ TEST(CnabApp, GerarWritesThePacketsTitlesAndLerPrintsOneLinePerTitle) {
   EXPECT_EQ(arquivo.Linhas.Get(3).substr(70, 10), "0000000103");
 
   // The bank's answer: the same details, liquidated on 2027-01-15.
-  std::string header = arquivo.Linhas.Get(0);
+  std::string header(arquivo.Linhas.Get(0));
   header.replace(0, 19, "02RETORNO01COBRANCA");
   arquivo.Linhas.Put(0, header);
   for (int i = 1; i <= 3; ++i) {
-    std::string detalhe = arquivo.Linhas.Get(i);
+    std::string detalhe(arquivo.Linhas.Get(i));
     detalhe.replace(108, 18, "06150127" + detalhe.substr(110, 10));
     detalhe.replace(152, 140, std::string(140, '0'));  // the return's amounts
     arquivo.Linhas.Put(i, detalhe);

@@ -122,7 +122,7 @@ TEST(CnabGolden, EachRecordEqualsItsGoldenLine) {
     auto arquivo = RemessaFixa(g.banco, g.layout);
     arquivo->GerarRemessa(g.banco);
     ASSERT_GT(arquivo->Linhas.Count(), g.linha);
-    const std::string& escrito = arquivo->Linhas.Get(g.linha);
+    const std::string escrito(arquivo->Linhas.Get(g.linha));
     EXPECT_EQ(escrito, golden) << Diferencas(escrito, golden);
   }
   EXPECT_EQ(faltam, "") << "golden lines missing";

@@ -14,7 +14,7 @@ std::string Linha(int length, std::initializer_list<TCampoLinha> campos) {
 
 std::vector<std::string> Linhas(const TRLBRemessaRetorno& arquivo) {
   std::vector<std::string> linhas;
-  for (int i = 0; i < arquivo.Linhas.Count(); ++i) linhas.push_back(arquivo.Linhas.Get(i));
+  for (int i = 0; i < arquivo.Linhas.Count(); ++i) linhas.emplace_back(arquivo.Linhas.Get(i));
   return linhas;
 }
 
@@ -31,7 +31,7 @@ std::string ConferirArquivo(const TRLBRemessaRetorno& arquivo, int tamanho) {
   return std::string();
 }
 
-std::string ConferirCampos(const std::string& linha, std::initializer_list<TCampo> campos) {
+std::string ConferirCampos(std::string_view linha, std::initializer_list<TCampo> campos) {
   std::string erros;
   int proxima = 1;
   for (const TCampo& c : campos) {
@@ -39,7 +39,7 @@ std::string ConferirCampos(const std::string& linha, std::initializer_list<TCamp
     if (c.Pos != proxima) erros += onde + ": expected at " + std::to_string(proxima);
     if (c.Valor.size() != size_t(c.Len))
       erros += onde + ": value of " + std::to_string(c.Valor.size());
-    std::string escrito = linha.substr(std::min(linha.size(), size_t(c.Pos) - 1), size_t(c.Len));
+    std::string escrito(linha.substr(std::min(linha.size(), size_t(c.Pos) - 1), size_t(c.Len)));
     if (escrito != c.Valor)
       erros += onde + ": wrote \"" + escrito + "\", expected \"" + c.Valor + "\"";
     proxima = c.Pos + c.Len;

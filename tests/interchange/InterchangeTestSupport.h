@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interchange/RLBRemessaRetorno.h"
@@ -31,7 +32,7 @@ struct TCampo {
 };
 // Empty when the fields follow each other from position 1 to the end of the line and each holds
 // its value; otherwise what is wrong. A field left out of the table fails as surely as a wrong one.
-std::string ConferirCampos(const std::string& linha, std::initializer_list<TCampo> campos);
+std::string ConferirCampos(std::string_view linha, std::initializer_list<TCampo> campos);
 // A return of n settled titles of bank in CNAB 400 (every bank but 033) or CNAB 240 (001, 104
 // and 033), each field its reader takes as a number or a date holding one: what the benchmark
 // reads and the tool's test prints.

@@ -584,7 +584,7 @@ void TCustomComboBox::SetItems(const TStrings* value) {
 
 void TCustomComboBox::SetItemIndex(int index) {
   FItemIndex = index >= 0 && index < FItems.Count() ? index : -1;
-  FText = FItemIndex >= 0 ? FItems.Get(FItemIndex) : std::string();
+  FText = FItemIndex >= 0 ? FItems.Get(FItemIndex) : std::string_view();
   if (Widget()) {
     QSignalBlocker block(Widget());
     static_cast<QComboBox*>(Widget())->setCurrentIndex(FItemIndex);
@@ -592,7 +592,7 @@ void TCustomComboBox::SetItemIndex(int index) {
 }
 
 std::string TCustomComboBox::Text() const {
-  return FItemIndex >= 0 && FStyle != csDropDown ? FItems.Get(FItemIndex) : FText;
+  return std::string(FItemIndex >= 0 && FStyle != csDropDown ? FItems.Get(FItemIndex) : FText);
 }
 
 // A text that is an item selects it; another is kept only by a box one may type into.

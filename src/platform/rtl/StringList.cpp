@@ -4,6 +4,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <numeric>
 #include <typeinfo>
@@ -62,7 +63,7 @@ std::string JoinDelimited(const TStrings& list, char delimiter, char quote, bool
   std::string out;
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += delimiter;
-    const std::string& s = list.Get(i);
+    const std::string_view s = list.Get(i);
     if (NeedsDelimitedQuotes(s, delimiter, quote, strict))
       AppendDelimitedQuoted(out, s, quote);
     else
@@ -87,11 +88,11 @@ void SplitDelimited(TStrings& list, std::string_view text, char delimiter, char 
       while (pos < text.size() && text[pos] != delimiter &&
              (strict || !IsDelimitedBlank(text[pos])))
         ++pos;
-      list.Add(std::string(text.substr(start, pos - start)));
+      list.Add(text.substr(start, pos - start));
     }
     skipBlanks();
     if (pos < text.size() && text[pos] == delimiter) {
-      if (pos + 1 == text.size()) list.Add(std::string());
+      if (pos + 1 == text.size()) list.Add({});
       ++pos;
       skipBlanks();
     }
@@ -111,26 +112,15 @@ void RunAsOneUpdate(TStrings& list, F&& changes) {
   list.EndUpdate();
 }
 
-// Puts the lines, and their objects when the list has any, in the order given (place(order[i])
-// the index of the line that goes to place i). The lines are gathered into a list of their own
-// in that order: where each comes from is known before the one before it lands, so the lines of
-// a long list, far apart in memory, are fetched many at a time, where moving them cycle by cycle
-// within the list would wait for each in turn. Should memory run out, the lines go back.
-template <typename Order, typename Place>
-void ApplyOrder(std::deque<std::string>& lines, std::deque<TObject*>& objects, Order& order,
-                Place place) {
-  std::deque<std::string> placed;
-  std::deque<TObject*> placedObjects;
-  try {
-    for (auto& line : order) placed.push_back(std::move(lines[place(line)]));
-    if (!objects.empty())
-      for (auto& line : order) placedObjects.push_back(objects[place(line)]);
-  } catch (...) {
-    for (size_t i = 0; i < placed.size(); ++i) lines[place(order[i])] = std::move(placed[i]);
-    throw;
-  }
-  lines.swap(placed);
-  if (!objects.empty()) objects.swap(placedObjects);
+// Puts the items in the order given (place(order[i]) the index of the item that goes to place i).
+// They are gathered in that order beside the list, then copied back: their texts stay where
+// they lie.
+template <typename Item, typename Order, typename Place>
+void ApplyOrder(std::span<Item> items, Order& order, Place place) {
+  std::vector<Item> placed;
+  placed.reserve(items.size());
+  for (auto& line : order) placed.push_back(items[place(line)]);
+  std::copy(placed.begin(), placed.end(), items.begin());
 }
 
 uint32_t& Itself(uint32_t& index) { return index; }
@@ -186,10 +176,10 @@ void SortWords(TLineWord* first, TLineWord* last) {
 template <typename Items, typename Compare>
 void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, const Items& items,
                  const Compare& compare) {
-  const std::string_view model = items[first->Index];
+  const std::string_view model = items[first->Index].Text;
   size_t common = model.size() > depth ? model.size() - depth : 0;
   for (TLineWord* line = first + 1; line != last && common > 0; ++line) {
-    const std::string_view text = items[line->Index];
+    const std::string_view text = items[line->Index].Text;
     if (text.size() <= depth)
       common = 0;
     else
@@ -198,7 +188,7 @@ void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, co
   }
   depth += common;
   for (TLineWord* line = first; line != last; ++line)
-    line->Word = AnsiCollationWord(items[line->Index], depth);
+    line->Word = AnsiCollationWord(items[line->Index].Text, depth);
   SortWords(first, last);
   const size_t next = depth + 4;
   for (TLineWord* run = first; run != last;) {
@@ -206,7 +196,7 @@ void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, co
     while (end != last && end->Word == run->Word) ++end;
     const bool deeper =
         end - run > 8 && passes > 1 && std::any_of(run, end, [&](const TLineWord& line) {
-          return items[line.Index].size() > next;
+          return items[line.Index].Text.size() > next;
         });
     if (deeper) {
       SortByWords(run, end, next, passes - 1, items, compare);
@@ -214,11 +204,11 @@ void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, co
       // Such a run is often one line many times over (a word counted, a repeated code): lines
       // of the same bytes compare equal by any collation and keep the order they came in, the
       // order of their indices they are in already.
-      const std::string_view model = items[run->Index];
+      const std::string_view model = items[run->Index].Text;
       if (!std::all_of(run + 1, end,
-                       [&](const TLineWord& line) { return items[line.Index] == model; })) {
+                       [&](const TLineWord& line) { return items[line.Index].Text == model; })) {
         std::sort(run, end, [&](const TLineWord& a, const TLineWord& b) {
-          const int order = compare(items[a.Index], items[b.Index]);
+          const int order = compare(items[a.Index].Text, items[b.Index].Text);
           return order != 0 ? order < 0 : a.Index < b.Index;
         });
       }
@@ -229,19 +219,19 @@ void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, co
 
 }  // namespace
 
-int TStrings::Add(const std::string& s) {
+int TStrings::Add(std::string_view s) {
   const int index = Count();
   Insert(index, s);
   return index;
 }
 
-int TStrings::AddObject(const std::string& s, TObject* object) {
+int TStrings::AddObject(std::string_view s, TObject* object) {
   const int index = Add(s);
   PutObject(index, object);
   return index;
 }
 
-void TStrings::InsertObject(int index, const std::string& s, TObject* object) {
+void TStrings::InsertObject(int index, std::string_view s, TObject* object) {
   Insert(index, s);
   PutObject(index, object);
 }
@@ -256,10 +246,9 @@ int TStrings::IndexOf(std::string_view s) const {
 int TStrings::IndexOfName(std::string_view name) const {
   const int count = Count();
   for (int i = 0; i < count; ++i) {
-    const std::string& s = Get(i);
+    const std::string_view s = Get(i);
     const size_t p = s.find(NameValueSeparator);
-    if (p != std::string::npos && CompareStrings(std::string_view(s).substr(0, p), name) == 0)
-      return i;
+    if (p != std::string_view::npos && CompareStrings(s.substr(0, p), name) == 0) return i;
   }
   return -1;
 }
@@ -272,9 +261,9 @@ int TStrings::IndexOfObject(const TObject* object) const {
 }
 
 std::string TStrings::Names(int index) const {
-  const std::string& s = Get(index);
+  const std::string_view s = Get(index);
   const size_t p = s.find(NameValueSeparator);
-  return p == std::string::npos ? std::string() : s.substr(0, p);
+  return p == std::string_view::npos ? std::string() : std::string(s.substr(0, p));
 }
 
 std::string TStrings::Values(std::string_view name) const {
@@ -299,9 +288,9 @@ void TStrings::SetValues(std::string_view name, std::string_view value) {
 
 std::string TStrings::ValueFromIndex(int index) const {
   if (index < 0) return std::string();
-  const std::string& s = Get(index);
+  const std::string_view s = Get(index);
   const size_t p = s.find(NameValueSeparator);
-  return p == std::string::npos ? std::string() : s.substr(p + 1);
+  return p == std::string_view::npos ? std::string() : std::string(s.substr(p + 1));
 }
 
 std::string TStrings::Text() const {
@@ -324,7 +313,7 @@ void TStrings::SetText(std::string_view text) {
     while (start < text.size()) {
       size_t end = text.find_first_of("\r\n", start);
       if (end == std::string_view::npos) end = text.size();
-      Add(std::string(text.substr(start, end - start)));
+      Add(text.substr(start, end - start));
       start = end;
       if (start < text.size())
         start += text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n' ? 2 : 1;
@@ -424,36 +413,38 @@ TStringList::~TStringList() {
   OnChange = nullptr;
   OnChanging = nullptr;
   if (OwnsObjects)
-    for (TObject* object : FObjects) delete object;
+    for (const TItem& item : Items()) delete item.Object;
 }
 
-const std::string& TStringList::Get(int index) const {
+std::string_view TStringList::Get(int index) const {
   CheckIndex(index, Count());
-  return FLines[size_t(index)];
+  return FItems[FFirst + size_t(index)].Text;
 }
 
-void TStringList::Put(int index, const std::string& s) {
+void TStringList::Put(int index, std::string_view s) {
   CheckUnsorted();
   CheckIndex(index, Count());
   Changing();
-  FLines[size_t(index)] = s;
+  // Stored before the old text is let go, as s may be a view of it.
+  std::string_view& text = Items()[size_t(index)].Text;
+  const std::string_view old = std::exchange(text, StoreText(s));
+  ReleaseText(old);
   Changed();
 }
 
 TObject* TStringList::Objects(int index) const {
   CheckIndex(index, Count());
-  return FObjects.empty() ? nullptr : FObjects[size_t(index)];
+  return Items()[size_t(index)].Object;
 }
 
 void TStringList::PutObject(int index, TObject* object) {
   CheckIndex(index, Count());
   Changing();
-  if (FObjects.empty() && object) FObjects.resize(FLines.size());
-  if (!FObjects.empty()) FObjects[size_t(index)] = object;
+  Items()[size_t(index)].Object = object;
   Changed();
 }
 
-int TStringList::Add(const std::string& s) {
+int TStringList::Add(std::string_view s) {
   int index = Count();
   if (FSorted && Find(s, index)) {
     if (Duplicates == dupIgnore) return index;
@@ -463,7 +454,7 @@ int TStringList::Add(const std::string& s) {
   return index;
 }
 
-void TStringList::Insert(int index, const std::string& s) {
+void TStringList::Insert(int index, std::string_view s) {
   CheckUnsorted();
   CheckIndex(index, Count() + 1);
   InsertItem(index, s);
@@ -472,24 +463,25 @@ void TStringList::Insert(int index, const std::string& s) {
 void TStringList::Delete(int index) {
   CheckIndex(index, Count());
   Changing();
-  FLines.erase(FLines.begin() + index);
-  if (!FObjects.empty()) {
-    TObject* object = FObjects[size_t(index)];
-    FObjects.erase(FObjects.begin() + index);
-    if (OwnsObjects) delete object;
-  }
+  const TItem item = Items()[size_t(index)];
+  CloseSlot(index);
+  if (OwnsObjects) delete item.Object;
+  ReleaseText(item.Text);
   Changed();
 }
 
 void TStringList::Clear() {
-  if (FLines.empty()) return;
+  if (Count() == 0) return;
   Changing();
-  std::deque<std::string> oldLines;
-  std::deque<TObject*> oldObjects;
-  oldLines.swap(FLines);
-  oldObjects.swap(FObjects);
+  std::vector<TItem> items;
+  items.swap(FItems);
+  const size_t first = std::exchange(FFirst, 0);
+  std::vector<std::unique_ptr<char[]>> chunks;
+  chunks.swap(FChunks);
+  FFree = nullptr;
+  FRoom = FLiveBytes = FDeadBytes = 0;
   if (OwnsObjects)
-    for (TObject* object : oldObjects) delete object;
+    for (size_t i = first; i < items.size(); ++i) delete items[i].Object;
   Changed();
 }
 
@@ -498,8 +490,7 @@ void TStringList::Exchange(int index1, int index2) {
   CheckIndex(index1, Count());
   CheckIndex(index2, Count());
   Changing();
-  std::swap(FLines[size_t(index1)], FLines[size_t(index2)]);
-  if (!FObjects.empty()) std::swap(FObjects[size_t(index1)], FObjects[size_t(index2)]);
+  std::swap(Items()[size_t(index1)], Items()[size_t(index2)]);
   Changed();
 }
 
@@ -509,24 +500,21 @@ void TStringList::Move(int curIndex, int newIndex) {
   CheckIndex(newIndex, Count());
   if (curIndex == newIndex) return;
   Changing();
-  auto move = [&](auto& items) {
-    const auto cur = items.begin() + curIndex;
-    const auto target = items.begin() + newIndex;
-    if (curIndex < newIndex)
-      std::rotate(cur, cur + 1, target + 1);
-    else
-      std::rotate(target, cur, cur + 1);
-  };
-  move(FLines);
-  if (!FObjects.empty()) move(FObjects);
+  const auto cur = Items().begin() + curIndex;
+  const auto target = Items().begin() + newIndex;
+  if (curIndex < newIndex)
+    std::rotate(cur, cur + 1, target + 1);
+  else
+    std::rotate(target, cur, cur + 1);
   Changed();
 }
 
 int TStringList::IndexOf(std::string_view s) const {
   // The lines are read where they lie, without the calls TStrings makes per line.
   if (!FSorted) {
-    for (size_t i = 0; i < FLines.size(); ++i)
-      if (CompareStrings(FLines[i], s) == 0) return int(i);
+    const std::span<const TItem> items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (CompareStrings(items[i].Text, s) == 0) return int(i);
     return -1;
   }
   int index;
@@ -534,31 +522,32 @@ int TStringList::IndexOf(std::string_view s) const {
 }
 
 bool TStringList::Find(std::string_view s, int& index) const {
-  const auto it = std::lower_bound(FLines.begin(), FLines.end(), s,
-                                   [this](const std::string& line, std::string_view key) {
-                                     return CompareStrings(line, key) < 0;
+  const std::span<const TItem> items = Items();
+  const auto it = std::lower_bound(items.begin(), items.end(), s,
+                                   [this](const TItem& item, std::string_view key) {
+                                     return CompareStrings(item.Text, key) < 0;
                                    });
-  index = int(it - FLines.begin());
-  return it != FLines.end() && CompareStrings(*it, s) == 0;
+  index = int(it - items.begin());
+  return it != items.end() && CompareStrings(it->Text, s) == 0;
 }
 
 void TStringList::Sort() {
-  if (FSorted || FLines.size() < 2) return;
+  if (FSorted || Count() < 2) return;
   Changing();
   SortItems();
   Changed();
 }
 
 void TStringList::CustomSort(const std::function<int(TStringList&, int, int)>& compare) {
-  if (FSorted || FLines.size() < 2) return;
+  if (FSorted || Count() < 2) return;
   Changing();
   // The comparison reads the list by index, so the order is found on a permutation while the
   // list stands still, and applied afterwards.
-  std::vector<uint32_t> order(FLines.size());
+  std::vector<uint32_t> order(static_cast<size_t>(Count()));
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](uint32_t a, uint32_t b) { return compare(*this, int(a), int(b)) < 0; });
-  ApplyOrder(FLines, FObjects, order, Itself);
+  ApplyOrder(Items(), order, Itself);
   Changed();
 }
 
@@ -571,7 +560,7 @@ void TStringList::SetSorted(bool value) {
 void TStringList::SetCaseSensitive(bool value) {
   if (value == FCaseSensitive) return;
   FCaseSensitive = value;
-  if (FSorted && FLines.size() > 1) {
+  if (FSorted && Count() > 1) {
     Changing();
     SortItems();
     Changed();
@@ -605,38 +594,128 @@ void TStringList::CheckUnsorted() const {
   if (FSorted) throw EStringListError(rtltext::SortedListError);
 }
 
-void TStringList::InsertItem(int index, const std::string& s) {
+void TStringList::InsertItem(int index, std::string_view s) {
   Changing();
-  // Most lines are added at the end, where the list grows without finding a place first.
-  if (size_t(index) == FLines.size()) {
-    FLines.push_back(s);
-    if (!FObjects.empty()) FObjects.push_back(nullptr);
-  } else {
-    FLines.insert(FLines.begin() + index, s);
-    if (!FObjects.empty()) FObjects.insert(FObjects.begin() + index, nullptr);
-  }
+  // The text is stored first: s may be a view of a line, which no slot moved yet.
+  const std::string_view text = StoreText(s);
+  OpenSlot(index) = TItem{text, nullptr};
   Changed();
 }
 
+TStringList::TItem& TStringList::OpenSlot(int index) {
+  const size_t count = size_t(Count());
+  // Most lines are added at the end, where no line moves.
+  if (size_t(index) == count) return FItems.emplace_back();
+  if (size_t(index) >= count / 2) {
+    FItems.insert(FItems.begin() + ptrdiff_t(FFirst + size_t(index)), TItem());
+    return FItems[FFirst + size_t(index)];
+  }
+  if (FFirst == 0) {
+    // As many free slots as lines: inserting at the front costs what adding at the end does.
+    FItems.insert(FItems.begin(), count, TItem());
+    FFirst = count;
+  }
+  --FFirst;
+  const auto first = FItems.begin() + ptrdiff_t(FFirst);
+  std::move(first + 1, first + 1 + index, first);
+  return first[index];
+}
+
+void TStringList::CloseSlot(int index) {
+  const auto first = FItems.begin() + ptrdiff_t(FFirst);
+  if (size_t(index) >= size_t(Count()) / 2) {
+    FItems.erase(first + index);
+    return;
+  }
+  std::move_backward(first, first + index, first + index + 1);
+  ++FFirst;
+  // Free slots beyond the lines' number are given back: a list used as a queue, taking lines at
+  // the front and adding them at the end, would otherwise grow without end.
+  if (FFirst > size_t(Count())) {
+    FItems.erase(FItems.begin(), FItems.begin() + ptrdiff_t(FFirst));
+    FFirst = 0;
+  }
+}
+
+std::string_view TStringList::StoreText(std::string_view s) {
+  if (s.empty()) return {};
+  char* at;
+  if (s.size() <= FRoom) {
+    at = FFree;
+    FFree += s.size();
+    FRoom -= s.size();
+  } else {
+    // A chunk as large as the lines so far, within bounds: few chunks for a long list, little
+    // unused for a short one.
+    constexpr size_t kSmallestChunk = 256, kLargestChunk = 64 * 1024;
+    const size_t size = std::clamp(FLiveBytes, kSmallestChunk, kLargestChunk);
+    if (s.size() > size / 2) {
+      // A long line takes a chunk of its own; the newest chunk keeps its room.
+      at = NewChunk(s.size());
+    } else {
+      at = NewChunk(size);
+      FDeadBytes += FRoom;
+      FFree = at + s.size();
+      FRoom = size - s.size();
+    }
+  }
+  std::copy(s.begin(), s.end(), at);
+  FLiveBytes += s.size();
+  return {at, s.size()};
+}
+
+char* TStringList::NewChunk(size_t size) {
+  FChunks.push_back(std::make_unique_for_overwrite<char[]>(size));
+  return FChunks.back().get();
+}
+
+void TStringList::ReleaseText(std::string_view text) {
+  FLiveBytes -= text.size();
+  FDeadBytes += text.size();
+  // Compacting copies every line, which the waste it gives back pays for: the bytes of the lines
+  // replaced or deleted since the last time outnumber all the list keeps.
+  if (FDeadBytes > 1024 && FDeadBytes > FLiveBytes + FItems.size() * sizeof(TItem)) CompactText();
+}
+
+void TStringList::CompactText() {
+  // The bytes are counted again: a line whose slot could not be made left its bytes counted.
+  size_t live = 0;
+  for (const TItem& item : Items()) live += item.Text.size();
+  std::vector<std::unique_ptr<char[]>> chunks;
+  if (live > 0) chunks.push_back(std::make_unique_for_overwrite<char[]>(live));
+  char* at = chunks.empty() ? nullptr : chunks.front().get();
+  for (TItem& item : Items()) {
+    if (item.Text.empty()) continue;
+    std::copy(item.Text.begin(), item.Text.end(), at);
+    item.Text = {at, item.Text.size()};
+    at += item.Text.size();
+  }
+  FChunks.swap(chunks);
+  FFree = nullptr;
+  FRoom = FDeadBytes = 0;
+  FLiveBytes = live;
+}
+
 void TStringList::SortItems() {
+  const std::span<TItem> items = Items();
   if (typeid(*this) != typeid(TStringList)) {
     // A descendant may compare otherwise: its comparison orders the lines' places, so that no
-    // string moves until each goes to its place once.
-    std::vector<uint32_t> order(FLines.size());
+    // item moves until each goes to its place once.
+    std::vector<uint32_t> order(items.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-      return CompareStrings(FLines[a], FLines[b]) < 0;
+      return CompareStrings(items[a].Text, items[b].Text) < 0;
     });
-    ApplyOrder(FLines, FObjects, order, Itself);
+    ApplyOrder(items, order, Itself);
     return;
   }
   // A plain list compares by the collation, whose first level decides most pairs: four bytes of
   // it where the lines differ, in one number beside each line, spare most whole comparisons and
   // their reads of the lines.
-  std::vector<TLineWord> words(FLines.size());
+  std::vector<TLineWord> words(items.size());
   for (uint32_t i = 0; i < words.size(); ++i) words[i].Index = i;
   SortByWords(
-      words.data(), words.data() + words.size(), 0, kWordPasses, FLines,
+      words.data(), words.data() + words.size(), 0, kWordPasses, items,
       [this](std::string_view a, std::string_view b) { return TStringList::CompareStrings(a, b); });
-  ApplyOrder(FLines, FObjects, words, [](TLineWord& line) -> uint32_t& { return line.Index; });
+  ApplyOrder(items, words, [](TLineWord& line) -> uint32_t& { return line.Index; });
 }

@@ -3,8 +3,10 @@
 // them. Lists never convert encodings; file text is taken and written byte for byte.
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,27 +16,30 @@
 class TStream;
 
 // Abstract list of strings, each with an object pointer. Index errors raise EStringListError
-// "List index out of bounds (%d)".
+// "List index out of bounds (%d)". A line is given as a view of the list's own bytes, valid until
+// the list changes (a line added, replaced, deleted or moved, the list cleared or destroyed); a
+// caller that keeps the text longer, or changes the list while it reads, copies it first.
 class TStrings : public TObject {
 public:
   // Number of lines.
   virtual int Count() const = 0;
-  // The string at index; the reference stays valid until the list changes.
-  virtual const std::string& Get(int index) const = 0;
-  // Replaces the string at index, keeping its object.
-  virtual void Put(int index, const std::string& s) = 0;
+  // The string at index, a view valid until the list changes.
+  virtual std::string_view Get(int index) const = 0;
+  // Replaces the string at index, keeping its object. s may be a view of a line of this list.
+  virtual void Put(int index, std::string_view s) = 0;
   // The object at index; the list owns it only where the list says so (TStringList::OwnsObjects).
   virtual TObject* Objects(int index) const = 0;
   // Replaces the object at index; the old one is never freed, so it may be taken out this way.
   virtual void PutObject(int index, TObject* object) = 0;
-  // Adds s at the end (or at its sorted place); returns its index.
-  virtual int Add(const std::string& s);
+  // Adds s at the end (or at its sorted place); returns its index. s may be a view of a line of
+  // this list, as for Insert.
+  virtual int Add(std::string_view s);
   // Add, then sets the object of the line Add answered (the present line when a sorted list
   // ignores the duplicate).
-  int AddObject(const std::string& s, TObject* object);
+  int AddObject(std::string_view s, TObject* object);
   // Inserts before index (0..Count).
-  virtual void Insert(int index, const std::string& s) = 0;
-  void InsertObject(int index, const std::string& s, TObject* object);
+  virtual void Insert(int index, std::string_view s) = 0;
+  void InsertObject(int index, std::string_view s, TObject* object);
   // Removes the line at index (an owning list frees its object).
   virtual void Delete(int index) = 0;
   // Removes every line (an owning list frees the objects).
@@ -124,15 +129,17 @@ public:
   ~TStringList() override;
 
   // Final, so that the list's own index checks read it inline.
-  int Count() const final { return int(FLines.size()); }
-  const std::string& Get(int index) const override;
-  void Put(int index, const std::string& s) override;
+  int Count() const final { return int(FItems.size() - FFirst); }
+  // Adding lines leaves the views of the others where they are; replacing or deleting one may
+  // move them all, as the bytes of lines no longer used are given back.
+  std::string_view Get(int index) const override;
+  void Put(int index, std::string_view s) override;
   TObject* Objects(int index) const override;
   void PutObject(int index, TObject* object) override;
   // On a sorted list a string already present is handled by Duplicates: dupIgnore returns the
   // present index, dupError raises "String list does not allow duplicates".
-  int Add(const std::string& s) override;
-  void Insert(int index, const std::string& s) override;
+  int Add(std::string_view s) override;
+  void Insert(int index, std::string_view s) override;
   void Delete(int index) override;
   void Clear() override;
   void Exchange(int index1, int index2) override;
@@ -171,15 +178,37 @@ private:
   void Changing();
   void CheckIndex(int index, int limit) const;
   void CheckUnsorted() const;
-  void InsertItem(int index, const std::string& s);
+  void InsertItem(int index, std::string_view s);
   void SortItems();
 
-  // A long list grows by blocks: its lines are never moved into fresh, larger memory, which
-  // a list of many short lines would otherwise pay for in copies and new pages again and again.
-  std::deque<std::string> FLines;
-  // The lines' objects, line by line; empty while no line has had one, so that a list of plain
-  // lines, the usual kind, keeps nothing beside its texts.
-  std::deque<TObject*> FObjects;
+  // A line: its bytes, which lie in the list's chunks, and its object.
+  struct TItem {
+    std::string_view Text;
+    TObject* Object = nullptr;
+  };
+  std::span<TItem> Items() { return {FItems.data() + FFirst, FItems.size() - FFirst}; }
+  std::span<const TItem> Items() const { return {FItems.data() + FFirst, FItems.size() - FFirst}; }
+  TItem& OpenSlot(int index);
+  void CloseSlot(int index);
+  std::string_view StoreText(std::string_view s);
+  char* NewChunk(size_t size);
+  void ReleaseText(std::string_view text);
+  void CompactText();
+
+  // The lines in order from FFirst on. The slots before it, free, let lines be inserted and
+  // deleted at the front as cheaply as at the end: the side of a line with fewer lines moves.
+  std::vector<TItem> FItems;
+  size_t FFirst = 0;
+  // The lines' bytes, end to end in chunks that grow with the list, so that a line costs no
+  // allocation of its own. FRoom bytes from FFree on are still free in the newest chunk.
+  std::vector<std::unique_ptr<char[]>> FChunks;
+  char* FFree = nullptr;
+  size_t FRoom = 0;
+  // Bytes the lines hold, and bytes of the chunks no line uses any more (replaced and deleted
+  // lines, the end of a chunk too short for the next line): once the waste outgrows what the
+  // list holds, the lines are copied together and the chunks given back.
+  size_t FLiveBytes = 0;
+  size_t FDeadBytes = 0;
   bool FSorted = false;
   bool FCaseSensitive = false;
 };

@@ -112,7 +112,7 @@ std::vector<bool> LinesOutsideComments(const TStrings& lines, std::string_view l
   bool inComment = false;
   for (int i = 0; i < lines.Count(); ++i) {
     outside[size_t(i)] = !inComment;
-    const std::string& line = lines.Get(i);
+    const std::string_view line = lines.Get(i);
     char quote = 0;
     for (size_t p = 0; p < line.size();) {
       const std::string& marker = inComment ? close : open;
@@ -167,10 +167,11 @@ void ListEventHandlers(const TStrings& lines, std::string_view language, std::st
   const std::vector<bool> outside = LinesOutsideComments(lines, language);
   for (int i = 0; i < lines.Count(); ++i) {
     if (!outside[size_t(i)] || !AnsiUpperCase(lines.Get(i)).starts_with(proc)) continue;
-    const std::string rest = lines.Get(i).substr(proc.size());
+    const std::string_view rest = lines.Get(i).substr(proc.size());
     const size_t paren = rest.find('(');
     const std::string name = Trim(rest.substr(0, paren));
-    const std::string declared = paren == std::string::npos ? std::string() : rest.substr(paren);
+    const std::string_view declared =
+        paren == std::string_view::npos ? std::string_view() : rest.substr(paren);
     if (AnsiSameText(Trim(declared), params)) list.Add(name);
   }
 }

@@ -25,7 +25,7 @@ void TvdxConnEditorModel::Show() {
       TStringList names;
       store.ReadSection(ConnectionsSection, names);
       for (int i = 0; i < names.Count(); ++i)
-        Rows.push_back({names.Get(i), system, AdoConnectionType,
+        Rows.push_back({std::string(names.Get(i)), system, AdoConnectionType,
                         store.ReadString(ConnectionsSection, names.Get(i), "")});
     } catch (const std::exception&) {
       // A store that cannot be read lists nothing; Close names it.

@@ -38,7 +38,7 @@ void ExpandAll(TvdxDataTreeNodes& nodes) {
 
 std::vector<std::string> ListOf(const TStrings& list, bool sorted) {
   std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i));
   if (sorted)
     std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
       return AnsiCompareText(a, b) < 0;
@@ -153,13 +153,14 @@ void TvdxDataTree::FillVariablesTree() {
     Report->Variables()->GetCategoriesList(categories);
     if (categories.Count() == 0) {
       Report->Variables()->GetVariablesList("", names);
-      for (int i = 0; i < names.Count(); ++i) AddNode(Variables, root, names.Get(i), ImgVariable);
+      for (int i = 0; i < names.Count(); ++i)
+        AddNode(Variables, root, std::string(names.Get(i)), ImgVariable);
     }
     for (int c = 0; c < categories.Count(); ++c) {
-      const int category = AddNode(Variables, root, categories.Get(c), ImgFolder);
+      const int category = AddNode(Variables, root, std::string(categories.Get(c)), ImgFolder);
       Report->Variables()->GetVariablesList(categories.Get(c), names);
       for (int i = 0; i < names.Count(); ++i)
-        AddNode(Variables, category, names.Get(i), ImgVariable);
+        AddNode(Variables, category, std::string(names.Get(i)), ImgVariable);
     }
   }
   const int system = AddNode(Variables, root, GlobalResources().Get("dtSysVar"), ImgFolder);

@@ -43,7 +43,7 @@ std::vector<std::string> ReadList(const TCustomIniFile& ini, const char* key) {
   TStringList list;
   list.SetCommaText(ini.ReadString(DesignerSection, key, ""));
   std::vector<std::string> entries;
-  for (int i = 0; i < list.Count(); ++i) entries.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) entries.emplace_back(list.Get(i));
   return entries;
 }
 

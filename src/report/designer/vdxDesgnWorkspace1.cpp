@@ -128,7 +128,7 @@ TvdxDataSet* BandDataSet(const TvdxComponent& memo) {
 
 }  // namespace
 
-bool GuideValue(const std::string& text, double& value) {
+bool GuideValue(std::string_view text, double& value) {
   try {
     value = StrToFloatLoose(text);
   } catch (const EConvertError&) {
@@ -472,7 +472,7 @@ std::vector<std::string> DropDownFields(const TvdxMemoView& memo) {
   if (!dataSet) return fields;
   TStringList list;
   dataSet->GetFieldList(list);
-  for (int i = 0; i < list.Count(); ++i) fields.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) fields.emplace_back(list.Get(i));
   return fields;
 }
 

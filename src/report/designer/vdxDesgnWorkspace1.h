@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/Colors.h"
@@ -36,7 +37,7 @@ using TvdxVirtualGuides = std::vector<TvdxGuideItem>;
 // A guide entry (page pixels as text, "," or "." as the decimal separator) as a number; false
 // for an entry that is no usable number, which is then neither drawn nor snapped to but kept in
 // the list as it is.
-bool GuideValue(const std::string& text, double& value);
+bool GuideValue(std::string_view text, double& value);
 // Where the guides are drawn at scale: Round(value x scale) for every usable entry, in order.
 std::vector<int> GuideLinePositions(const TStrings& guides, double scale);
 // The vertical lines of a page with more than one column: one per entry of its first Columns

@@ -15,7 +15,7 @@ void TvdxDataBandEditorModel::Show(const TvdxDataBand& band, const TvdxReport& r
   report.GetDatasetList(list);
   Entries.clear();
   for (int i = 0; i < list.Count(); ++i)
-    Entries.push_back({list.Get(i), static_cast<TvdxDataSet*>(list.Objects(i))});
+    Entries.push_back({std::string(list.Get(i)), static_cast<TvdxDataSet*>(list.Objects(i))});
   std::stable_sort(Entries.begin(), Entries.end(),
                    [](const TEntry& a, const TEntry& b) { return a.Name < b.Name; });
   Entries.insert(Entries.begin(), {GlobalResources().Get("dbNotAssigned"), nullptr});

@@ -21,7 +21,7 @@ void TvdxGroupEditorModel::Show(const TvdxGroupHeader& header, const TvdxReport&
   TStringList list;
   report.GetDatasetList(list);
   DataSets.clear();
-  for (int i = 0; i < list.Count(); ++i) DataSets.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) DataSets.emplace_back(list.Get(i));
   TvdxDataSet* dataSet = nullptr;
   std::string field;
   report.GetDatasetAndField(header.Condition, dataSet, field);
@@ -55,7 +55,7 @@ void TvdxGroupEditorModel::ChooseDataSet(const std::string& alias, const TvdxRep
   if (!dataSet) return;
   TStringList list;
   dataSet->GetFieldList(list);
-  for (int i = 0; i < list.Count(); ++i) Fields.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) Fields.emplace_back(list.Get(i));
 }
 
 std::string TvdxGroupEditorModel::Condition() const {

@@ -116,7 +116,7 @@ void TvdxPageEditorModel::Show(const TvdxReportPage& page) {
     try {
       ColumnPositionLines.push_back(ShowLength(true, StrToFloatLoose(positions.Get(i))));
     } catch (const EConvertError&) {
-      ColumnPositionLines.push_back(positions.Get(i));
+      ColumnPositionLines.emplace_back(positions.Get(i));
     }
   }
   PrintOnPrevious = page.PrintOnPreviousPage;

@@ -65,7 +65,7 @@ void TvdxReportEditorModel::Show(const TvdxReport& report) {
   Author = options.Author;
   Description.clear();
   for (int i = 0; i < options.Description()->Count(); ++i)
-    Description += (i ? "\n" : "") + options.Description()->Get(i);
+    Description.append(i ? "\n" : "").append(options.Description()->Get(i));
   FPicture->Assign(*options.Picture());
   VersionMajor = options.VersionMajor;
   VersionMinor = options.VersionMinor;
@@ -77,7 +77,7 @@ void TvdxReportEditorModel::Show(const TvdxReport& report) {
 
 void TvdxReportEditorModel::FillTemplates(const TStrings& files) {
   FTemplateFiles.clear();
-  for (int i = 0; i < files.Count(); ++i) FTemplateFiles.push_back(files.Get(i));
+  for (int i = 0; i < files.Count(); ++i) FTemplateFiles.emplace_back(files.Get(i));
   std::sort(FTemplateFiles.begin(), FTemplateFiles.end());
   TemplateNames.clear();
   for (const std::string& file : FTemplateFiles) TemplateNames.push_back(ExtractFileName(file));

@@ -19,8 +19,10 @@ std::vector<TvdxVarNode> VariableNodes(const TvdxVariables& vars, const std::str
   TStringList names;
   vars.GetVariablesList(category, names);
   std::vector<TvdxVarNode> nodes;
-  for (int i = 0; i < names.Count(); ++i)
-    nodes.push_back(TvdxVarNode{names.Get(i), names.Get(i), {}});
+  for (int i = 0; i < names.Count(); ++i) {
+    const std::string name(names.Get(i));
+    nodes.push_back(TvdxVarNode{name, name, {}});
+  }
   return nodes;
 }
 
@@ -64,9 +66,10 @@ TvdxVarNode TvdxVarEditorModel::Tree() const {
   TvdxVarNode root{"", "", VariableNodes(FVars, "")};
   TStringList categories;
   FVars.GetCategoriesList(categories);
-  for (int i = 0; i < categories.Count(); ++i)
-    root.Children.push_back(TvdxVarNode{" " + categories.Get(i), categories.Get(i),
-                                        VariableNodes(FVars, categories.Get(i))});
+  for (int i = 0; i < categories.Count(); ++i) {
+    const std::string category(categories.Get(i));
+    root.Children.push_back(TvdxVarNode{" " + category, category, VariableNodes(FVars, category)});
+  }
   root.Text = GlobalResources().Get(root.Children.empty() ? "vaNoVar" : "vaVar");
   return root;
 }

@@ -406,7 +406,7 @@ std::vector<std::string> TvdxObjectInspector::DropDownValues() const {
   if (!editor) return {};
   editor->FillValues();
   std::vector<std::string> values;
-  for (int i = 0; i < editor->Values.Count(); ++i) values.push_back(editor->Values.Get(i));
+  for (int i = 0; i < editor->Values.Count(); ++i) values.emplace_back(editor->Values.Get(i));
   return values;
 }
 

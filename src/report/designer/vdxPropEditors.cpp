@@ -40,7 +40,7 @@ bool TvdxPropertyEditor::Edit() {
   if (Values.Count() == 0) return false;
   const int current = Values.IndexOf(ValueText());
   const int next = current < 0 ? 0 : (current + 1) % Values.Count();
-  SetValueText(Values.Get(next));
+  SetValueText(std::string(Values.Get(next)));
   return true;
 }
 

@@ -388,7 +388,7 @@ void TvdxStdWizardModel::ListDatasetFields(TvdxWizardList& list) const {
   if (!DataSet()) return;
   TStringList fields;
   DataSet()->GetFieldList(fields);
-  for (int i = 0; i < fields.Count(); ++i) list.Append(fields.Get(i));
+  for (int i = 0; i < fields.Count(); ++i) list.Append(std::string(fields.Get(i)));
 }
 
 void TvdxStdWizardModel::SelectDataset(int index) {

@@ -269,10 +269,12 @@ std::string TvdxSyntaxMemoModel::GetSelText() const {
   from.X = std::min(from.X, int(Line(from.Y).size()) + 1);
   to.X = std::min(to.X, int(Line(to.Y).size()) + 1);
   if (CompareOrder(from, to) >= 0) return {};
-  if (from.Y == to.Y) return Line(from.Y).substr(size_t(from.X - 1), size_t(to.X - from.X));
-  std::string text = Line(from.Y).substr(size_t(from.X - 1));
-  for (int y = from.Y + 1; y < to.Y; ++y) text += "\r\n" + Line(y);
-  return text + "\r\n" + Line(to.Y).substr(0, size_t(to.X - 1));
+  if (from.Y == to.Y)
+    return std::string(Line(from.Y).substr(size_t(from.X - 1), size_t(to.X - from.X)));
+  std::string text(Line(from.Y).substr(size_t(from.X - 1)));
+  for (int y = from.Y + 1; y < to.Y; ++y) text.append("\r\n").append(Line(y));
+  text.append("\r\n").append(Line(to.Y).substr(0, size_t(to.X - 1)));
+  return text;
 }
 
 void TvdxSyntaxMemoModel::SetLine(int y, std::string text) {
@@ -298,8 +300,8 @@ void TvdxSyntaxMemoModel::DeleteLine(int y) {
 // Replaces the characters from `from` up to `to` (ordered, on existing lines, columns within
 // their lines) by text; the caret goes after it.
 void TvdxSyntaxMemoModel::ReplaceRange(TPoint from, TPoint to, std::string_view text) {
-  const std::string head = Line(from.Y).substr(0, size_t(from.X - 1));
-  const std::string tail = Line(to.Y).substr(size_t(to.X - 1));
+  const std::string head(Line(from.Y).substr(0, size_t(from.X - 1)));
+  const std::string tail(Line(to.Y).substr(size_t(to.X - 1)));
   std::vector<std::string> parts = SplitLines(text);
   const int caretX = int(parts.back().size()) + 1 + (parts.size() == 1 ? from.X - 1 : 0);
   parts.front() = head + parts.front();
@@ -327,7 +329,7 @@ void TvdxSyntaxMemoModel::SetSelText(std::string_view text) {
   from.Y = std::clamp(from.Y, 1, LineCount());
   to.Y = std::clamp(to.Y, 1, LineCount());
   from.X = std::clamp(from.X, 1, MaxColumns);
-  std::string startLine = Line(from.Y);
+  std::string startLine(Line(from.Y));
   if (from.X > int(startLine.size()) + 1) {
     startLine.resize(size_t(from.X - 1), ' ');
     SetLine(from.Y, startLine);
@@ -390,7 +392,7 @@ void TvdxSyntaxMemoModel::TakeSnapshot() {
   if (int(FUndo.size()) >= MaxUndo) FUndo.erase(FUndo.begin());
   TSnapshot snapshot{{FX, FY}, {}};
   snapshot.Lines.reserve(size_t(LineCount()));
-  for (int i = 0; i < LineCount(); ++i) snapshot.Lines.push_back(FLines.Get(i));
+  for (int i = 0; i < LineCount(); ++i) snapshot.Lines.emplace_back(FLines.Get(i));
   FUndo.push_back(std::move(snapshot));
   FSnapshotPending = false;
 }
@@ -431,7 +433,7 @@ void TvdxSyntaxMemoModel::Changed() {
 void TvdxSyntaxMemoModel::Classify(int n) {
   n = std::min(n, LineCount() - 1);
   if (n < int(FMap.size())) return;
-  for (int i = int(FMap.size()); i <= n; ++i) FMap.push_back(FLines.Get(i));
+  for (int i = int(FMap.size()); i <= n; ++i) FMap.emplace_back(FLines.Get(i));
   // The tokenizer resumes at the last plain token classified: a place known to lie outside
   // comments and strings.
   int resumeLine = 0, resumeColumn = 0;
@@ -453,7 +455,7 @@ void TvdxSyntaxMemoModel::Classify(int n) {
     source += FLines.Get(i);
   }
   // One line more, so that a comment opener at the end of the last line is seen as one.
-  if (n + 1 < LineCount()) source += "\r\n" + FLines.Get(n + 1);
+  if (n + 1 < LineCount()) source.append("\r\n").append(FLines.Get(n + 1));
   FParser->SetText(source);
   FParser->SetPosition(resumeColumn + 1);
   const int size = int(m.size());

@@ -71,7 +71,7 @@ public:
   TStrings& GetLines();
   void SetLines(const TStrings& lines);
   int LineCount() const { return FLines.Count(); }
-  const std::string& Line(int y) const { return FLines.Get(y - 1); }
+  std::string_view Line(int y) const { return FLines.Get(y - 1); }
 
   // Chooses the highlight rules: "SQL", a registered script language, or none (plain text).
   // Every rule the grammar does not name is off.

@@ -15,16 +15,16 @@ constexpr uint16_t vkBack = 8, vkTab = 9, vkReturn = 13, vkSpace = 32, vkPrior =
                    vkEnd = 35, vkHome = 36, vkLeft = 37, vkUp = 38, vkRight = 39, vkDown = 40,
                    vkInsert = 45, vkDelete = 46;
 
-int TrimmedLength(const std::string& line) { return int(TrimRight(line).size()); }
+int TrimmedLength(std::string_view line) { return int(TrimRight(line).size()); }
 
 // The first non-blank column; 1 for a blank line.
-int FirstNonBlank(const std::string& line) {
+int FirstNonBlank(std::string_view line) {
   const size_t p = line.find_first_not_of(' ');
-  return p == std::string::npos ? 1 : int(p) + 1;
+  return p == std::string_view::npos ? 1 : int(p) + 1;
 }
 
-bool IsBlankLine(const std::string& line) {
-  return line.find_first_not_of(' ') == std::string::npos;
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
 // Shift, Alt and Ctrl alone, mouse buttons and double clicks left out.
@@ -208,7 +208,7 @@ void TvdxSyntaxMemoModel::DeleteForward() {
     SetSelText("");
     return;
   }
-  const std::string line = Line(FY);
+  const std::string line(Line(FY));
   if (FX > TrimmedLength(line) && FY < LineCount()) {
     TakePendingSnapshot();
     std::string joined = line;
@@ -235,7 +235,7 @@ void TvdxSyntaxMemoModel::DeleteBackward() {
     SetSelText("");
     return;
   }
-  const std::string line = Line(FY);
+  const std::string line(Line(FY));
   if (FX > 1) {
     if (FX == FirstNonBlank(line) || IsBlankLine(line)) {
       int target = FY == 1 ? FX - 1 : FirstNonBlank(Line(1));
@@ -303,9 +303,9 @@ void TvdxSyntaxMemoModel::BlockIndent(bool indent) {
     if (!IsBlankLine(Line(y))) remove = std::min(remove, FirstNonBlank(Line(y)) - 1);
   for (int y = first; y <= last; ++y) {
     if (indent)
-      SetLine(y, "  " + Line(y));
+      SetLine(y, "  " + std::string(Line(y)));
     else if (!IsBlankLine(Line(y)))
-      SetLine(y, Line(y).substr(size_t(remove)));
+      SetLine(y, std::string(Line(y).substr(size_t(remove))));
   }
   CutMap(first);
   Changed();
@@ -328,7 +328,7 @@ void TvdxSyntaxMemoModel::DeleteCurrentLine() {
 }
 
 int TvdxSyntaxMemoModel::WordLeft() const {
-  const std::string& line = Line(FY);
+  const std::string_view line = Line(FY);
   int p = std::min(FX, TrimmedLength(line) + 1) - 1;
   while (p >= 1 && !IsSynIdentChar(line[size_t(p - 1)])) --p;
   while (p >= 1 && IsSynIdentChar(line[size_t(p - 1)])) --p;
@@ -342,7 +342,7 @@ TPoint TvdxSyntaxMemoModel::WordRight() const {
     x = 1;
     ++y;
   }
-  const std::string& line = Line(y);
+  const std::string_view line = Line(y);
   const int length = int(line.size());
   while (x <= length && IsSynIdentChar(line[size_t(x - 1)])) ++x;
   while (x <= length && !IsSynIdentChar(line[size_t(x - 1)])) ++x;
@@ -353,7 +353,7 @@ TPoint TvdxSyntaxMemoModel::WordRight() const {
 
 void TvdxSyntaxMemoModel::SelectWordAtCaret() {
   const int start = WordLeft();
-  const std::string& line = Line(FY);
+  const std::string_view line = Line(FY);
   int end = start;
   while (end <= int(line.size()) && IsSynIdentChar(line[size_t(end - 1)])) ++end;
   FX = start;

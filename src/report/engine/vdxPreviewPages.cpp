@@ -975,7 +975,7 @@ void TvdxPreviewPages::LoadSourcePages(TvdxXMLItem& element) {
     const std::string classError = GlobalResources().Get("xrCantFindClass");
     for (int e = 0; e < serializer.LoadErrors.Count(); e++)
       if (serializer.LoadErrors.Get(e).rfind(classError, 0) == 0)
-        throw Exception(serializer.LoadErrors.Get(e));
+        throw Exception(std::string(serializer.LoadErrors.Get(e)));
     for (TvdxComponent* object : page->AllObjects())
       FSourceObjects[object] = TSourceObject{{}, OneLineOf(object), nullptr};
     FSourcePages.push_back({std::move(page), nullptr});

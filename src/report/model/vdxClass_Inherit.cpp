@@ -197,7 +197,8 @@ void AddParentScript(TStrings& script, const std::string& parentScript,
     return;
   }
   script.Add(syntax.CommentLine1 + ParentScriptBanner);
-  for (int i = 0; i < parent.Count(); ++i) script.Add(syntax.CommentLine1 + parent.Get(i));
+  for (int i = 0; i < parent.Count(); ++i)
+    script.Add(syntax.CommentLine1 + std::string(parent.Get(i)));
 }
 
 }  // namespace

@@ -243,9 +243,9 @@ void TvdxDBDataset::GetFieldList(TStrings& list) {
   const TStringList& aliases = *FieldAliases();
   if (aliases.Count() > 0) {
     for (int i = 0; i < aliases.Count(); ++i) {
-      const std::string& line = aliases.Get(i);
+      const std::string_view line = aliases.Get(i);
       const size_t eq = line.find('=');
-      if (eq != std::string::npos && !line.starts_with('-')) list.Add(line.substr(eq + 1));
+      if (eq != std::string_view::npos && !line.starts_with('-')) list.Add(line.substr(eq + 1));
     }
   } else if (TDataSet* dataSet = EffectiveDataSet()) {
     try {

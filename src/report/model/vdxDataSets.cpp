@@ -214,10 +214,10 @@ int32_t TvdxCustomDBDataSet::FieldsCount() {
 
 std::string TvdxCustomDBDataSet::ConvertAlias(std::string_view name) const {
   for (int i = 0; i < FFieldAliases->Count(); ++i) {
-    const std::string& line = FFieldAliases->Get(i);
+    const std::string_view line = FFieldAliases->Get(i);
     const size_t eq = line.find('=');
-    if (eq != std::string::npos && AnsiSameText(std::string_view(line).substr(eq + 1), name))
-      return line.substr(0, eq);
+    if (eq != std::string_view::npos && AnsiSameText(line.substr(eq + 1), name))
+      return std::string(line.substr(0, eq));
   }
   return std::string(name);
 }

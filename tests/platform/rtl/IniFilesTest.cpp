@@ -52,7 +52,7 @@ protected:
   }
   std::vector<std::string> Lines(const TStrings& list) const {
     std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+    for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i));
     return lines;
   }
 

@@ -44,7 +44,7 @@ std::string GetMemIni(const std::string& name) {
 
 std::vector<std::string> MemIniLines(const TStrings& list) {
   std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i));
   return lines;
 }
 

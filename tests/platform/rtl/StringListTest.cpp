@@ -22,7 +22,7 @@ namespace {
 
 std::vector<std::string> ListLines(const TStrings& list) {
   std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i));
   return lines;
 }
 

@@ -20,7 +20,7 @@ using namespace report;
 
 namespace {
 
-double Number(const std::string& text) { return StrToFloatLoose(text); }
+double Number(std::string_view text) { return StrToFloatLoose(text); }
 
 struct TPageFixture {
   TTwoTrayPrinter Printer;

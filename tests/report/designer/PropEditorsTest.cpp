@@ -222,7 +222,7 @@ TEST(PropEditorsTest, EveryOfferedShortCutConvertsToTextAndBack) {
   EXPECT_EQ(key->Values.Get(1), "Ctrl+A");
   EXPECT_EQ(key->Values.Get(108), "Alt+Shift+Backspace");
   for (int i = 0; i < key->Values.Count(); ++i) {
-    const std::string text = key->Values.Get(i);
+    const std::string text(key->Values.Get(i));
     SCOPED_TRACE(text);
     key->SetValueText(text);
     EXPECT_EQ(target.Key, i == 0 ? 0 : ShortCutChoices()[size_t(i - 1)]);

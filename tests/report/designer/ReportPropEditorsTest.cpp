@@ -81,7 +81,7 @@ std::unique_ptr<E> EditorOn(TvdxCustomDesigner* designer, std::initializer_list<
 
 std::string Joined(const TStrings& list) {
   std::string text;
-  for (int i = 0; i < list.Count(); ++i) text += (i ? "," : "") + list.Get(i);
+  for (int i = 0; i < list.Count(); ++i) text.append(i ? "," : "").append(list.Get(i));
   return text;
 }
 

@@ -634,7 +634,7 @@ TEST(BiffExportTest, AFullTemporaryFolderKeepsTheEarlierWorkbook) {
   SetTempDir("");
   EXPECT_FALSE(done);
   ASSERT_EQ(pages.R.Report.Errors()->Count(), 1);
-  const std::string error = pages.R.Report.Errors()->Get(0);
+  const std::string error(pages.R.Report.Errors()->Get(0));
   EXPECT_NE(error.find("Stream write error: " + temp), std::string::npos) << error;
   EXPECT_NE(error.find(": File too large"), std::string::npos) << error;
   EXPECT_EQ(ReadFileBytes(filter.FileName), "earlier");

@@ -374,7 +374,7 @@ TEST_F(PdfTest, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
     EXPECT_EQ(ReadFileBytes(file), "earlier");
     EXPECT_EQ(Folder.FileCount(), 1) << "a temporary file was left";
     ASSERT_EQ(R.Report.Errors()->Count(), 1);
-    const std::string error = R.Report.Errors()->Get(0);
+    const std::string error(R.Report.Errors()->Get(0));
     EXPECT_EQ(error.rfind("Cannot create file \"" + file + "\". Stream write error: ", 0), 0u)
         << error;
     EXPECT_NE(error.find(": File too large"), std::string::npos) << error;

@@ -618,7 +618,7 @@ TEST_F(RtfTest, AWriteErrorFailsTheExportAndLeavesNoFile) {
     EXPECT_EQ(Folder.FileCount(), 1);
     EXPECT_EQ(temp.FileCount(), 0);
     EXPECT_EQ(R.Report.Errors()->Count(), 1);
-    const std::string error = R.Report.Errors()->Get(0);
+    const std::string error(R.Report.Errors()->Get(0));
     EXPECT_NE(error.find(message), std::string::npos) << error;
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;
   }

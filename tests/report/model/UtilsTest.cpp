@@ -20,7 +20,7 @@ namespace {
 
 std::string Listed(const TStrings& list) {
   std::string text;
-  for (int i = 0; i < list.Count(); ++i) text += (i ? "|" : "") + list.Get(i);
+  for (int i = 0; i < list.Count(); ++i) text.append(i ? "|" : "").append(list.Get(i));
   return text;
 }
 

@@ -105,7 +105,7 @@ std::vector<std::string> Names(const char* list) {
   TStringList names;
   names.SetCommaText(list);
   std::vector<std::string> result;
-  for (int i = 0; i < names.Count(); ++i) result.push_back(names.Get(i));
+  for (int i = 0; i < names.Count(); ++i) result.emplace_back(names.Get(i));
   return result;
 }
 
@@ -344,7 +344,7 @@ void TvdxDesignerForm::CreateLanguageMenu() {
   // Without a choice of the user's, the language the locale loaded at the start is checked.
   const std::string current = UserLanguage(StoredLanguage(), MessagesLocale());
   for (int i = 0; i < languages.Count(); ++i) {
-    const std::string name = languages.Get(i);
+    const std::string name(languages.Get(i));
     QAction* item = LanguageMenu->addAction(AnsiToQString(name));
     // The caption gains an accelerator; the name stays in the item's data.
     item->setData(AnsiToQString(name));

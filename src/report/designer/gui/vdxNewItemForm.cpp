@@ -113,7 +113,7 @@ void TvdxNewItemForm::FormHide(int result) {
   }
   const int chosen = SelectedIndex(TemplateLV);
   if (chosen < 0 || !FDesigner.CheckModified()) return;
-  LoadTemplate(FDesigner, FTemplates.Get(chosen), InheritCB->isChecked());
+  LoadTemplate(FDesigner, std::string(FTemplates.Get(chosen)), InheritCB->isChecked());
 }
 
 }  // namespace report

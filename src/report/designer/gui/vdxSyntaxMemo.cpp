@@ -229,8 +229,8 @@ void TvdxSyntaxMemo::PaintTo(TCanvas& canvas) {
 }
 
 void TvdxSyntaxMemo::PaintLine(TCanvas& canvas, int y) {
-  const std::string& line = FModel.Line(y);
-  const std::string& map = y - 1 < FModel.MapCount() ? FModel.MapLine(y - 1) : line;
+  const std::string_view line = FModel.Line(y);
+  const std::string_view map = y - 1 < FModel.MapCount() ? FModel.MapLine(y - 1) : line;
   const int top = (y - 1 - FModel.TopLine()) * FModel.CellHeight();
   const int first = FModel.LeftCol() + 1;
   const int last = std::min(FModel.LeftCol() + FModel.PageColumns() + 1, int(line.size()));
@@ -245,7 +245,7 @@ void TvdxSyntaxMemo::PaintLine(TCanvas& canvas, int y) {
                       FModel.IsSelected(x, y) != FModel.IsSelected(start, y);
     if (!ends) continue;
     PaintRun(canvas, FModel.GutterWidth() + (start - first) * FModel.CellWidth(), top,
-             std::string_view(line).substr(size_t(start - 1), size_t(x - start)), codeAt(start),
+             line.substr(size_t(start - 1), size_t(x - start)), codeAt(start),
              active || FModel.IsSelected(start, y));
     start = x;
   }

@@ -47,7 +47,7 @@ using TContent = std::vector<std::pair<std::string, TKeys>>;
 
 std::vector<std::string> Listed(const TStrings& list) {
   std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i));
   return lines;
 }
 
@@ -63,7 +63,7 @@ TContent ReadAll(const TCustomIniFile& ini) {
     if (values.Count() != keys.Count() || !ini.SectionExists(section)) std::abort();
     TKeys read;
     for (int i = 0; i < keys.Count(); ++i) {
-      const std::string& key = keys.Get(i);
+      const std::string key(keys.Get(i));
       const std::string value = ini.ReadString(section, key, "");
       bool first = true;
       for (const auto& [earlier, unused] : read) first = first && !AnsiSameText(earlier, key);

@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool noRules = std::string_view(language) == "NoRulesGrammar";
   for (int i = 0; i < memo.MapCount(); ++i) {
     const std::string& map = memo.MapLine(i);
-    const std::string& line = memo.Line(i + 1);
+    const std::string_view line = memo.Line(i + 1);
     if (map.size() != line.size()) std::abort();
     for (size_t x = 0; noRules && x < map.size(); ++x) {
       // Control characters keep their own byte in the map; a blank is code 3 anywhere.

@@ -167,11 +167,13 @@ function(quelvimo_tests name)
 
   add_executable(${name} ${ARG_SOURCES} ${libraries})
   # A test program is compiled in batches of sources: each of its files includes the test
-  # framework and much of its library, and compiling them one by one took half the build. Batches
-  # of four keep an edited test's rebuild near a library file's (the eight of the default took
-  # twice as long) for a quarter more compile time of the test programs from scratch. The
+  # framework and much of its library, and compiling them one by one took half the build. In
+  # batches of sixteen the test programs compile from scratch in two thirds of the processor time
+  # of batches of four, and a test edit's rebuild, its batch and one link, stays at a third of a
+  # library edit's, which links a score of programs again. The files of a batch share one
+  # anonymous namespace, so two test files of a folder do not give a helper the same name. The
   # libraries stay one object per file, so a library file that misses an include still fails.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_main)
   target_compile_definitions(${name} PRIVATE
     QUELVIMO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

@@ -12,7 +12,7 @@ using namespace report;
 
 namespace {
 
-void OneShapePage(TPreparedReport& r) {
+void OneRedEllipsePage(TPreparedReport& r) {
   TvdxReportPage& page = PdfPage(r);
   auto& band = r.AddBand<TvdxMasterData>(page, 0, 40);
   r.AddShape(band, 10, 10, 20, 20, skEllipse).Color = clRed;
@@ -87,7 +87,7 @@ TEST(PdfCiphers, Rc4KeyStreamAndRefusedKeyLengths) {
 }
 
 struct PdfSecurityTest : PdfTest {
-  PdfSecurityTest() { OneShapePage(R); }
+  PdfSecurityTest() { OneRedEllipsePage(R); }
   std::string Show(const std::string& file, const std::string& password) {
     return RunTool("qpdf --show-encryption --password='" + password + "' '" + file + "' 2>&1");
   }

@@ -37,6 +37,9 @@ public:
                    GSobjIndexKeyData& scratch) override;
   int8_t StoredOrder(TRawNode& node) override;
   void WriteNode(GSobjIndexKey& node) override;
+  // The lent entry a kept node holds is still the one its parent lends it now: a neighbour that
+  // left the parent can make it the last child, which lends nothing.
+  bool KeptNodeFits(const GSobjIndexKey& node) const override;
   // A page must count a key of its own: an interior node (the root too) needs two entries, a
   // leaf off the rightmost path one besides the separator its parent lends it.
   bool Underfilled(const GSobjIndexKey& node) const override;
@@ -87,6 +90,8 @@ private:
   // The first page of the list of free pages that other writers keep in the header; kept
   // when this library writes the header, which never takes pages from the list.
   int32_t FFreePages = 0;
+  // A page without keys for the sizes set, and the buffer pages are written from.
+  std::vector<uint8_t> FEmptyPage, FPageBytes;
 };
 
 class GSobjNTXFile : public GSobjIndexFile {
@@ -122,6 +127,8 @@ private:
 
   int32_t FPageCounter = -1;
   uint16_t FUpdateCounter = 1;
+  // The HeldSpan of the last update, in which the header was read.
+  uint64_t FHeaderSpan = 0;
 };
 
 // Makes ".ntx" files open through GSO_dBHandler::OpenIndexFile (the library's start-up does).

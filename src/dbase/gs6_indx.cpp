@@ -85,6 +85,10 @@ namespace {
 
 // About two paths of full nodes of the largest pages.
 constexpr size_t kMostSpareKeys = 2048;
+// The slots of a tag's kept nodes (as bits of their count): a few paths' worth; and, where
+// nodes outlive writes, about every interior node of a tree of a few hundred thousand keys.
+constexpr int kFewKeptNodesBits = 5;
+constexpr int kManyKeptNodesBits = 9;
 
 // A search halving its way through a kept page reads a few of its lines, one after the other;
 // fetched together, the page costs about one wait for memory instead of one a line. Four
@@ -359,7 +363,11 @@ GSobjIndexKey& GSobjIndexTag::LoadChild(GSobjIndexKey& node, int32_t page) {
 
 std::unique_ptr<GSobjIndexKey>& GSobjIndexTag::KeptSlot(int32_t page) {
   // The high bits of a multiplicative hash: pages of some formats are byte addresses.
-  return FKeptNodes[size_t((uint32_t(page) * 2654435761u) >> (32 - kKeptNodesBits))];
+  if (FKeptNodes.empty()) {
+    FKeptNodesBits = FFile->NodesOutliveWrites() ? kManyKeptNodesBits : kFewKeptNodesBits;
+    FKeptNodes.resize(size_t(1) << FKeptNodesBits);
+  }
+  return FKeptNodes[size_t((uint32_t(page) * 2654435761u) >> (32 - FKeptNodesBits))];
 }
 
 std::unique_ptr<GSobjIndexKey> GSobjIndexTag::TakeNode(int32_t page, GSobjIndexKey* parent) {

@@ -4,7 +4,6 @@
 // format only turns pages into nodes and back, and reads and writes its tag headers.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -450,10 +449,12 @@ private:
   int64_t FWalkSteps = 0, FWalkLimit = 0, FSyncMisses = 0;
   TWalkStep FStep;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
-  // Nodes left by earlier paths, by page: seeks reuse them instead of reading and parsing the
-  // pages again. Only a seek takes them, after asking the file whether they are current.
-  static constexpr int kKeptNodesBits = 7;
-  std::array<std::unique_ptr<GSobjIndexKey>, size_t(1) << kKeptNodesBits> FKeptNodes;
+  // Nodes left by earlier paths, by page: seeks and updates reuse them instead of reading and
+  // parsing the pages again, after asking the file whether they are current. Sized at the
+  // first use: a file whose nodes outlive its writes keeps more, since an update's two paths
+  // land anywhere in the tree and their interior nodes are worth keeping all.
+  std::vector<std::unique_ptr<GSobjIndexKey>> FKeptNodes;
+  int FKeptNodesBits = 0;
   // What SearchPages holds at each depth; an entry stays put while the levels below use it.
   struct TRawLevel {
     TRawNode Node;
@@ -508,6 +509,7 @@ public:
   // its kept blocks (a search stands on pages in them).
   void SetReuseNodes(bool reuse);
   bool ReusesNodes() const { return FReuseNodes; }
+  bool NodesOutliveWrites() const { return FNodesOutliveWrites; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Takes the end of the file as it is now for the next new page, and returns it.

@@ -481,7 +481,14 @@ bool GSO_dBHandler::FindKey(std::string_view key) {
     GoToLastAtEOF();
     return false;
   }
-  GSO_dBaseFld::GoToRecord(at);
+  SetPlaceUnread(true);
+  try {
+    GSO_dBaseFld::GoToRecord(at);
+  } catch (...) {
+    SetPlaceUnread(false);
+    throw;
+  }
+  SetPlaceUnread(false);
   while (!Acceptable() && !IsEOF()) GoToRecord(gsNextRecord);
   if (record != 0 && !IsEOF()) {
     const TgsVariant& searched = FTag->SoughtKey();

@@ -231,7 +231,7 @@ void GSO_dBaseDBF::ReadRecordAt(int number) {
   FlushAppends();
   NotifyStatus(gsStatusReading, number);
   // An enciphered table reads at once: its keys may change before the bytes are asked for.
-  if (IsShared() || !FReadKey.empty())
+  if ((IsShared() && !FPlaceUnread) || !FReadKey.empty())
     ReadRecordBytes(number);
   else
     FRecordUnread = true;

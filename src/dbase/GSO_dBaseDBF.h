@@ -166,6 +166,10 @@ protected:
   // Rewrites the descriptor area from the read key to the write key, and the header's
   // encryption flag after it.
   void RewriteDescriptors();
+  // While set, a shared table too is placed on a record without reading it (see
+  // FRecordUnread): for a seek, which finds the record by its key in the index and whose
+  // caller may never look at the bytes.
+  void SetPlaceUnread(bool value) { FPlaceUnread = value; }
   // For moves that end before or behind the records without reading one.
   void SetEnds(bool bof, bool eof) {
     FBOF = bof;
@@ -211,8 +215,12 @@ private:
   bool FRecordChanged = false;
   // A table opened alone is placed on a record without reading it: only this object writes
   // the file, so the bytes read when first asked for are the bytes read now, and a search
-  // that only places the table on its record reads none.
+  // that only places the table on its record reads none. A shared table is where a seek
+  // placed it (FPlaceUnread): the bytes are then the record as the file holds it when they
+  // are first asked for, as the other programs sharing these tables read the record a seek
+  // lands on, and a record lock reads them again as ever.
   bool FRecordUnread = false;
+  bool FPlaceUnread = false;
   bool FTableLocked = false;
   bool FAutoFlush = false;
   bool FMemoPresent = false;

@@ -36,24 +36,6 @@ void CipherPieces(const std::string& key, const uint8_t* source, uint8_t* dest, 
     Cipher(key, source + at, dest + at, std::min(kCipherPiece, length - at), encipher);
 }
 
-// Reuses the file's kept nodes and pages while they are known current, for the length of a
-// seek or a record's update; one inside the other checks nothing again.
-class TKeptNodesUse {
-public:
-  explicit TKeptNodesUse(GSobjIndexFile& file) : FFile(file), FWas(file.ReusesNodes()) {
-    if (!FWas) FFile.SetReuseNodes(FFile.KeptNodesCurrent());
-  }
-  TKeptNodesUse(const TKeptNodesUse&) = delete;
-  TKeptNodesUse& operator=(const TKeptNodesUse&) = delete;
-  ~TKeptNodesUse() {
-    if (!FWas) FFile.SetReuseNodes(false);
-  }
-
-private:
-  GSobjIndexFile& FFile;
-  const bool FWas;
-};
-
 }  // namespace
 
 // ---- GSobjIndexKey ----
@@ -103,6 +85,10 @@ namespace {
 
 // About two paths of full nodes of the largest pages.
 constexpr size_t kMostSpareKeys = 2048;
+// The slots of a tag's kept nodes (as bits of their count): a few paths' worth; and, where
+// nodes outlive writes, about every interior node of a tree of a few hundred thousand keys.
+constexpr int kFewKeptNodesBits = 5;
+constexpr int kManyKeptNodesBits = 9;
 
 // A search halving its way through a kept page reads a few of its lines, one after the other;
 // fetched together, the page costs about one wait for memory instead of one a line. Four
@@ -362,7 +348,8 @@ void GSobjIndexTag::FillNode(TRawNode& raw, GSobjIndexKey& node) {
   node.Kind = raw.Interior ? gsNodeInterior : gsNodeLeaf;
   node.Left = raw.Left;
   node.Right = raw.Right;
-  // Made in place: a page's keys are read on every walk into it.
+  // Made in place: a page's keys are read on every walk into it. One more for an insertion.
+  node.Reserve(size_t(raw.Count) + 1);
   for (int i = 0; i < raw.Count; ++i) RawEntry(raw, i, node.AddKey());
 }
 
@@ -376,7 +363,11 @@ GSobjIndexKey& GSobjIndexTag::LoadChild(GSobjIndexKey& node, int32_t page) {
 
 std::unique_ptr<GSobjIndexKey>& GSobjIndexTag::KeptSlot(int32_t page) {
   // The high bits of a multiplicative hash: pages of some formats are byte addresses.
-  return FKeptNodes[size_t((uint32_t(page) * 2654435761u) >> (32 - kKeptNodesBits))];
+  if (FKeptNodes.empty()) {
+    FKeptNodesBits = FFile->NodesOutliveWrites() ? kManyKeptNodesBits : kFewKeptNodesBits;
+    FKeptNodes.resize(size_t(1) << FKeptNodesBits);
+  }
+  return FKeptNodes[size_t((uint32_t(page) * 2654435761u) >> (32 - FKeptNodesBits))];
 }
 
 std::unique_ptr<GSobjIndexKey> GSobjIndexTag::TakeNode(int32_t page, GSobjIndexKey* parent) {
@@ -387,7 +378,7 @@ std::unique_ptr<GSobjIndexKey> GSobjIndexTag::TakeNode(int32_t page, GSobjIndexK
       node->Parent = parent;
       node->Depth = parent ? parent->Depth + 1 : 0;
       node->Position = -1;
-      return node;
+      if (KeptNodeFits(*node)) return node;
     }
   }
   auto node = std::make_unique<GSobjIndexKey>(this, page, parent);
@@ -406,6 +397,11 @@ bool GSobjIndexTag::InOrder(const GSobjIndexKey& node) const {
       return false;
   }
   return true;
+}
+
+void GSobjIndexTag::ForgetKeptNode(int32_t page) {
+  auto& slot = KeptSlot(page);
+  if (slot && slot->Page == page) slot.reset();
 }
 
 void GSobjIndexTag::KeepNode(std::unique_ptr<GSobjIndexKey> node) {
@@ -679,7 +675,7 @@ int GSobjIndexTag::CheckRange() {
 int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (Table()) FFile->SetExactMatch(Table()->Exact());
   FCurrentKey.Link = 0;
-  const TKeptNodesUse keptNodesUse(*FFile);
+  const TgsKeptNodesUse keptNodesUse(*FFile);
   GSobjIndexKeyData& wanted = FSought;
   wanted.Assign(key);
   int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
@@ -798,7 +794,7 @@ void GSobjIndexTag::Reset(int mode) {
   const TWalkStep step = std::exchange(FStep, TWalkStep());
   const int64_t walked = std::exchange(FWalkSteps, 0);
   ReleaseNodes();
-  FRoot = TakeNode(ReadRootPage(), nullptr);
+  FRoot = TakeNode(KeptRootPage(), nullptr);
   if (mode == 2) return;
   GSO_dBHandler* table = Table();
   if (mode == 1 && FKeyHandler && table && table->RecordNumber() >= 1 &&
@@ -908,11 +904,11 @@ void GSobjIndexTag::ReplaceInParent(GSobjIndexKey& node, const GSobjIndexKeyData
 
 void GSobjIndexTag::DeleteCurrent(GSobjIndexKey& node) {
   GSobjIndexKey* leaf = &node;
-  for (; leaf->Child; leaf = leaf->Child.get()) leaf->Changed = true;
+  while (leaf->Child) leaf = leaf->Child.get();
   RemoveEntry(*leaf);
   if (MergeUnderfilled()) {
     ReleaseNodes();
-    FRoot = TakeNode(ReadRootPage(), nullptr);
+    FRoot = TakeNode(KeptRootPage(), nullptr);
   }
 }
 
@@ -1069,7 +1065,7 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
   FUpdating = true;
   // The pages read to take the old key out and to put the new one in are kept, and written
   // into as they change.
-  const TKeptNodesUse keptNodesUse(*FFile);
+  const TgsKeptNodesUse keptNodesUse(*FFile);
   const bool forPasses = FHasFor ? EvaluateFor() : true;
   GSobjIndexKeyData newKey;
   bool ok = false;
@@ -1386,7 +1382,11 @@ bool GSobjIndexFile::ReadFromDisk(int64_t address, void* buffer, size_t length) 
 
 void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t length) {
   if (!FDisk) return;
-  ++FNodeGeneration;
+  if (FNodesOutliveWrites && FReuseNodes && !FHolding && HeldSpan() != 0) {
+    for (int i = 0; i < TagCount(); ++i) TagAt(i)->ForgetKeptNode(int32_t(address));
+  } else {
+    ++FNodeGeneration;
+  }
   // A page written again as it is (a parent whose separator came out the same) is left alone:
   // while a lock keeps others out the kept page is what the file holds.
   if (!FHolding && FReuseNodes && FCachedGeneration == FPagesGeneration && HeldSpan() != 0 &&
@@ -1491,6 +1491,10 @@ bool GSobjIndexFile::KeptNodesCurrent() {
   FReuseNodes = false;
   if (!FDisk) return false;
   if (!FDisk->IsShared()) return true;
+  // Within the span of the last check no other process wrote the file: what this handler
+  // wrote since moved the generations on where it had to.
+  const uint64_t span = HeldSpan();
+  if (FCounterChecked && span != 0 && span == FCheckedSpan) return true;
   // Every writer of a format with a change counter raises it after its pages: an unchanged
   // counter holds with or without locks, and keeps nodes from one lock to the next.
   uint32_t counter = 0;
@@ -1499,11 +1503,12 @@ bool GSobjIndexFile::KeptNodesCurrent() {
     if (!FCounterChecked || counter != FCheckedCounter) {
       // Pages kept within the lock held since they were read were changed by this handler
       // alone, which wrote into them.
-      if (!FCounterChecked || HeldSpan() == 0 || HeldSpan() != FCachedSpan) ++FPagesGeneration;
+      if (!FCounterChecked || span == 0 || span != FCachedSpan) ++FPagesGeneration;
       FCounterChecked = true;
       FCheckedCounter = counter;
       ++FNodeGeneration;
     }
+    FCheckedSpan = span;
     return true;
   }
   FCounterChecked = false;
@@ -1521,6 +1526,10 @@ bool GSobjIndexFile::KeptNodesCurrent() {
   }
   FCheckedLock = lock;
   return lock != 0;
+}
+
+void GSobjIndexFile::CounterWritten(uint32_t counter) {
+  if (FCounterChecked && HeldSpan() != 0 && HeldSpan() == FCheckedSpan) FCheckedCounter = counter;
 }
 
 uint64_t GSobjIndexFile::HeldSpan() const {

@@ -4,7 +4,6 @@
 // format only turns pages into nodes and back, and reads and writes its tag headers.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -94,6 +93,9 @@ public:
   bool Sorted = false;
   bool Changed = false;
   bool OwnsParent = false;
+  // Whether the last entry is the parent's, not one the page holds (formats whose pages leave
+  // the separator with the parent, see GSobjIndexTag::KeptNodeFits).
+  bool LastLent = false;
 };
 
 // A page read for a search in place: the format checks it as it checks a node's page and
@@ -195,6 +197,12 @@ public:
   // Called when node, left without keys, leaves its parent: a format whose pages link their
   // neighbours links them past node's page.
   virtual void LinkPast(const GSobjIndexKey& /*node*/) {}
+  // Whether a node kept from an earlier path (Parent set to the node it is taken under) holds
+  // what reading its page there would give: a format whose nodes take an entry from their
+  // parent checks it against the parent's, which may have changed without the node's page.
+  virtual bool KeptNodeFits(const GSobjIndexKey& /*node*/) const { return true; }
+  // Drops the node kept for page, whose bytes were just written by other means than its node.
+  void ForgetKeptNode(int32_t page);
   virtual void ReadTagHeader() { FHeaderChanged = false; }
   virtual void WriteTagHeader() { FHeaderChanged = false; }
   virtual void CompileKey();
@@ -441,10 +449,12 @@ private:
   int64_t FWalkSteps = 0, FWalkLimit = 0, FSyncMisses = 0;
   TWalkStep FStep;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
-  // Nodes left by earlier paths, by page: seeks reuse them instead of reading and parsing the
-  // pages again. Only a seek takes them, after asking the file whether they are current.
-  static constexpr int kKeptNodesBits = 5;
-  std::array<std::unique_ptr<GSobjIndexKey>, size_t(1) << kKeptNodesBits> FKeptNodes;
+  // Nodes left by earlier paths, by page: seeks and updates reuse them instead of reading and
+  // parsing the pages again, after asking the file whether they are current. Sized at the
+  // first use: a file whose nodes outlive its writes keeps more, since an update's two paths
+  // land anywhere in the tree and their interior nodes are worth keeping all.
+  std::vector<std::unique_ptr<GSobjIndexKey>> FKeptNodes;
+  int FKeptNodesBits = 0;
   // What SearchPages holds at each depth; an entry stays put while the levels below use it.
   struct TRawLevel {
     TRawNode Node;
@@ -499,6 +509,7 @@ public:
   // its kept blocks (a search stands on pages in them).
   void SetReuseNodes(bool reuse);
   bool ReusesNodes() const { return FReuseNodes; }
+  bool NodesOutliveWrites() const { return FNodesOutliveWrites; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Takes the end of the file as it is now for the next new page, and returns it.
@@ -568,9 +579,17 @@ protected:
   // The change counter the file holds now; false for a format without one, or when it cannot
   // be read.
   virtual bool ReadChangeCounter(uint32_t& /*counter*/) { return false; }
+  // Tells that this handler wrote counter into the file: kept nodes and pages checked under the
+  // lock still held, which this handler wrote into, stay current by it at the next lock.
+  void CounterWritten(uint32_t counter);
 
   bool FOrdersByRecord = false;
   bool FCorrupted = false;
+  // Set by a format whose pages are numbered by their byte address and whose nodes, once
+  // written, hold what their pages hold: a page written while kept nodes are used and no other
+  // process can write the file then drops only the node kept for it, so that the next update
+  // under the same lock goes on from the nodes the last one left (see KeptNodeFits).
+  bool FNodesOutliveWrites = false;
 
 private:
   GSO_dBHandler* FTable;
@@ -586,6 +605,8 @@ private:
   // The lock the nodes were checked under (0: none), and the counter they were checked by.
   uint64_t FCheckedLock = 0;
   uint32_t FCheckedCounter = 0;
+  // The HeldSpan the counter was last checked in.
+  uint64_t FCheckedSpan = 0;
   bool FCounterChecked = false;
   bool FReuseNodes = false;
   // Reads from the disk, deciphered.
@@ -634,6 +655,25 @@ private:
   uint64_t FCachedSpan = 0;
   size_t FCachedBytes = 0;
   size_t FLongestCached = 0;
+};
+
+// Reuses the file's kept nodes and pages while they are known current, for the length of a
+// seek or a record's update (see GSobjIndexFile::KeptNodesCurrent); one inside the other checks
+// nothing again.
+class TgsKeptNodesUse {
+public:
+  explicit TgsKeptNodesUse(GSobjIndexFile& file) : FFile(file), FWas(file.ReusesNodes()) {
+    if (!FWas) FFile.SetReuseNodes(FFile.KeptNodesCurrent());
+  }
+  TgsKeptNodesUse(const TgsKeptNodesUse&) = delete;
+  TgsKeptNodesUse& operator=(const TgsKeptNodesUse&) = delete;
+  ~TgsKeptNodesUse() {
+    if (!FWas) FFile.SetReuseNodes(false);
+  }
+
+private:
+  GSobjIndexFile& FFile;
+  const bool FWas;
 };
 
 // Holds the file's page writes for the length of a build (see GSobjIndexFile::HoldWrites):

@@ -129,13 +129,7 @@ private:
 
 // ---- GSobjNTXTag ----
 
-std::vector<uint8_t> GSobjNTXTag::EmptyPage() const {
-  std::vector<uint8_t> page(gsNtxPageSize, 0);
-  const int itemSize = FKeyLength + kNtxItemHead;
-  for (int slot = 0; slot <= FMaxKeys; ++slot)
-    PutUInt16LE(page.data() + 2 + 2 * slot, uint16_t(slot * itemSize + 2 * FMaxKeys + 4));
-  return page;
-}
+std::vector<uint8_t> GSobjNTXTag::EmptyPage() const { return FEmptyPage; }
 
 GSobjNTXTag::GSobjNTXTag(GSobjIndexFile* file, std::string_view name, int32_t headerOffset)
     : GSobjIndexTag(file, name.substr(0, 16)), FHeaderOffset(headerOffset) {
@@ -151,6 +145,10 @@ void GSobjNTXTag::SetSizes(int keyLength) {
   const int f = gsNtxPageSize - 4;
   FHalf = (f / (keyLength + 10) - 1) / 2;
   FMaxKeys = 2 * FHalf;
+  FEmptyPage.assign(gsNtxPageSize, 0);
+  const int itemSize = FKeyLength + kNtxItemHead;
+  for (int slot = 0; slot <= FMaxKeys; ++slot)
+    PutUInt16LE(FEmptyPage.data() + 2 + 2 * slot, uint16_t(slot * itemSize + 2 * FMaxKeys + 4));
 }
 
 void GSobjNTXTag::NormalizeKey(TgsVariant& key, bool trim) {
@@ -257,6 +255,19 @@ void GSobjNTXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
   }
   ReadRawNode(page, raw);
   FillNode(raw, node);
+  node.LastLent = raw.Count > raw.Own;
+}
+
+bool GSobjNTXTag::KeptNodeFits(const GSobjIndexKey& node) const {
+  const bool lends = !node.IsLeaf() || (node.Parent && !OnRightmostPath(node));
+  if (lends != node.LastLent) return false;
+  if (!lends || !node.Parent) return true;
+  const int at = node.Parent->FindLink(node.Page);
+  if (at < 0 || node.Count() == 0) return false;
+  const GSobjIndexKeyData& lent = *node.Parent->Key(at);
+  const GSobjIndexKeyData& last = *node.LastKey();
+  return last.RecordNo == lent.RecordNo && last.Kind() == lent.Kind() &&
+         last.Bytes() == lent.Bytes();
 }
 
 void GSobjNTXTag::ReadRawNode(int32_t page, TRawNode& node) {
@@ -368,7 +379,9 @@ void GSobjNTXTag::PutItem(uint8_t* page, int slot, int32_t child, int32_t record
 }
 
 void GSobjNTXTag::WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count) {
-  std::vector<uint8_t> bytes = EmptyPage();
+  // Made in the buffer of the last page written: an update writes a few pages.
+  std::vector<uint8_t>& bytes = FPageBytes;
+  bytes.assign(FEmptyPage.begin(), FEmptyPage.end());
   PutUInt16LE(bytes.data(), uint16_t(std::max(0, count)));
   const bool interior = !node.IsLeaf();
   for (int i = from; i < to; ++i) {
@@ -389,6 +402,39 @@ void GSobjNTXTag::WriteNode(GSobjIndexKey& node) {
                  });
   const bool allCounted = node.IsLeaf() && OnRightmostPath(node);
   WriteItems(node.Page, node, 0, node.Count(), allCounted ? node.Count() : node.Count() - 1);
+  node.LastLent = !allCounted;
+}
+
+void GSobjNTXTag::LinkPast(const GSobjIndexKey& node) {
+  // The child before a rightmost node that leaves becomes its parent's last: the leaf that ends
+  // its subtree joins the rightmost path, whose leaf lends nothing, so the separator it
+  // borrowed (which the parents now keep as an uncounted last item) becomes a key of its own.
+  GSobjIndexKey* parent = node.Parent;
+  if (!parent || !OnRightmostPath(node)) return;
+  const int at = parent->FindLink(node.Page);
+  if (at < 1) return;
+  const GSobjIndexKeyData& lent = *parent->Key(at - 1);
+  int32_t page = lent.Link;
+  for (int depth = node.Depth;; ++depth) {
+    if (depth >= gsMaxIndexDepth) File()->RaiseCorrupted();
+    TRawNode raw;
+    raw.Below = true;
+    raw.Rightmost = false;
+    raw.Parent = &lent;
+    ReadRawNode(page, raw);
+    if (raw.Interior) {
+      page = GetInt32LE(Item(raw, raw.Own));
+      continue;
+    }
+    // A full leaf has no room; the pages this library writes never are, counted with the key
+    // they borrow.
+    if (raw.Own >= FMaxKeys) return;
+    std::vector<uint8_t> bytes(raw.Data, raw.Data + gsNtxPageSize);
+    PutItem(bytes.data(), raw.Own, 0, lent.RecordNo, lent.Bytes());
+    PutUInt16LE(bytes.data(), uint16_t(raw.Own + 1));
+    File()->WritePage(page, bytes.data(), bytes.size());
+    return;
+  }
 }
 
 bool GSobjNTXTag::Underfilled(const GSobjIndexKey& node) const {
@@ -516,6 +562,7 @@ GSobjNTXFile::GSobjNTXFile(GSO_dBHandler* table, std::string_view name, bool cre
     : GSobjIndexFile(table) {
   // Equal keys in record order, as the other programs writing these files keep them.
   FOrdersByRecord = true;
+  FNodesOutliveWrites = true;
   OpenDiskFile(name, ".ntx", create);
   if (!Disk() || create) {
     FPageCounter = 0;
@@ -597,18 +644,26 @@ bool GSobjNTXFile::UpdateRecordKeys(int32_t record, bool append) {
   // Another writer's counter goes on from where it left it, and its new root is kept: a
   // header written from what this handler read before would hide the other's changes from
   // the readers that cache pages by the counter, and lose the keys under its root.
-  if (Disk() && Disk()->IsShared()) tag->ReloadSharedHeader();
+  // The header read once in a span in which no other process writes the file holds while it
+  // lasts. The nodes the last update left are used from the first check of the counter on,
+  // which the raises below then leave to this update's writes.
+  const TgsKeptNodesUse keptNodesUse(*this);
+  const bool shared = Disk() && Disk()->IsShared();
+  const uint64_t span = HeldSpan();
+  if (shared && (span == 0 || span != FHeaderSpan)) tag->ReloadSharedHeader();
+  FHeaderSpan = span;
   RaiseUpdateCounter();
   if (!GSobjIndexFile::UpdateRecordKeys(record, append)) return false;
   // Raised again once the changed pages are written: a reader that took the first counter
   // may have read pages the update had not written yet.
-  if (Disk() && Disk()->IsShared()) RaiseUpdateCounter();
+  if (shared) RaiseUpdateCounter();
   return true;
 }
 
 void GSobjNTXFile::RaiseUpdateCounter() {
   FUpdateCounter = FUpdateCounter >= kNtxLastCounter ? 1 : uint16_t(FUpdateCounter + 1);
   Tag()->ForceHeaderWrite();
+  CounterWritten(FUpdateCounter);
 }
 
 bool GSobjNTXFile::ChangedByOthers() {

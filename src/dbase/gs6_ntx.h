@@ -37,9 +37,15 @@ public:
                    GSobjIndexKeyData& scratch) override;
   int8_t StoredOrder(TRawNode& node) override;
   void WriteNode(GSobjIndexKey& node) override;
+  // The lent entry a kept node holds is still the one its parent lends it now: a neighbour that
+  // left the parent can make it the last child, which lends nothing.
+  bool KeptNodeFits(const GSobjIndexKey& node) const override;
   // A page must count a key of its own: an interior node (the root too) needs two entries, a
   // leaf off the rightmost path one besides the separator its parent lends it.
   bool Underfilled(const GSobjIndexKey& node) const override;
+  // A rightmost node leaving its parent: the leaf that ends the subtree before it counts the
+  // separator it borrowed, since it becomes the rightmost leaf.
+  void LinkPast(const GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: signature other than 6 or 7,
   // key length outside 1-240, item size, maximum or half page not the key length's, root off
   // the page grid or outside the file, no key expression.
@@ -87,6 +93,8 @@ private:
   // The first page of the list of free pages that other writers keep in the header; kept
   // when this library writes the header, which never takes pages from the list.
   int32_t FFreePages = 0;
+  // A page without keys for the sizes set, and the buffer pages are written from.
+  std::vector<uint8_t> FEmptyPage, FPageBytes;
 };
 
 class GSobjNTXFile : public GSobjIndexFile {
@@ -122,6 +130,8 @@ private:
 
   int32_t FPageCounter = -1;
   uint16_t FUpdateCounter = 1;
+  // The HeldSpan of the last update, in which the header was read.
+  uint64_t FHeaderSpan = 0;
 };
 
 // Makes ".ntx" files open through GSO_dBHandler::OpenIndexFile (the library's start-up does).

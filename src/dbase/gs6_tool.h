@@ -31,6 +31,8 @@ public:
   ~TgsCollection() override;
 
   void Add(TObject* item) { FItems.push_back(item); }
+  // Room for n items without growing again.
+  void Reserve(size_t n) { FItems.reserve(n); }
   // Puts item before the one at index (at the end when index is Count()).
   void Insert(size_t index, TObject* item) {
     FItems.insert(FItems.begin() + ptrdiff_t(index), item);

@@ -14,6 +14,7 @@
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/GSO_dBaseDBF.h"
 #include "dbase/gs6_glbl.h"
+#include "dbase/gs6_ntx.h"
 #include "support/DbfWriter.h"
 #include "support/RaisedMessage.h"
 #include "support/TestTools.h"
@@ -121,6 +122,46 @@ TEST(DBaseLocks, ARecordLockReadsTheRecordAgain) {
   EXPECT_EQ(std::string(editor.RecordBuffer() + 1, 10), "mine      ");
   editor.UnlockTable();
   editor.UnlockTable();
+}
+
+// A seek on a shared table places it on the record of the key the index holds and leaves the
+// bytes to the first look: the fields then read are that record's, a record lock reads them
+// again after another writer, and a write keeps the fields it did not change.
+TEST(DBaseLocks, ASeekReadsItsRecordWhenFirstAskedFor) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "SEEK.DBF";
+  TDbfFixture fixture;
+  fixture.Version = 0x03;
+  fixture.Fields = {{"NAME", 'C', 10}, {"CITY", 'C', 10}};
+  for (int i = 0; i < 5; ++i) fixture.Rows.push_back({"row" + std::to_string(i), "city"});
+  ASSERT_TRUE(WriteDbfFixture(name, fixture));
+  {
+    GSO_dBHandler builder(name, false, true, "");
+    GSobjNTXFile file(&builder, folder / "SEEK.NTX", true);
+    ASSERT_TRUE(file.AddTag("SEEK", "NAME", "", true, false));
+  }
+  GSO_dBHandler editor(name, true, true, "");
+  ASSERT_EQ(editor.OpenIndexFile("SEEK.NTX"), 0);
+  editor.SelectTag("SEEK", false);
+  GSO_dBaseDBF other(name, true, true, "");
+  ASSERT_TRUE(editor.FindKey("row3"));
+  EXPECT_EQ(editor.RecordNumber(), 4);
+  EXPECT_EQ(editor.TextByName("NAME"), "row3");
+  ASSERT_TRUE(editor.FindKey("row1"));
+  other.GoToRecord(2);
+  ASSERT_TRUE(other.LockRecord());
+  std::memcpy(other.RecordBuffer() + 11, "elsewhere ", 10);
+  other.PutRecord(2);
+  other.UnlockTable();
+  ASSERT_TRUE(editor.LockRecord());
+  EXPECT_EQ(editor.TextByName("CITY"), "elsewhere");
+  editor.PutTextByName("NAME", "row1b");
+  editor.PutRecord(2);
+  editor.UnlockTable();
+  other.GoToRecord(2);
+  EXPECT_EQ(std::string(other.RecordBuffer() + 1, 20), "row1b     elsewhere ");
+  EXPECT_TRUE(editor.FindKey("row1b"));
+  EXPECT_EQ(editor.RecordNumber(), 2);
 }
 
 // A table lock drops the records a handler read ahead: a record moved to under the lock is the

@@ -321,6 +321,45 @@ TEST(DBaseNtx, ThreeLevelTreeSurvivesRandomEditsAndAReopen) {
   check("edited and reopened");
 }
 
+// The highest keys moved to the front one after the other, from the last record down, empty
+// the last leaf (and with enough of them the last child of the root): the leaf that then ends
+// the tree counts the separator it borrowed from its parents, which they keep uncounted from
+// then on, so that no key goes missing.
+TEST(DBaseNtx, TheLeafThatBecomesTheLastKeepsTheKeyItBorrowed) {
+  const struct { int Records, Moved, KeyLength; } cases[] = {{3000, 120, 20}, {2600, 400, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Records) + " records, keys of " + std::to_string(c.KeyLength));
+    TDBaseTestFolder folder;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < c.Records; ++i) rows.push_back({"N" + std::to_string(10000 + i), "0", ""});
+    BuildNtx(folder, NtxRows(rows, c.KeyLength), "NAME");
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+    std::vector<int> order;
+    for (int record = c.Records; record > c.Records - c.Moved; --record) {
+      handler.GoToRecord(record);
+      handler.PutTextByName("NAME", "A" + std::to_string(10000 + record));
+      handler.PutRecord(record);
+      order.insert(order.begin(), record);
+    }
+    for (int record = 1; record <= c.Records - c.Moved; ++record) order.push_back(record);
+    for (const char* when : {"edited", "reopened"}) {
+      SCOPED_TRACE(when);
+      if (when[0] == 'r') {
+        handler.CloseIndexFiles();
+        ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+      }
+      GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+      EXPECT_EQ(Walk(tag, true), order);
+      tag.ReleaseNodes();
+      const std::string bytes = ReadFileBytes(folder / "T.NTX");
+      const TTestIndexContent content = CheckIndexTree(tag, GetInt32LE(bytes.data() + 4), true);
+      EXPECT_EQ(content.Problems, std::vector<std::string>());
+      EXPECT_EQ(content.Depth, 2);
+    }
+  }
+}
+
 // The pages of the tree under root that count no key (the root itself may be an empty leaf).
 std::vector<int32_t> PagesWithoutKeys(const std::string& bytes, int32_t root) {
   std::vector<int32_t> empty;

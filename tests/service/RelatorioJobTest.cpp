@@ -1027,4 +1027,84 @@ TEST_F(ServicePrintingRelatorio, AHeadlessServiceSetsUpTheWindowSystemOnlyWhenIt
   EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
 }
 
+// A template whose detail band shows NOME beside the memo OBS, the band stretched to the memo's
+// lines and split where a page ends.
+void GravaModeloDeMemos(TFPrincipal& form, const std::string& arquivo) {
+  TvdxReport modelo(nullptr);
+  TTrabalhoRelatorio& relatorio = form.Trabalhos().Relatorio();
+  modelo.DataSets()->Add(relatorio.vdxDBDataset);
+  modelo.DataSets()->Add(relatorio.vdxDBDataset2);
+  auto* page = new TvdxReportPage(&modelo);
+  page->CreateUniqueName();
+  auto* mestre = new TvdxMasterData(page);
+  mestre->CreateUniqueName();
+  mestre->SetBounds(0, 20, page->Width(), 20);
+  mestre->SetDataSet(relatorio.vdxDBDataset);
+  auto* detalhe = new TvdxDetailData(page);
+  detalhe->CreateUniqueName();
+  detalhe->SetBounds(0, 60, page->Width(), 20);
+  detalhe->SetDataSet(relatorio.vdxDBDataset2);
+  detalhe->Stretched = true;
+  detalhe->AllowSplit = true;
+  auto* nome = new TvdxMemoView(detalhe);
+  nome->CreateUniqueName();
+  nome->SetBounds(0, 0, 150, 20);
+  nome->SetText(u"[vdxDBDataset2.\"NOME\"]");
+  auto* obs = new TvdxMemoView(detalhe);
+  obs->CreateUniqueName();
+  obs->SetBounds(150, 0, 500, 20);
+  obs->SetText(u"[vdxDBDataset2.\"OBS\"]");
+  obs->StretchMode = smActualHeight;
+  modelo.SaveToFile(arquivo);
+}
+
+// The executable prints a report whose memos run over a page: every line of every memo reaches
+// the print server's output, on as many pages as the same report exported.
+TEST_F(ServicePrintingRelatorio, EveryMemoLineOfAPrintedReportReachesThePrinter) {
+  Box.PlaceExecutable();
+  const std::string modelo = Box.Inbox + "memos.vd3";
+  GravaModeloDeMemos(*Form(), modelo);
+  std::vector<std::string> linhas{"Entrega na portaria", "Conferir a nota fiscal"};
+  for (int n = 1; n <= 80; n++)
+    linhas.push_back("Observa\xC3\xA7\xC3\xA3o " + std::to_string(n) + " do pedido");
+  const std::string script = Box.Root + "memos.py";
+  std::ofstream programa(script);
+  programa << "import dbf\n";
+  for (const char* tabela : {"memo1.dbf", "memo2.dbf"}) {
+    programa << "t = dbf.Table('" << Box.Inbox << tabela
+             << "', 'NOME C(20); OBS M', dbf_type='db3', codepage='cp850')\n"
+             << "t.open(dbf.READ_WRITE)\nt.append(('Curta', '" << linhas[0] << "\\n"
+             << linhas[1] << "'))\nt.append(('Longa', '";
+    for (size_t n = 2; n < linhas.size(); n++) programa << linhas[n] << "\\n";
+    programa << "'))\nt.close()\n";
+  }
+  programa.close();
+  int status = -1;
+  ASSERT_EQ((RunTool("/usr/bin/python3 '" + script + "' 2>&1", status), status), 0);
+  fs::remove(script);
+  Deposita("_rel1.dbf", {"", "", modelo, "memo1.dbf", "pdf"});
+  Deposita("_rel2.dbf", {"P", Saida + "memos.pdf", modelo, "memo2.dbf"});
+  const size_t antes = TestPrintJobs("pdf").size();
+  std::string log;
+  ASSERT_EQ(Box.RunService("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                           "--headless --once", log),
+            0)
+      << log;
+  const std::vector<TTestPrintJob> jobs = TestPrintJobs("pdf");
+  ASSERT_EQ(jobs.size(), antes + 1) << log;
+  ASSERT_EQ(WaitForTestPrintJob("pdf", jobs.back().Id), "");
+  const std::string impresso = std::string(std::getenv("QUELVIMO_CUPS_TEST_DIR")) + "/out/pdf.out";
+  const std::string texto = Texto("pdftotext '" + impresso + "' -");
+  for (const std::string& linha : linhas) EXPECT_TRUE(Contains(texto, linha + "\n")) << linha;
+  const auto paginas = [](const std::string& pdf) {
+    const std::string info = Texto("pdfinfo '" + pdf + "'");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
+  };
+  EXPECT_GT(paginas(impresso), 1) << texto;
+  EXPECT_EQ(paginas(impresso), paginas(Saida + "memos.pdf"));
+  for (const char* arquivo : {"_rel1.dbf", "memo1.dbf", "memo1.dbt", "_rel2.dbf", "memo2.dbf"})
+    EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + arquivo)) << arquivo << log;
+}
+
 }  // namespace relatoriojob_test

@@ -206,6 +206,31 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Children
+
+// The children of one control, in the order they were given it and, for the site's passes, in
+// the order of their components. Kept apart from the control, whose Controls it serves; owns
+// none of them.
+class TRLChildren {
+public:
+  // In the order they were added.
+  const std::vector<TRLCustomControl*>& List() const { return FList; }
+  void Add(TRLCustomControl* child);
+  void Remove(TRLCustomControl* child);
+  // The children by component index. Shared, so that a pass keeps walking the order it began
+  // with while a recount replaces it.
+  std::shared_ptr<const std::vector<TRLCustomControl*>> ByComponentIndex() const;
+
+private:
+  std::vector<TRLCustomControl*> FList;
+  // FList in component order, valid while FOrderedOwner (the owner of every child) has the list
+  // version FOrderedVersion; FOrderedOwner is null when nothing is known.
+  mutable std::shared_ptr<const std::vector<TRLCustomControl*>> FOrdered;
+  mutable const TComponent* FOrderedOwner = nullptr;
+  mutable uint64_t FOrderedVersion = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Holders
 
 // The holder protocol of one control: the two controls it follows, each with its style and the
@@ -337,7 +362,7 @@ public:
   // Moves the control into parent's children (null: out of any). A band put onto a band goes
   // onto that band's parent. With a parent, the control then re-measures and realigns it.
   virtual void SetParent(TRLCustomControl* parent);
-  int ControlCount() const { return int(FControls.size()); }
+  int ControlCount() const { return int(FChildren.List().size()); }
   // Raises EListError "List index out of bounds (%d)" outside the list.
   TRLCustomControl* Controls(int index) const;
   // Controls of the platform (TControl of platform/gui, read through RLPlatformControls)
@@ -629,8 +654,6 @@ protected:
   bool HeightMaySet() const;
 
 private:
-  void AddChild(TRLCustomControl* child);
-  void RemoveChild(TRLCustomControl* child);
   void ApplyBounds(int left, int top, int width, int height);
   void SetBoundsSynchronized(int left, int top, int width, int height);
   void AdjustHeldControls() { FHolders.AdjustHeld(); }
@@ -641,8 +664,6 @@ private:
   void ApplyParentColor();
   bool FriendlyNameInUse(std::string_view value) const;
   bool IsBlankingContent() const;
-  // Shared, so that a pass keeps walking the order it began with while a recount replaces it.
-  std::shared_ptr<const std::vector<TRLCustomControl*>> ChildrenByComponentIndex() const;
   using TPassChild = TRLPlatformLinks::TPassChild;
   // The children of the passes (see TRLPlatformLinks::PassChildren).
   template <typename Visit>
@@ -652,13 +673,8 @@ private:
   TRLRealBounds* RealBoundsProperty() const { return FRealBounds.get(); }
 
   TRLCustomControl* FParent = nullptr;
-  std::vector<TRLCustomControl*> FControls;
+  TRLChildren FChildren;
   TRLPlatformLinks FPlatform{*this};
-  // FControls in component order, valid while FOrderedOwner (the owner of every child) has
-  // the list version FOrderedVersion; FOrderedOwner is null when nothing is known.
-  mutable std::shared_ptr<const std::vector<TRLCustomControl*>> FOrderedChildren;
-  mutable const TComponent* FOrderedOwner = nullptr;
-  mutable uint64_t FOrderedVersion = 0;
   int FLeft = 0;
   int FTop = 0;
   int FWidth = 0;

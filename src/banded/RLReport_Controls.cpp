@@ -1,8 +1,9 @@
 // The control base: enumerations and published records, borders, real bounds, a control's list
-// of children, and the rules of TRLCustomControl (tree, bounds, captions, print protocol, child
-// passes, finders); the holders' rules live in RLReport_Controls_Holders.cpp, the platform's
-// controls, frames and window in RLReport_Controls_Platform.cpp. Sites, pagers and the report give
-// their roles through the virtual hooks of the header; this file knows none of their modules.
+// of children, how its growth expands its site, and the rules of TRLCustomControl (tree, bounds,
+// captions, print protocol, child passes, finders); the holders' rules live in
+// RLReport_Controls_Holders.cpp, the platform's controls, frames and window in
+// RLReport_Controls_Platform.cpp. Sites, pagers and the report give their roles through the virtual
+// hooks of the header; this file knows none of their modules.
 #include "banded/RLReport_Controls.h"
 
 #include <algorithm>
@@ -350,7 +351,7 @@ void TRLCustomControl::SetInitialBounds(int width, int height) {
 }
 
 void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
-  FPreviousBounds = BoundsRect();
+  FExpansion.BeforeChange();
   if (FFixedSizeSet) {
     width = FFixedWidth;
     height = FFixedHeight;
@@ -373,7 +374,7 @@ void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
     return;
   }
   SetBoundsSynchronized(left, top, width, height);
-  ExpandParentSite();
+  FExpansion.Expand();
   RealignParent();
   RealignControls();
   AdjustHeldControls();
@@ -397,11 +398,6 @@ void TRLCustomControl::SetFixedSize(int width, int height) {
   FFixedWidth = std::max(width, 0);
   FFixedHeight = std::max(height, 0);
   FFixedSizeSet = true;
-}
-
-void TRLCustomControl::RestoreBounds() {
-  TFlagGuard guard(FRestoringBounds);
-  SetBoundsRect(FSavedBounds);
 }
 
 void TRLCustomControl::AdjustBounds() {
@@ -428,28 +424,6 @@ void TRLCustomControl::AdjustBounds() {
   SetBounds(ClampToInt(left), ClampToInt(top), ClampToInt(width), ClampToInt(height));
 }
 
-void TRLCustomControl::ExpandParentSite() {
-  if (IsLoading() || FRestoringBounds || FExpandingParent) return;
-  TFlagGuard guard(FExpandingParent);
-  if (IsWidthFreeAlign(FAlign)) ExpandSite(true, FWidth - FPreviousBounds.Width());
-  if (IsHeightFreeAlign(FAlign)) ExpandSite(false, FHeight - FPreviousBounds.Height());
-}
-
-void TRLCustomControl::ExpandSite(bool horizontal, int growth) {
-  auto freeAlign = horizontal ? IsWidthFreeAlign : IsHeightFreeAlign;
-  TRLCustomControl* site = FParent;
-  while (site && !(site->AsSite() && freeAlign(site->FAlign))) site = site->FParent;
-  if (!site || !site->FAutoSizeDirs.Contains(horizontal ? asWidth : asHeight)) return;
-  if (site->FAutoSize) {
-    site->AdjustBounds();
-  } else if (site->FAutoExpand && FBehavior.Contains(beSiteExpander) && growth != 0) {
-    if (horizontal)
-      site->SetWidth(ClampToInt(int64_t(site->FWidth) + growth));
-    else
-      site->SetHeight(ClampToInt(int64_t(site->FHeight) + growth));
-  }
-}
-
 void TRLCustomControl::RealignParent() {
   if (IsLoading()) return;
   for (TRLCustomControl* p = FParent; p; p = p->FParent)
@@ -468,6 +442,41 @@ void TRLCustomControl::RestoreChildBounds() {
     child->RestoreBounds();
     child->RestoreChildBounds();
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The site's expansion
+
+void TRLSiteExpansion::BeforeChange() { FPrevious = FControl.BoundsRect(); }
+
+void TRLSiteExpansion::Expand() {
+  if (FControl.IsLoading() || FRestoring || FExpanding) return;
+  TFlagGuard guard(FExpanding);
+  if (IsWidthFreeAlign(FControl.Align())) ExpandSite(true, FControl.Width() - FPrevious.Width());
+  if (IsHeightFreeAlign(FControl.Align()))
+    ExpandSite(false, FControl.Height() - FPrevious.Height());
+}
+
+void TRLSiteExpansion::ExpandSite(bool horizontal, int growth) {
+  auto freeAlign = horizontal ? IsWidthFreeAlign : IsHeightFreeAlign;
+  TRLCustomControl* site = FControl.Parent();
+  while (site && !(site->AsSite() && freeAlign(site->Align()))) site = site->Parent();
+  if (!site || !site->AutoSizeDirs().Contains(horizontal ? asWidth : asHeight)) return;
+  if (site->AutoSize()) {
+    site->AdjustBounds();
+  } else if (site->AutoExpand() && FControl.Behavior().Contains(beSiteExpander) && growth != 0) {
+    if (horizontal)
+      site->SetWidth(ClampToInt(int64_t(site->Width()) + growth));
+    else
+      site->SetHeight(ClampToInt(int64_t(site->Height()) + growth));
+  }
+}
+
+void TRLSiteExpansion::Save() { FSaved = FControl.BoundsRect(); }
+
+void TRLSiteExpansion::Restore() {
+  TFlagGuard guard(FRestoring);
+  FControl.SetBoundsRect(FSaved);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -278,6 +278,39 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// The site's expansion
+
+// How a change of a control's size reaches the site it lies in: the nearest site above whose
+// alignment leaves that dimension free, when its AutoSizeDirs hold it, re-measures (AutoSize) or
+// grows by as much (AutoExpand, for a control whose Behavior expands sites). Kept apart from the
+// control, whose SetBounds, SaveBounds and RestoreBounds it serves, together with the bounds
+// SaveBounds records: setting those back is the one change that never reaches the site.
+class TRLSiteExpansion {
+public:
+  explicit TRLSiteExpansion(TRLCustomControl& control) : FControl(control) {}
+  TRLSiteExpansion(const TRLSiteExpansion&) = delete;
+  TRLSiteExpansion& operator=(const TRLSiteExpansion&) = delete;
+
+  // The bounds before a change, from which Expand measures the growth.
+  void BeforeChange();
+  // The control's growth since BeforeChange, passed on to its site; nothing while loading or
+  // restoring, and not re-entrant.
+  void Expand();
+  // Records the control's bounds; Restore sets them back without expanding the site.
+  void Save();
+  void Restore();
+
+private:
+  void ExpandSite(bool horizontal, int growth);
+
+  TRLCustomControl& FControl;
+  TRect FPrevious;
+  TRect FSaved;
+  bool FExpanding = false;
+  bool FRestoring = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Platform controls, frames and the window
 
 // What one control is linked to of the platform's components, none of them owned: the platform
@@ -431,8 +464,8 @@ public:
   // While set, every SetBounds takes this size (the report keeps the paper size so).
   void SetFixedSize(int width, int height);
   // Records the bounds, and sets them back with the parent site's expansion kept quiet.
-  void SaveBounds() { FSavedBounds = BoundsRect(); }
-  void RestoreBounds();
+  void SaveBounds() { FExpansion.Save(); }
+  void RestoreBounds() { FExpansion.Restore(); }
 
   // -- Appearance ----------------------------------------------------------------------------
   TColor Color() const { return FColor; }
@@ -657,8 +690,6 @@ private:
   void ApplyBounds(int left, int top, int width, int height);
   void SetBoundsSynchronized(int left, int top, int width, int height);
   void AdjustHeldControls() { FHolders.AdjustHeld(); }
-  void ExpandParentSite();
-  void ExpandSite(bool horizontal, int growth);
   void FontChanged();
   void ParentFontChanged();
   void ApplyParentColor();
@@ -679,8 +710,6 @@ private:
   int FTop = 0;
   int FWidth = 0;
   int FHeight = 0;
-  TRect FPreviousBounds;
-  TRect FSavedBounds;
   // Where the mouse took the control while it is being moved on its form.
   std::optional<TPoint> FMoveGrab;
   int FFixedWidth = 0;
@@ -708,6 +737,7 @@ private:
   std::unique_ptr<TRLRealBounds> FRealBounds;
 
   TRLHolders FHolders{*this};
+  TRLSiteExpansion FExpansion{*this};
 
   std::string FFriendlyName;
   std::string FStoredCaption;
@@ -717,8 +747,6 @@ private:
   // Re-entry guards, one per activity.
   bool FPrinting = false;
   bool FAdjustingBounds = false;
-  bool FExpandingParent = false;
-  bool FRestoringBounds = false;
   bool FMeasuringHeight = false;
   bool FChangingFont = false;
 
@@ -727,6 +755,7 @@ private:
   friend class TRLBorders;
   friend class TRLHolders;
   friend class TRLPlatformLinks;
+  friend class TRLSiteExpansion;
   template <typename T>
   friend void PublishControlProperties(TClassBuilder<T>& c);
 };

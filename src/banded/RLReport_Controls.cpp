@@ -1,8 +1,9 @@
-// The control base: enumerations and published records, borders, real bounds, and the rules of
-// TRLCustomControl (tree, bounds, captions, print protocol, child passes, finders); the holders'
-// rules live in RLReport_Controls_Holders.cpp, the platform's controls, frames and window in
-// RLReport_Controls_Platform.cpp. Sites, pagers and the report give their roles through the
-// virtual hooks of the header; this file knows none of their modules.
+// The control base: enumerations and published records, borders, real bounds, a control's list
+// of children, how its growth expands its site, and the rules of TRLCustomControl (tree, bounds,
+// captions, print protocol, child passes, finders); the holders' rules live in
+// RLReport_Controls_Holders.cpp, the platform's controls, frames and window in
+// RLReport_Controls_Platform.cpp. Sites, pagers and the report give their roles through the virtual
+// hooks of the header; this file knows none of their modules.
 #include "banded/RLReport_Controls.h"
 
 #include <algorithm>
@@ -229,6 +230,48 @@ void TRLRealBounds::Assign(const TObject* source) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TRLChildren
+
+void TRLChildren::Add(TRLCustomControl* child) {
+  FList.push_back(child);
+  FOrderedOwner = nullptr;
+  rlcontrols_detail::AlignmentChanged();
+}
+
+void TRLChildren::Remove(TRLCustomControl* child) {
+  FList.erase(std::remove(FList.begin(), FList.end(), child), FList.end());
+  FOrderedOwner = nullptr;
+  rlcontrols_detail::AlignmentChanged();
+}
+
+// A component's index is a search of its owner's list: each child's is looked up once. Children
+// of one owner (the usual case) keep their order until the owner's list or the children change:
+// every band orders its controls three times per page.
+std::shared_ptr<const std::vector<TRLCustomControl*>> TRLChildren::ByComponentIndex() const {
+  const TComponent* owner = FList.empty() ? nullptr : FList.front()->Owner();
+  const bool oneOwner =
+      owner && std::all_of(FList.begin(), FList.end(), [owner](const TRLCustomControl* child) {
+        return child->Owner() == owner;
+      });
+  if (oneOwner && owner == FOrderedOwner && owner->ComponentsVersion() == FOrderedVersion)
+    return FOrdered;
+  std::vector<std::pair<int, TRLCustomControl*>> indexed;
+  indexed.reserve(FList.size());
+  for (TRLCustomControl* child : FList) indexed.emplace_back(child->ComponentIndex(), child);
+  std::stable_sort(indexed.begin(), indexed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto children = std::make_shared<std::vector<TRLCustomControl*>>();
+  children->reserve(indexed.size());
+  for (const auto& entry : indexed) children->push_back(entry.second);
+  if (oneOwner) {
+    FOrdered = children;
+    FOrderedOwner = owner;
+    FOrderedVersion = owner->ComponentsVersion();
+  }
+  return children;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TRLCustomControl: life and tree
 
 TRLCustomControl::TRLCustomControl(TComponent* owner)
@@ -241,8 +284,8 @@ TRLCustomControl::TRLCustomControl(TComponent* owner)
 }
 
 TRLCustomControl::~TRLCustomControl() {
-  for (TRLCustomControl* child : FControls) child->FParent = nullptr;
-  if (FParent) FParent->RemoveChild(this);
+  for (TRLCustomControl* child : FChildren.List()) child->FParent = nullptr;
+  if (FParent) FParent->FChildren.Remove(this);
 }
 
 void TRLCustomControl::InsertForeignControl(TComponent* control) {
@@ -260,7 +303,7 @@ template <typename Visit>
 void TRLCustomControl::ForEachPassChild(Visit visit) const {
   if (FPlatform.Foreign().empty()) {
     const std::shared_ptr<const std::vector<TRLCustomControl*>> children =
-        ChildrenByComponentIndex();
+        FChildren.ByComponentIndex();
     for (TRLCustomControl* child : *children)
       if (!child->ParentFrame()) visit(TPassChild{child, nullptr, {}});
     return;
@@ -281,7 +324,7 @@ TClass TRLCustomControl::StaticClass() {
 TRLCustomControl* TRLCustomControl::Controls(int index) const {
   if (index < 0 || index >= ControlCount())
     throw EListError(Format(rtltext::ListIndexError, {index}));
-  return FControls[std::size_t(index)];
+  return FChildren.List()[std::size_t(index)];
 }
 
 void TRLCustomControl::SetParent(TRLCustomControl* parent) {
@@ -289,54 +332,14 @@ void TRLCustomControl::SetParent(TRLCustomControl* parent) {
   if (parent == FParent) return;
   for (TRLCustomControl* p = parent; p; p = p->FParent)
     if (p == this) throw EComponentError("A control cannot have itself as its parent");
-  if (FParent) FParent->RemoveChild(this);
+  if (FParent) FParent->FChildren.Remove(this);
   FParent = parent;
   if (!parent) return;
-  parent->AddChild(this);
+  parent->FChildren.Add(this);
   if (FParentColor) ApplyParentColor();
   if (FParentFont) ParentFontChanged();
   AdjustBounds();
   RealignParent();
-}
-
-void TRLCustomControl::AddChild(TRLCustomControl* child) {
-  FControls.push_back(child);
-  FOrderedOwner = nullptr;
-  rlcontrols_detail::AlignmentChanged();
-}
-
-void TRLCustomControl::RemoveChild(TRLCustomControl* child) {
-  FControls.erase(std::remove(FControls.begin(), FControls.end(), child), FControls.end());
-  FOrderedOwner = nullptr;
-  rlcontrols_detail::AlignmentChanged();
-}
-
-// A component's index is a search of its owner's list: each child's is looked up once. Children
-// of one owner (the usual case) keep their order until the owner's list or the children change:
-// every band orders its controls three times per page.
-std::shared_ptr<const std::vector<TRLCustomControl*>> TRLCustomControl::ChildrenByComponentIndex()
-    const {
-  const TComponent* owner = FControls.empty() ? nullptr : FControls.front()->Owner();
-  const bool oneOwner = owner && std::all_of(FControls.begin(), FControls.end(),
-                                             [owner](const TRLCustomControl* child) {
-                                               return child->Owner() == owner;
-                                             });
-  if (oneOwner && owner == FOrderedOwner && owner->ComponentsVersion() == FOrderedVersion)
-    return FOrderedChildren;
-  std::vector<std::pair<int, TRLCustomControl*>> indexed;
-  indexed.reserve(FControls.size());
-  for (TRLCustomControl* child : FControls) indexed.emplace_back(child->ComponentIndex(), child);
-  std::stable_sort(indexed.begin(), indexed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  auto children = std::make_shared<std::vector<TRLCustomControl*>>();
-  children->reserve(indexed.size());
-  for (const auto& entry : indexed) children->push_back(entry.second);
-  if (oneOwner) {
-    FOrderedChildren = children;
-    FOrderedOwner = owner;
-    FOrderedVersion = owner->ComponentsVersion();
-  }
-  return children;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,7 +351,7 @@ void TRLCustomControl::SetInitialBounds(int width, int height) {
 }
 
 void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
-  FPreviousBounds = BoundsRect();
+  FExpansion.BeforeChange();
   if (FFixedSizeSet) {
     width = FFixedWidth;
     height = FFixedHeight;
@@ -371,7 +374,7 @@ void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
     return;
   }
   SetBoundsSynchronized(left, top, width, height);
-  ExpandParentSite();
+  FExpansion.Expand();
   RealignParent();
   RealignControls();
   AdjustHeldControls();
@@ -395,11 +398,6 @@ void TRLCustomControl::SetFixedSize(int width, int height) {
   FFixedWidth = std::max(width, 0);
   FFixedHeight = std::max(height, 0);
   FFixedSizeSet = true;
-}
-
-void TRLCustomControl::RestoreBounds() {
-  TFlagGuard guard(FRestoringBounds);
-  SetBoundsRect(FSavedBounds);
 }
 
 void TRLCustomControl::AdjustBounds() {
@@ -426,28 +424,6 @@ void TRLCustomControl::AdjustBounds() {
   SetBounds(ClampToInt(left), ClampToInt(top), ClampToInt(width), ClampToInt(height));
 }
 
-void TRLCustomControl::ExpandParentSite() {
-  if (IsLoading() || FRestoringBounds || FExpandingParent) return;
-  TFlagGuard guard(FExpandingParent);
-  if (IsWidthFreeAlign(FAlign)) ExpandSite(true, FWidth - FPreviousBounds.Width());
-  if (IsHeightFreeAlign(FAlign)) ExpandSite(false, FHeight - FPreviousBounds.Height());
-}
-
-void TRLCustomControl::ExpandSite(bool horizontal, int growth) {
-  auto freeAlign = horizontal ? IsWidthFreeAlign : IsHeightFreeAlign;
-  TRLCustomControl* site = FParent;
-  while (site && !(site->AsSite() && freeAlign(site->FAlign))) site = site->FParent;
-  if (!site || !site->FAutoSizeDirs.Contains(horizontal ? asWidth : asHeight)) return;
-  if (site->FAutoSize) {
-    site->AdjustBounds();
-  } else if (site->FAutoExpand && FBehavior.Contains(beSiteExpander) && growth != 0) {
-    if (horizontal)
-      site->SetWidth(ClampToInt(int64_t(site->FWidth) + growth));
-    else
-      site->SetHeight(ClampToInt(int64_t(site->FHeight) + growth));
-  }
-}
-
 void TRLCustomControl::RealignParent() {
   if (IsLoading()) return;
   for (TRLCustomControl* p = FParent; p; p = p->FParent)
@@ -455,17 +431,52 @@ void TRLCustomControl::RealignParent() {
 }
 
 void TRLCustomControl::SaveChildBounds() {
-  for (TRLCustomControl* child : FControls) {
+  for (TRLCustomControl* child : FChildren.List()) {
     child->SaveBounds();
     child->SaveChildBounds();
   }
 }
 
 void TRLCustomControl::RestoreChildBounds() {
-  for (TRLCustomControl* child : FControls) {
+  for (TRLCustomControl* child : FChildren.List()) {
     child->RestoreBounds();
     child->RestoreChildBounds();
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The site's expansion
+
+void TRLSiteExpansion::BeforeChange() { FPrevious = FControl.BoundsRect(); }
+
+void TRLSiteExpansion::Expand() {
+  if (FControl.IsLoading() || FRestoring || FExpanding) return;
+  TFlagGuard guard(FExpanding);
+  if (IsWidthFreeAlign(FControl.Align())) ExpandSite(true, FControl.Width() - FPrevious.Width());
+  if (IsHeightFreeAlign(FControl.Align()))
+    ExpandSite(false, FControl.Height() - FPrevious.Height());
+}
+
+void TRLSiteExpansion::ExpandSite(bool horizontal, int growth) {
+  auto freeAlign = horizontal ? IsWidthFreeAlign : IsHeightFreeAlign;
+  TRLCustomControl* site = FControl.Parent();
+  while (site && !(site->AsSite() && freeAlign(site->Align()))) site = site->Parent();
+  if (!site || !site->AutoSizeDirs().Contains(horizontal ? asWidth : asHeight)) return;
+  if (site->AutoSize()) {
+    site->AdjustBounds();
+  } else if (site->AutoExpand() && FControl.Behavior().Contains(beSiteExpander) && growth != 0) {
+    if (horizontal)
+      site->SetWidth(ClampToInt(int64_t(site->Width()) + growth));
+    else
+      site->SetHeight(ClampToInt(int64_t(site->Height()) + growth));
+  }
+}
+
+void TRLSiteExpansion::Save() { FSaved = FControl.BoundsRect(); }
+
+void TRLSiteExpansion::Restore() {
+  TFlagGuard guard(FRestoring);
+  FControl.SetBoundsRect(FSaved);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,7 +503,7 @@ void TRLCustomControl::SetColor(TColor value) {
   FColor = value;
   if (!IsLoading() && value != clWhite) FTransparent = false;
   Invalidate();
-  for (TRLCustomControl* child : FControls)
+  for (TRLCustomControl* child : FChildren.List())
     if (child->FParentColor) child->ApplyParentColor();
 }
 
@@ -507,7 +518,7 @@ void TRLCustomControl::ApplyParentColor() {
   if (!FParent || FParent->FColor == FColor) return;
   FColor = FParent->FColor;
   Invalidate();
-  for (TRLCustomControl* child : FControls)
+  for (TRLCustomControl* child : FChildren.List())
     if (child->FParentColor) child->ApplyParentColor();
 }
 
@@ -524,7 +535,7 @@ void TRLCustomControl::FontChanged() {
   if (!FChangingFont) FParentFont = false;
   AdjustBounds();
   Invalidate();
-  for (TRLCustomControl* child : FControls)
+  for (TRLCustomControl* child : FChildren.List())
     if (child->FParentFont) child->ParentFontChanged();
 }
 
@@ -966,7 +977,8 @@ TRLCustomControl* TRLCustomControl::ControlAtPos(TPoint absolute) {
   if (int64_t(absolute.X) < at.X || int64_t(absolute.X) >= int64_t(at.X) + FWidth ||
       int64_t(absolute.Y) < at.Y || int64_t(absolute.Y) >= int64_t(at.Y) + FHeight)
     return nullptr;
-  for (auto child = FControls.rbegin(); child != FControls.rend(); ++child) {
+  const std::vector<TRLCustomControl*>& children = FChildren.List();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
     if (!(*child)->FVisible || (*child)->InHiddenFrame()) continue;
     if (TRLCustomControl* hit = (*child)->ControlAtPos(absolute)) return hit;
   }

@@ -206,6 +206,31 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Children
+
+// The children of one control, in the order they were given it and, for the site's passes, in
+// the order of their components. Kept apart from the control, whose Controls it serves; owns
+// none of them.
+class TRLChildren {
+public:
+  // In the order they were added.
+  const std::vector<TRLCustomControl*>& List() const { return FList; }
+  void Add(TRLCustomControl* child);
+  void Remove(TRLCustomControl* child);
+  // The children by component index. Shared, so that a pass keeps walking the order it began
+  // with while a recount replaces it.
+  std::shared_ptr<const std::vector<TRLCustomControl*>> ByComponentIndex() const;
+
+private:
+  std::vector<TRLCustomControl*> FList;
+  // FList in component order, valid while FOrderedOwner (the owner of every child) has the list
+  // version FOrderedVersion; FOrderedOwner is null when nothing is known.
+  mutable std::shared_ptr<const std::vector<TRLCustomControl*>> FOrdered;
+  mutable const TComponent* FOrderedOwner = nullptr;
+  mutable uint64_t FOrderedVersion = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Holders
 
 // The holder protocol of one control: the two controls it follows, each with its style and the
@@ -250,6 +275,39 @@ private:
   TLink FLinks[2];
   std::vector<TRLCustomControl*> FHeld;
   bool FAdjusting = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The site's expansion
+
+// How a change of a control's size reaches the site it lies in: the nearest site above whose
+// alignment leaves that dimension free, when its AutoSizeDirs hold it, re-measures (AutoSize) or
+// grows by as much (AutoExpand, for a control whose Behavior expands sites). Kept apart from the
+// control, whose SetBounds, SaveBounds and RestoreBounds it serves, together with the bounds
+// SaveBounds records: setting those back is the one change that never reaches the site.
+class TRLSiteExpansion {
+public:
+  explicit TRLSiteExpansion(TRLCustomControl& control) : FControl(control) {}
+  TRLSiteExpansion(const TRLSiteExpansion&) = delete;
+  TRLSiteExpansion& operator=(const TRLSiteExpansion&) = delete;
+
+  // The bounds before a change, from which Expand measures the growth.
+  void BeforeChange();
+  // The control's growth since BeforeChange, passed on to its site; nothing while loading or
+  // restoring, and not re-entrant.
+  void Expand();
+  // Records the control's bounds; Restore sets them back without expanding the site.
+  void Save();
+  void Restore();
+
+private:
+  void ExpandSite(bool horizontal, int growth);
+
+  TRLCustomControl& FControl;
+  TRect FPrevious;
+  TRect FSaved;
+  bool FExpanding = false;
+  bool FRestoring = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -337,7 +395,7 @@ public:
   // Moves the control into parent's children (null: out of any). A band put onto a band goes
   // onto that band's parent. With a parent, the control then re-measures and realigns it.
   virtual void SetParent(TRLCustomControl* parent);
-  int ControlCount() const { return int(FControls.size()); }
+  int ControlCount() const { return int(FChildren.List().size()); }
   // Raises EListError "List index out of bounds (%d)" outside the list.
   TRLCustomControl* Controls(int index) const;
   // Controls of the platform (TControl of platform/gui, read through RLPlatformControls)
@@ -406,8 +464,8 @@ public:
   // While set, every SetBounds takes this size (the report keeps the paper size so).
   void SetFixedSize(int width, int height);
   // Records the bounds, and sets them back with the parent site's expansion kept quiet.
-  void SaveBounds() { FSavedBounds = BoundsRect(); }
-  void RestoreBounds();
+  void SaveBounds() { FExpansion.Save(); }
+  void RestoreBounds() { FExpansion.Restore(); }
 
   // -- Appearance ----------------------------------------------------------------------------
   TColor Color() const { return FColor; }
@@ -629,20 +687,14 @@ protected:
   bool HeightMaySet() const;
 
 private:
-  void AddChild(TRLCustomControl* child);
-  void RemoveChild(TRLCustomControl* child);
   void ApplyBounds(int left, int top, int width, int height);
   void SetBoundsSynchronized(int left, int top, int width, int height);
   void AdjustHeldControls() { FHolders.AdjustHeld(); }
-  void ExpandParentSite();
-  void ExpandSite(bool horizontal, int growth);
   void FontChanged();
   void ParentFontChanged();
   void ApplyParentColor();
   bool FriendlyNameInUse(std::string_view value) const;
   bool IsBlankingContent() const;
-  // Shared, so that a pass keeps walking the order it began with while a recount replaces it.
-  std::shared_ptr<const std::vector<TRLCustomControl*>> ChildrenByComponentIndex() const;
   using TPassChild = TRLPlatformLinks::TPassChild;
   // The children of the passes (see TRLPlatformLinks::PassChildren).
   template <typename Visit>
@@ -652,19 +704,12 @@ private:
   TRLRealBounds* RealBoundsProperty() const { return FRealBounds.get(); }
 
   TRLCustomControl* FParent = nullptr;
-  std::vector<TRLCustomControl*> FControls;
+  TRLChildren FChildren;
   TRLPlatformLinks FPlatform{*this};
-  // FControls in component order, valid while FOrderedOwner (the owner of every child) has
-  // the list version FOrderedVersion; FOrderedOwner is null when nothing is known.
-  mutable std::shared_ptr<const std::vector<TRLCustomControl*>> FOrderedChildren;
-  mutable const TComponent* FOrderedOwner = nullptr;
-  mutable uint64_t FOrderedVersion = 0;
   int FLeft = 0;
   int FTop = 0;
   int FWidth = 0;
   int FHeight = 0;
-  TRect FPreviousBounds;
-  TRect FSavedBounds;
   // Where the mouse took the control while it is being moved on its form.
   std::optional<TPoint> FMoveGrab;
   int FFixedWidth = 0;
@@ -692,6 +737,7 @@ private:
   std::unique_ptr<TRLRealBounds> FRealBounds;
 
   TRLHolders FHolders{*this};
+  TRLSiteExpansion FExpansion{*this};
 
   std::string FFriendlyName;
   std::string FStoredCaption;
@@ -701,8 +747,6 @@ private:
   // Re-entry guards, one per activity.
   bool FPrinting = false;
   bool FAdjustingBounds = false;
-  bool FExpandingParent = false;
-  bool FRestoringBounds = false;
   bool FMeasuringHeight = false;
   bool FChangingFont = false;
 
@@ -711,6 +755,7 @@ private:
   friend class TRLBorders;
   friend class TRLHolders;
   friend class TRLPlatformLinks;
+  friend class TRLSiteExpansion;
   template <typename T>
   friend void PublishControlProperties(TClassBuilder<T>& c);
 };

@@ -86,7 +86,7 @@ TRLCustomControl* TRLPlatformLinks::InnermostControl(const TComponent& control) 
 std::vector<TRLPlatformLinks::TPassChild> TRLPlatformLinks::FrameContents(const TComponent* frame,
                                                                           TPoint offset) const {
   std::vector<std::pair<int, TPassChild>> indexed;
-  for (TRLCustomControl* child : FControl.FControls)
+  for (TRLCustomControl* child : FControl.FChildren.List())
     if (child->FPlatform.FFrame == frame)
       indexed.push_back({child->ComponentIndex(), TPassChild{child, nullptr, offset}});
   const auto addForeign = [&](TComponent* control) {

@@ -1,5 +1,6 @@
-// Bands placed by the stand-in report: carbon copies, moving or splitting a band that does not
-// fit, bands taller than the page, and bottom-aligned summaries.
+// Bands growing with a child that expands sites, and bands placed by the stand-in report: carbon
+// copies, moving or splitting a band that does not fit, bands taller than the page, and
+// bottom-aligned summaries.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +59,35 @@ TEST(BandedBand, PropertyRules) {
   EXPECT_EQ(report.AllowedBands(), TRLBandTypes{btHeader});
   delete header;
   EXPECT_EQ(report.AllowedBands(), TRLBandTypes{});
+}
+
+// A band expands by what a child that expands sites grows; a plain child's growth and a child's
+// saved bounds set back leave it as it is.
+TEST(BandedBand, GrowsWithAChildThatExpandsSites) {
+  TRLCustomSite site(nullptr);
+  site.SetBounds(0, 0, 300, 400);
+  auto* band = new TRLBand(&site);
+  band->SetParent(&site);
+  band->SetHeight(40);
+  auto* expander = new TRLCustomControl(&site);
+  expander->SetParent(band);
+  expander->SetBehavior({beSiteExpander});
+  auto* plain = new TRLCustomControl(&site);
+  plain->SetParent(band);
+
+  expander->SetBounds(0, 0, 50, 10);
+  EXPECT_EQ(band->Height(), 50);
+  plain->SetBounds(60, 0, 50, 30);
+  EXPECT_EQ(band->Height(), 50) << "a plain child does not expand its band";
+  expander->SaveBounds();
+  expander->SetHeight(30);
+  EXPECT_EQ(band->Height(), 70);
+  expander->RestoreBounds();
+  EXPECT_EQ(expander->BoundsRect(), Rect(0, 0, 50, 10));
+  EXPECT_EQ(band->Height(), 70) << "bounds set back are no growth";
+  expander->SetHeight(5);
+  EXPECT_EQ(band->Height(), 65) << "a child that shrinks shrinks its band";
+  EXPECT_EQ(band->Width(), 300) << "a band aligned to the top never widens";
 }
 
 TEST(BandedBand, CarbonCopiesRepeatAloneOrWithTheirGroup) {

@@ -906,9 +906,16 @@ void GSobjIndexTag::DeleteCurrent(GSobjIndexKey& node) {
   GSobjIndexKey* leaf = &node;
   while (leaf->Child) leaf = leaf->Child.get();
   RemoveEntry(*leaf);
+  const std::vector<GSobjIndexKeyData> homeless = std::exchange(FKeysToAppend, {});
   if (MergeUnderfilled()) {
     ReleaseNodes();
     FRoot = TakeNode(KeptRootPage(), nullptr);
+  }
+  // Into the tree the merges left, whole again: the insertion splits a full leaf and enters
+  // the separators above it as for any key.
+  for (const GSobjIndexKeyData& key : homeless) {
+    GoLast(*FRoot);
+    InsertAt(*FRoot, key, true);
   }
 }
 

@@ -195,7 +195,8 @@ public:
   // itself from its only child). Empty nodes leave their parent whatever the format says.
   virtual bool Underfilled(const GSobjIndexKey& /*node*/) const { return false; }
   // Called when node, left without keys, leaves its parent: a format whose pages link their
-  // neighbours links them past node's page.
+  // neighbours links them past node's page; one whose page stops holding a key once node is
+  // gone hands it to AppendAfterDeletion.
   virtual void LinkPast(const GSobjIndexKey& /*node*/) {}
   // Whether a node kept from an earlier path (Parent set to the node it is taken under) holds
   // what reading its page there would give: a format whose nodes take an entry from their
@@ -350,6 +351,9 @@ protected:
   int32_t TableRecord(int32_t sorted) const { return FInvertRecords ? 0xFFFFFF - sorted : sorted; }
   void MarkHeaderChanged() { FHeaderChanged = true; }
   bool HeaderChanged() const { return FHeaderChanged; }
+  // Enters key (a leaf's entry, its link the record, above every key left) behind the last
+  // one once the deletion under way is done, as any key goes in (called from LinkPast).
+  void AppendAfterDeletion(const GSobjIndexKeyData& key) { FKeysToAppend.push_back(key); }
 
   std::string FTagName;
   std::string FKeyText;
@@ -469,6 +473,8 @@ private:
   // The span (GSobjIndexFile::HeldSpan) in which the path an append left was made, 0 for
   // none: the next append in the same span goes on from it.
   uint64_t FPathSpan = 0;
+  // The keys AppendAfterDeletion was given during the deletion under way.
+  std::vector<GSobjIndexKeyData> FKeysToAppend;
 };
 
 // Deciphers every whole 512-byte block of an index file with readKey and enciphers it with

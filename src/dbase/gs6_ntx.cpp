@@ -408,33 +408,16 @@ void GSobjNTXTag::WriteNode(GSobjIndexKey& node) {
 void GSobjNTXTag::LinkPast(const GSobjIndexKey& node) {
   // The child before a rightmost node that leaves becomes its parent's last: the leaf that ends
   // its subtree joins the rightmost path, whose leaf lends nothing, so the separator it
-  // borrowed (which the parents now keep as an uncounted last item) becomes a key of its own.
+  // borrowed (which the parents now keep as an uncounted last item) must become a key of its
+  // own, behind every other. It goes in as any key does: that leaf may be full, as pages other
+  // programs write are, and then splits.
   GSobjIndexKey* parent = node.Parent;
   if (!parent || !OnRightmostPath(node)) return;
   const int at = parent->FindLink(node.Page);
   if (at < 1) return;
-  const GSobjIndexKeyData& lent = *parent->Key(at - 1);
-  int32_t page = lent.Link;
-  for (int depth = node.Depth;; ++depth) {
-    if (depth >= gsMaxIndexDepth) File()->RaiseCorrupted();
-    TRawNode raw;
-    raw.Below = true;
-    raw.Rightmost = false;
-    raw.Parent = &lent;
-    ReadRawNode(page, raw);
-    if (raw.Interior) {
-      page = GetInt32LE(Item(raw, raw.Own));
-      continue;
-    }
-    // A full leaf has no room; the pages this library writes never are, counted with the key
-    // they borrow.
-    if (raw.Own >= FMaxKeys) return;
-    std::vector<uint8_t> bytes(raw.Data, raw.Data + gsNtxPageSize);
-    PutItem(bytes.data(), raw.Own, 0, lent.RecordNo, lent.Bytes());
-    PutUInt16LE(bytes.data(), uint16_t(raw.Own + 1));
-    File()->WritePage(page, bytes.data(), bytes.size());
-    return;
-  }
+  GSobjIndexKeyData key(*parent->Key(at - 1));
+  key.Link = key.RecordNo;
+  AppendAfterDeletion(key);
 }
 
 bool GSobjNTXTag::Underfilled(const GSobjIndexKey& node) const {

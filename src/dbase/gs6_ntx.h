@@ -43,8 +43,9 @@ public:
   // A page must count a key of its own: an interior node (the root too) needs two entries, a
   // leaf off the rightmost path one besides the separator its parent lends it.
   bool Underfilled(const GSobjIndexKey& node) const override;
-  // A rightmost node leaving its parent: the leaf that ends the subtree before it counts the
-  // separator it borrowed, since it becomes the rightmost leaf.
+  // A rightmost node leaving its parent: the leaf that ends the subtree before it becomes the
+  // rightmost leaf and must count the separator it borrowed, which AppendAfterDeletion enters
+  // there (splitting it when full).
   void LinkPast(const GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: signature other than 6 or 7,
   // key length outside 1-240, item size, maximum or half page not the key length's, root off

@@ -4,6 +4,7 @@
 // and damaged headers and pages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -357,6 +358,60 @@ TEST(DBaseNtx, TheLeafThatBecomesTheLastKeepsTheKeyItBorrowed) {
       EXPECT_EQ(content.Problems, std::vector<std::string>());
       EXPECT_EQ(content.Depth, 2);
     }
+  }
+}
+
+// The same with trees another program built (tests/data/dbase/judge), whose leaves are full,
+// as this library's never are: keys of 150 bytes, four a page. The leaf that becomes the last
+// has no room for the separator it borrowed, which goes in as any key does and splits it; in
+// the three levels, later, the parent left with that leaf alone merges into its neighbour
+// first. Every record stays in the order once and is found by its key, after every move and a
+// reopen.
+TEST(DBaseNtx, AFullLeafThatBecomesTheLastSplitsForTheKeyItBorrowed) {
+  const struct {
+    const char* Name;
+    int Records, Moved;
+  } cases[] = {{"fullleaf2", 14, 9}, {"fullleaf3", 27, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDBaseTestFolder folder;
+    for (const std::string extension : {"dbf", "ntx"})
+      std::filesystem::copy_file(QUELVIMO_TEST_DATA "/dbase/judge/" + (c.Name + ("." + extension)),
+                                 folder / ("T." + extension));
+    std::vector<std::string> names;
+    for (int i = 0; i < c.Records; ++i) names.push_back("N" + std::to_string(10000 + i));
+    std::vector<int> order;
+    for (int record = 1; record <= c.Records; ++record) order.push_back(record);
+    GSO_dBHandler handler(folder / "T.dbf", false, true, "");
+    ASSERT_EQ(handler.OpenIndexFile("T.ntx"), 0);
+    handler.SetExact(true);
+    auto check = [&](const std::string& when) {
+      SCOPED_TRACE(when);
+      GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+      ASSERT_EQ(Walk(tag, true), order);
+      for (int record = 1; record <= c.Records; ++record) {
+        TgsVariant key;
+        key.SetString(names[size_t(record - 1)]);
+        EXPECT_EQ(tag.Seek(key), record) << names[size_t(record - 1)];
+      }
+      tag.ReleaseNodes();
+      const std::string bytes = ReadFileBytes(folder / "T.ntx");
+      const TTestIndexContent content = CheckIndexTree(tag, GetInt32LE(bytes.data() + 4), true);
+      EXPECT_EQ(content.Problems, std::vector<std::string>());
+    };
+    for (int record = c.Records; record > c.Records - c.Moved; --record) {
+      names[size_t(record - 1)] = "A" + std::to_string(10000 + record);
+      handler.GoToRecord(record);
+      handler.PutTextByName("NAME", names[size_t(record - 1)]);
+      handler.PutRecord(record);
+      order.pop_back();
+      order.insert(order.begin(), record);
+      check("record " + std::to_string(record) + " moved");
+      if (HasFailure()) return;
+    }
+    handler.CloseIndexFiles();
+    ASSERT_EQ(handler.OpenIndexFile("T.ntx"), 0);
+    check("reopened");
   }
 }
 

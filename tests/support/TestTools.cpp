@@ -3,9 +3,11 @@
 #include "support/TestTools.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +36,28 @@ std::string RunTool(const std::string& command, int& status) {
 std::string RunTool(const std::string& command) {
   int status = 0;
   return RunTool(command, status);
+}
+
+int DarkRunOnRow(const std::string& pdf, int page, int y) {
+  const std::string image =
+      (std::filesystem::temp_directory_path() / ("dark-run-" + std::to_string(getpid()))).string();
+  RunTool("pdftoppm -r 10 -gray -singlefile -f " + std::to_string(page) + " -l " +
+          std::to_string(page) + " '" + pdf + "' '" + image + "'");
+  const std::string pgm = ReadFileBytes(image + ".pgm");
+  std::remove((image + ".pgm").c_str());
+  int width = 0, height = 0, maxValue = 0, consumed = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 ||
+      y >= height || pgm.size() < size_t(consumed + 1 + width * height))
+    return -1;
+  const auto* row =
+      reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1 + size_t(y) * size_t(width);
+  int run = 0;
+  for (int x = 0; x < width; x++)
+    if (row[x] < 128)
+      run++;
+    else if (run > 0)
+      break;
+  return run;
 }
 
 std::string ZlibInflate(const std::string& data) {

@@ -14,6 +14,10 @@ std::string ReadFileBytes(const std::string& fileName);
 std::string RunTool(const std::string& command, int& status);
 std::string RunTool(const std::string& command);
 
+// The length in pixels of the first run of dark pixels on row y of page of a PDF rendered in
+// grey at 10 dpi; -1 when it cannot be rendered.
+int DarkRunOnRow(const std::string& pdf, int page, int y);
+
 // The bytes a zlib stream (a PDF stream under /FlateDecode) holds; std::runtime_error when it is
 // damaged, ends early or is followed by more bytes.
 std::string ZlibInflate(const std::string& data);

@@ -592,29 +592,6 @@ protected:
   std::optional<TInstalledPrinters> Installed;
 };
 
-// The length in pixels of the first run of dark pixels on row y of page of a PDF rendered in
-// grey at 10 dpi; -1 when it cannot be rendered.
-int DarkRunOnRow(const std::string& pdf, int page, int y) {
-  const std::string image = GetTempDir() + "vdx-print-" + std::to_string(getpid());
-  RunTool("pdftoppm -r 10 -gray -singlefile -f " + std::to_string(page) + " -l " +
-          std::to_string(page) + " '" + pdf + "' '" + image + "'");
-  const std::string pgm = ReadFileBytes(image + ".pgm");
-  DeleteFile(image + ".pgm");
-  int width = 0, height = 0, maxValue = 0, consumed = 0;
-  if (sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 ||
-      y >= height || pgm.size() < size_t(consumed + 1 + width * height))
-    return -1;
-  const unsigned char* row =
-      reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1 + size_t(y) * size_t(width);
-  int run = 0;
-  for (int x = 0; x < width; x++)
-    if (row[x] < 128)
-      run++;
-    else if (run > 0)
-      break;
-  return run;
-}
-
 TEST_F(PrintServerLoopTest, AThreePageReportArrivesAsOneJobWithItsPagesInOrder) {
   // Page n holds the memo "Page n" and, 150 pixels down, a black bar n inches long: the
   // texts show the pages' order to a text extractor, the bars that the drawing follows them.

@@ -623,8 +623,10 @@ void TStringList::InsertItem(int index, std::string_view s) {
   // The text is stored first: s may be a view of a line, which no slot moved yet.
   const std::string_view text = StoreText(s);
   // Most lines are added at the end, where no line moves.
-  TItem& slot = index == Count() ? FItems.Append() : OpenSlot(index);
-  slot = TItem{text, nullptr};
+  if (index == Count())
+    FItems.Append(TItem{text, nullptr});
+  else
+    OpenSlot(index) = TItem{text, nullptr};
   Changed();
 }
 

@@ -200,10 +200,10 @@ private:
 
     size_t Size() const { return FSize; }
     TItem* Data() const { return FData; }
-    // A new empty slot at the end.
-    TItem& Append() {
+    // item in a new slot at the end.
+    void Append(const TItem& item) {
       if (FSize == FCapacity) Reserve(FSize + 1);
-      return *new (FData + FSize++) TItem();
+      new (FData + FSize++) TItem(item);
     }
     // count empty slots opened at index, the slots from there on moved after them.
     void Insert(size_t index, size_t count);

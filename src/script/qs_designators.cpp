@@ -573,30 +573,33 @@ void TqsDesignator::TellTextSource(const TqsDesignatorItem& item, const TqsMetho
   }
 }
 
-bool TqsDesignator::CallWithTextInPlace(Variant& value) {
+bool TqsDesignator::CallWithTextInPlace(Variant* value) {
   if (FTextSource <= TTextSource::None || Variable->ReadHandler) return false;
   TqsStack::CheckRun();
   const Variant& instance = Variable->StoredValue;
   if (!LiveObject(instance)) return false;
   if (FTextSource != TTextSource::Constant) return CallWithTextRead(instance.AsObject(), value);
-  value = Element(1)->Method->TextArgument(instance.AsObject(), *FTextConstant);
+  Variant result = Element(1)->Method->TextArgument(instance.AsObject(), *FTextConstant);
+  if (value) *value = std::move(result);
   return true;
 }
 
-bool TqsDesignator::CallWithTextRead(TObject* instance, Variant& value) {
+bool TqsDesignator::CallWithTextRead(TObject* instance, Variant* value) {
   const TqsMethodHelper& method = *Element(1)->Method;
   // A variable's text is kept for the call, as a call's argument would be: a host's list may run
   // script code that assigns the variable while it adds the line.
+  Variant result;
   if (FTextSource == TTextSource::Variable) {
     const Variant* stored = StoredValueInPlace(FTextVariable);
     if (!stored || !stored->StringText()) return false;
     const Variant kept = *stored;
-    value = method.TextArgument(instance, *kept.StringText());
-    return true;
+    result = method.TextArgument(instance, *kept.StringText());
+  } else {
+    std::string_view cut;
+    if (!FTextPiece->PieceInPlace(cut)) return false;
+    result = method.TextArgument(instance, std::string(cut));
   }
-  std::string_view cut;
-  if (!FTextPiece->PieceInPlace(cut)) return false;
-  value = method.TextArgument(instance, std::string(cut));
+  if (value) *value = std::move(result);
   return true;
 }
 
@@ -607,7 +610,7 @@ Variant TqsDesignator::CallMember() {
   const TqsDesignatorItem& item = *Element(1);
   if (TqsMethodHelper* method = item.Method) {
     if (FTextSource == TTextSource::Untold) TellTextSource(item, *method);
-    if (Variant value; CallWithTextInPlace(value)) return value;
+    if (Variant value; CallWithTextInPlace(&value)) return value;
     if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
     // Arguments that run no code leave the variable as it was: the instance is read after them
     // where it lies, without a copy (list[i], list.IndexOf(s)).

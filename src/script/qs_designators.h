@@ -265,10 +265,11 @@ public:
   std::optional<std::string_view> TextInPlace();
   // The call of a host method of one String parameter on the object in a plain variable with its
   // argument's text where it lies (TqsMethodHelper::TextArgument: List.Add(s), List.Add('a')),
-  // its value put in value; false, with nothing run, when the call goes the general way: before
+  // its value put in value unless that is null; false, with nothing run, when the call goes the
+  // general way: before
   // the general way first ran, for an argument of another kind, with a read hook on the variable,
   // or when the object is gone. The stack is tested as the general read tests it.
-  bool CallWithTextInPlace(Variant& value);
+  bool CallWithTextInPlace(Variant* value);
   // The piece this designator's call of a host function cuts from a String variable's text
   // (TqsMethodHelper::TextPiece), where the text lies, when the call's other arguments run no
   // code (Copy(text, start, i - start)); false, with nothing read, otherwise. It runs no script
@@ -340,7 +341,7 @@ private:
   void TellTextSource(const TqsDesignatorItem& item, const TqsMethodHelper& method);
   // CallWithTextInPlace for a variable's text or a piece, on the object that lives in the
   // variable: out of line, so that a constant's call does not pay for their frame.
-  [[gnu::noinline]] bool CallWithTextRead(TObject* instance, Variant& value);
+  [[gnu::noinline]] bool CallWithTextRead(TObject* instance, Variant* value);
   Variant CallMember();
   Variant CallMemberKeepingInstance(const TqsDesignatorItem& item, TqsMethodHelper& method);
   // Sets what a member works on before it is used.

@@ -261,7 +261,7 @@ void TqsCallStmt::Execute() {
   if (Script.StopRequested) return;
   if (Modifier.empty()) {
     // A host method given its text where it lies (List.Add(s)) skips the general read's steps.
-    if (Variant value; Designator->CallWithTextInPlace(value)) return;
+    if (Designator->CallWithTextInPlace(nullptr)) return;
     Designator->WantsResult = false;
     Designator->GetValue();
   } else {

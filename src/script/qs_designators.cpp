@@ -155,37 +155,6 @@ TqsExpressionNode* WithoutConstant(TqsExpressionNode& node, int& offset) {
   return op->Left.get();
 }
 
-// Whether TextInPlaceOf may give root's text: root is a constant, a variable or parameter read
-// in place, or a call of a function that cuts a piece of a text.
-bool MayGiveTextInPlace(TqsExpressionNode& root) {
-  if (&typeid(root) == &typeid(TqsOperandNode)) return true;
-  auto* named = ExactlyA<TqsDesignatorNode>(&root);
-  if (!named) return false;
-  return ReadsStoredValue(*named->ItemToRead) ||
-         named->Designator->Kind == TqsDesignatorKind::Piece;
-}
-
-// The text an argument gives without running code: a String constant where it lies, a String
-// variable's or parameter's read in place and kept in kept, as a call's argument would be (a
-// host's list may run script code that assigns the variable while it adds the line), or a piece
-// a call cuts from one, made into piece; none, with nothing read, for anything else.
-const std::string* TextInPlaceOf(TqsExpressionNode& root, Variant& kept, std::string& piece) {
-  if (&typeid(root) == &typeid(TqsOperandNode))
-    return static_cast<TqsOperandNode&>(root).Value.StringText();
-  auto* named = ExactlyA<TqsDesignatorNode>(&root);
-  if (!named) return nullptr;
-  if (ReadsStoredValue(*named->ItemToRead)) {
-    const Variant* stored = StoredValueInPlace(named->ItemToRead);
-    if (!stored || !stored->StringText()) return nullptr;
-    kept = *stored;
-    return kept.StringText();
-  }
-  std::string_view cut;
-  if (!named->Designator->PieceInPlace(cut)) return nullptr;
-  piece.assign(cut);
-  return &piece;
-}
-
 }  // namespace
 
 TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition)
@@ -286,7 +255,7 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   FPlainArray = other.FPlainArray;
   FPassed = -1;
   FArgumentsInPlace = -1;
-  FTextArgument = -1;
+  FTextSource = TTextSource::Untold;
   FSoleArgument = nullptr;
   FSoleStep = {};
   BaseType = other.BaseType;
@@ -586,17 +555,51 @@ bool TqsDesignator::PieceInPlace(std::string_view& piece) {
   return true;
 }
 
-bool TqsDesignator::CallWithTextInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method,
-                                        Variant& value) {
-  if (FTextArgument < 0)
-    FTextArgument =
-        item.Count() == 1 && method.Count() == 1 && MayGiveTextInPlace(*item.Argument(0)->Root());
-  if (!FTextArgument || !LiveObject(Variable->StoredValue)) return false;
-  Variant kept;
-  std::string piece;
-  const std::string* text = TextInPlaceOf(*item.Argument(0)->Root(), kept, piece);
-  if (!text) return false;
-  value = method.TextArgument(Variable->StoredValue.AsObject(), *text);
+void TqsDesignator::TellTextSource(const TqsDesignatorItem& item, const TqsMethodHelper& method) {
+  FTextSource = TTextSource::None;
+  if (!method.TextArgument || item.Count() != 1 || method.Count() != 1) return;
+  TqsExpressionNode& root = *item.Argument(0)->Root();
+  if (&typeid(root) == &typeid(TqsOperandNode)) {
+    FTextConstant = static_cast<TqsOperandNode&>(root).Value.StringText();
+    if (FTextConstant) FTextSource = TTextSource::Constant;
+  } else if (auto* named = ExactlyA<TqsDesignatorNode>(&root)) {
+    if (ReadsStoredValue(*named->ItemToRead)) {
+      FTextVariable = named->ItemToRead;
+      FTextSource = TTextSource::Variable;
+    } else if (named->Designator->Kind == TqsDesignatorKind::Piece) {
+      FTextPiece = named->Designator.get();
+      FTextSource = TTextSource::Piece;
+    }
+  }
+}
+
+bool TqsDesignator::CallWithTextInPlace(Variant* value) {
+  if (FTextSource <= TTextSource::None || Variable->ReadHandler) return false;
+  TqsStack::CheckRun();
+  const Variant& instance = Variable->StoredValue;
+  if (!LiveObject(instance)) return false;
+  if (FTextSource != TTextSource::Constant) return CallWithTextRead(instance.AsObject(), value);
+  Variant result = Element(1)->Method->TextArgument(instance.AsObject(), *FTextConstant);
+  if (value) *value = std::move(result);
+  return true;
+}
+
+bool TqsDesignator::CallWithTextRead(TObject* instance, Variant* value) {
+  const TqsMethodHelper& method = *Element(1)->Method;
+  // A variable's text is kept for the call, as a call's argument would be: a host's list may run
+  // script code that assigns the variable while it adds the line.
+  Variant result;
+  if (FTextSource == TTextSource::Variable) {
+    const Variant* stored = StoredValueInPlace(FTextVariable);
+    if (!stored || !stored->StringText()) return false;
+    const Variant kept = *stored;
+    result = method.TextArgument(instance, *kept.StringText());
+  } else {
+    std::string_view cut;
+    if (!FTextPiece->PieceInPlace(cut)) return false;
+    result = method.TextArgument(instance, std::string(cut));
+  }
+  if (value) *value = std::move(result);
   return true;
 }
 
@@ -606,10 +609,8 @@ Variant TqsDesignator::CallMember() {
   if (Variable->ReadHandler) return Walk(nullptr);
   const TqsDesignatorItem& item = *Element(1);
   if (TqsMethodHelper* method = item.Method) {
-    if (method->TextArgument && FTextArgument) {
-      Variant value;
-      if (CallWithTextInPlace(item, *method, value)) return value;
-    }
+    if (FTextSource == TTextSource::Untold) TellTextSource(item, *method);
+    if (Variant value; CallWithTextInPlace(&value)) return value;
     if (FArgumentsInPlace < 0) FArgumentsInPlace = ArgumentsReadInPlace(item);
     // Arguments that run no code leave the variable as it was: the instance is read after them
     // where it lies, without a copy (list[i], list.IndexOf(s)).

@@ -263,6 +263,13 @@ public:
   // raises what the general read raises for the index; the text stays valid until the object
   // changes.
   std::optional<std::string_view> TextInPlace();
+  // The call of a host method of one String parameter on the object in a plain variable with its
+  // argument's text where it lies (TqsMethodHelper::TextArgument: List.Add(s), List.Add('a')),
+  // its value put in value unless that is null; false, with nothing run, when the call goes the
+  // general way: before
+  // the general way first ran, for an argument of another kind, with a read hook on the variable,
+  // or when the object is gone. The stack is tested as the general read tests it.
+  bool CallWithTextInPlace(Variant* value);
   // The piece this designator's call of a host function cuts from a String variable's text
   // (TqsMethodHelper::TextPiece), where the text lies, when the call's other arguments run no
   // code (Copy(text, start, i - start)); false, with nothing read, otherwise. It runs no script
@@ -300,9 +307,15 @@ private:
   // A member's or host function's arguments are all read without running code (constants,
   // plain variables and operators on them), worked out on the first run: -1 before it.
   signed char FArgumentsInPlace = -1;
-  // A member's one argument is a text read in place (a String constant or variable, or a piece
-  // cut from one), told on the first run: -1 before it.
-  signed char FTextArgument = -1;
+  // Where a host method's one String argument is read in place, told on the first run of a
+  // member's call (Untold before it): a String constant, a String variable or parameter, or a
+  // piece cut from one; None for any other argument or member.
+  enum class TTextSource : signed char { Untold, None, Constant, Variable, Piece };
+  TTextSource FTextSource = TTextSource::Untold;
+  // The constant's text, the variable, or the designator that cuts the piece, by the source.
+  const std::string* FTextConstant = nullptr;
+  TqsCustomVariable* FTextVariable = nullptr;
+  TqsDesignator* FTextPiece = nullptr;
   // The call's one argument expression when it goes to a plain parameter, told on the first
   // run so that later ones go straight from it to the parameter; none for any other call.
   TqsExpressionNode* FSoleArgument = nullptr;
@@ -324,10 +337,11 @@ private:
   // The walk of a function that cuts a piece of a text: where the text lies when it can be; out
   // of line, so that the other kinds' reads do not pay for its frame.
   [[gnu::noinline]] Variant CallPiece();
-  // A host method of one String parameter called on the object in the variable with its
-  // argument's text where it lies (TqsMethodHelper::TextArgument), its value put in value; false,
-  // with nothing read, when the argument is no such text or the object is gone.
-  bool CallWithTextInPlace(const TqsDesignatorItem& item, TqsMethodHelper& method, Variant& value);
+  // Tells FTextSource for the member's call on its first run.
+  void TellTextSource(const TqsDesignatorItem& item, const TqsMethodHelper& method);
+  // CallWithTextInPlace for a variable's text or a piece, on the object that lives in the
+  // variable: out of line, so that a constant's call does not pay for their frame.
+  [[gnu::noinline]] bool CallWithTextRead(TObject* instance, Variant* value);
   Variant CallMember();
   Variant CallMemberKeepingInstance(const TqsDesignatorItem& item, TqsMethodHelper& method);
   // Sets what a member works on before it is used.

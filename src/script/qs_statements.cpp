@@ -260,6 +260,8 @@ void TqsCallStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   if (Modifier.empty()) {
+    // A host method given its text where it lies (List.Add(s)) skips the general read's steps.
+    if (Designator->CallWithTextInPlace(nullptr)) return;
     Designator->WantsResult = false;
     Designator->GetValue();
   } else {

@@ -13,6 +13,7 @@
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Published.h"
 #include "script/qs_classes.h"
+#include "script/qs_loophook.h"
 #include "script/qs_script.h"
 #include "script/qs_tools.h"
 
@@ -1049,6 +1050,77 @@ TEST_F(ScriptLanguageRun, PiecesAndLinesReadInPlaceAsInGeneral) {
                 "begin s := 'abc'; l := TStringList.Create; l.Add(Copy(s, 2, 2)); l.Add(s);\n"
                 "  Print(l.CommaText) end."),
             "BC,ABC");
+}
+
+// A statement that calls a string list's Add with a constant, a String variable or a piece of one
+// goes the general way on its first run and takes the text where it lies on the later ones: a
+// loop adds what the general way adds in every language, with a line hook and with a loop hook
+// too. A later turn on a freed object fails as the first would, a list in a variable the host's
+// read hook answers for is the hook's, and a host's list that runs script code assigning the
+// variable as it adds a line adds the text the variable held, on every turn.
+TEST_F(ScriptLanguageRun, RepeatedTextCallsAsInGeneral) {
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "var l: TStringList; s: String; i: Integer;\n"
+       "begin l := TStringList.Create; s := 'abc';\n"
+       "  for i := 1 to 3 do begin l.Add('k'); l.Add(s); l.Add(Copy(s, i, 1)); s := s + 'd' end;\n"
+       "  Print(l.CommaText); Print(l.IndexOf('abcd')); l.Free end.",
+       "k,abc,a,k,abcd,b,k,abcdd,c|4"},
+      {"C++Script",
+       "TStringList l = new TStringList; string s = \"abc\"; int i;\n"
+       "{ for (i = 1; i <= 3; i++) { l.Add(\"k\"); l.Add(s); l.Add(Copy(s, i, 1)); s = s + \"d\"; "
+       "}\n"
+       "  Print(l.CommaText); Print(l.IndexOf(\"abcd\")); delete l; }",
+       "k,abc,a,k,abcd,b,k,abcdd,c|4"},
+      {"BasicScript",
+       "Dim l As TStringList\nSet l = New TStringList\ns = \"abc\"\n"
+       "For i = 1 To 3\n  l.Add(\"k\")\n  l.Add(s)\n  l.Add(Copy(s, i, 1))\n  s = s + \"d\"\nNext\n"
+       "Print(l.CommaText)\nPrint(l.IndexOf(\"abcd\"))\nl.Free",
+       "k,abc,a,k,abcd,b,k,abcdd,c|4"},
+      {"JScript",
+       "var l = new TStringList; var s = \"abc\";\n"
+       "for (var i = 1; i <= 3; i++) { l.Add(\"k\"); l.Add(s); l.Add(Copy(s, i, 1)); s = s + "
+       "\"d\"; }\n"
+       "Print(l.CommaText); Print(l.IndexOf(\"abcd\")); l.Free;",
+       "k,abc,a,k,abcd,b,k,abcdd,c|4"},
+      {"PascalScript",
+       "var l: TStringList; i: Integer;\n"
+       "begin l := TStringList.Create;\n"
+       "  for i := 1 to 3 do begin l.Add('x'); Print(l.Count); if i = 2 then l.Free end end.",
+       "1|2 raised: Object has been freed: 'Add'"},
+  };
+  for (const auto& c : cases) ExpectSameWithLineHook(c);
+  int turns = 0;
+  SetScriptLoopHook([&turns](TqsScript&) { ++turns; });
+  for (const auto& c : cases) EXPECT_EQ(Run(c.language, c.source), c.expected) << c.source;
+  SetScriptLoopHook(nullptr);
+  EXPECT_GT(turns, 0);
+
+  TStringList stored;
+  AddHostMethods = [this, &stored] {
+    Script.OnGetVarValue = [this](const std::string& name, TqsVarType, const Variant&) {
+      return name == "Listed" ? Variant(static_cast<const TObject*>(&HostList)) : Null();
+    };
+    Script.AddVariable("Listed", "TStringList", Variant(static_cast<const TObject*>(&stored)));
+  };
+  HostList.Clear();
+  EXPECT_EQ(
+      Run("PascalScript",
+          "var i: Integer; begin for i := 1 to 3 do Listed.Add('x'); Print(Listed.Count) end."),
+      "3");
+  EXPECT_EQ(HostList.Count(), 3);
+  EXPECT_EQ(stored.Count(), 0);
+  AddHostMethods = nullptr;
+
+  HostList.Clear();
+  HostList.OnChanging = [this](TObject*) { Script.CallFunction("Change", Null()); };
+  EXPECT_EQ(Run("PascalScript",
+                "var s: String; i: Integer; l: TStringList;\n"
+                "procedure Change; begin s := s + '+' end;\n"
+                "begin s := 'a'; l := HostList; for i := 1 to 3 do l.Add(s);\n"
+                "  Print(l.CommaText); Print(s) end."),
+            "a,a+,a++|a+++");
+  HostList.OnChanging = nullptr;
 }
 
 // Errors say what is wrong where it is: the first statement of a routine, a misspelt routine

@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <numeric>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -20,6 +25,26 @@ namespace {
 
 [[noreturn]] void RaiseListIndexError(int index) {
   throw EStringListError(Format(rtltext::ListIndexError, {index}));
+}
+
+// The bytes of a line into the list's free room, which they never overlap. A line of 4 to 32
+// bytes, the usual kind, is copied in two moves from its ends, which may cross: the library's
+// call costs more than the copy for it.
+void CopyLine(char* to, std::string_view line) {
+  const size_t n = line.size();
+  const char* from = line.data();
+  const auto ends = [&](auto width) {
+    std::memcpy(to, from, width);
+    std::memcpy(to + n - width, from + n - width, width);
+  };
+  if (n >= 16 && n <= 32)
+    ends(std::integral_constant<size_t, 16>());
+  else if (n >= 8 && n < 16)
+    ends(std::integral_constant<size_t, 8>());
+  else if (n >= 4 && n < 8)
+    ends(std::integral_constant<size_t, 4>());
+  else
+    std::memcpy(to, from, n);
 }
 
 bool IsDelimitedBlank(char c) { return c > 0 && static_cast<unsigned char>(c) <= ' '; }
@@ -418,7 +443,7 @@ TStringList::~TStringList() {
 
 std::string_view TStringList::Get(int index) const {
   CheckIndex(index, Count());
-  return FItems[FFirst + size_t(index)].Text;
+  return FItems.Data()[FFirst + size_t(index)].Text;
 }
 
 void TStringList::Put(int index, std::string_view s) {
@@ -473,15 +498,14 @@ void TStringList::Delete(int index) {
 void TStringList::Clear() {
   if (Count() == 0) return;
   Changing();
-  std::vector<TItem> items;
-  items.swap(FItems);
+  const TItemArray items = std::exchange(FItems, {});
   const size_t first = std::exchange(FFirst, 0);
   std::vector<std::unique_ptr<char[]>> chunks;
   chunks.swap(FChunks);
   FFree = nullptr;
   FRoom = FLiveBytes = FDeadBytes = 0;
   if (OwnsObjects)
-    for (size_t i = first; i < items.size(); ++i) delete items[i].Object;
+    for (size_t i = first; i < items.Size(); ++i) delete items.Data()[i].Object;
   Changed();
 }
 
@@ -598,33 +622,71 @@ void TStringList::InsertItem(int index, std::string_view s) {
   Changing();
   // The text is stored first: s may be a view of a line, which no slot moved yet.
   const std::string_view text = StoreText(s);
-  OpenSlot(index) = TItem{text, nullptr};
+  // Most lines are added at the end, where no line moves.
+  if (index == Count())
+    FItems.Append(TItem{text, nullptr});
+  else
+    OpenSlot(index) = TItem{text, nullptr};
   Changed();
+}
+
+TStringList::TItemArray::TItemArray(TItemArray&& other) noexcept
+    : FData(std::exchange(other.FData, nullptr)),
+      FSize(std::exchange(other.FSize, 0)),
+      FCapacity(std::exchange(other.FCapacity, 0)) {}
+
+TStringList::TItemArray& TStringList::TItemArray::operator=(TItemArray&& other) noexcept {
+  std::swap(FData, other.FData);
+  std::swap(FSize, other.FSize);
+  std::swap(FCapacity, other.FCapacity);
+  return *this;
+}
+
+TStringList::TItemArray::~TItemArray() { std::free(FData); }
+
+void TStringList::TItemArray::Insert(size_t index, size_t count) {
+  if (FSize + count > FCapacity) Reserve(FSize + count);
+  std::memmove(FData + index + count, FData + index, (FSize - index) * sizeof(TItem));
+  std::uninitialized_value_construct_n(FData + index, count);
+  FSize += count;
+}
+
+void TStringList::TItemArray::Erase(size_t index, size_t count) {
+  std::memmove(FData + index, FData + index + count, (FSize - index - count) * sizeof(TItem));
+  FSize -= count;
+}
+
+void TStringList::TItemArray::Reserve(size_t size) {
+  static_assert(std::is_trivially_copyable_v<TItem> && std::is_trivially_destructible_v<TItem>);
+  const size_t capacity = std::max({size, FCapacity * 2, size_t(16)});
+  if (capacity > PTRDIFF_MAX / sizeof(TItem)) throw std::bad_alloc();
+  auto* data = static_cast<TItem*>(std::realloc(FData, capacity * sizeof(TItem)));
+  if (!data) throw std::bad_alloc();
+  FData = data;
+  FCapacity = capacity;
 }
 
 TStringList::TItem& TStringList::OpenSlot(int index) {
   const size_t count = size_t(Count());
-  // Most lines are added at the end, where no line moves.
-  if (size_t(index) == count) return FItems.emplace_back();
   if (size_t(index) >= count / 2) {
-    FItems.insert(FItems.begin() + ptrdiff_t(FFirst + size_t(index)), TItem());
-    return FItems[FFirst + size_t(index)];
+    FItems.Insert(FFirst + size_t(index), 1);
+    return FItems.Data()[FFirst + size_t(index)];
   }
   if (FFirst == 0) {
     // As many free slots as lines: inserting at the front costs what adding at the end does.
-    FItems.insert(FItems.begin(), count, TItem());
+    FItems.Insert(0, count);
     FFirst = count;
   }
   --FFirst;
-  const auto first = FItems.begin() + ptrdiff_t(FFirst);
+  TItem* const first = FItems.Data() + FFirst;
   std::move(first + 1, first + 1 + index, first);
   return first[index];
 }
 
 void TStringList::CloseSlot(int index) {
-  const auto first = FItems.begin() + ptrdiff_t(FFirst);
+  TItem* const first = FItems.Data() + FFirst;
   if (size_t(index) >= size_t(Count()) / 2) {
-    FItems.erase(first + index);
+    FItems.Erase(FFirst + size_t(index), 1);
     return;
   }
   std::move_backward(first, first + index, first + index + 1);
@@ -632,7 +694,7 @@ void TStringList::CloseSlot(int index) {
   // Free slots beyond the lines' number are given back: a list used as a queue, taking lines at
   // the front and adding them at the end, would otherwise grow without end.
   if (FFirst > size_t(Count())) {
-    FItems.erase(FItems.begin(), FItems.begin() + ptrdiff_t(FFirst));
+    FItems.Erase(0, FFirst);
     FFirst = 0;
   }
 }
@@ -659,7 +721,7 @@ std::string_view TStringList::StoreText(std::string_view s) {
       FRoom = size - s.size();
     }
   }
-  std::copy(s.begin(), s.end(), at);
+  CopyLine(at, s);
   FLiveBytes += s.size();
   return {at, s.size()};
 }
@@ -674,7 +736,7 @@ void TStringList::ReleaseText(std::string_view text) {
   FDeadBytes += text.size();
   // Compacting copies every line, which the waste it gives back pays for: the bytes of the lines
   // replaced or deleted since the last time outnumber all the list keeps.
-  if (FDeadBytes > 1024 && FDeadBytes > FLiveBytes + FItems.size() * sizeof(TItem)) CompactText();
+  if (FDeadBytes > 1024 && FDeadBytes > FLiveBytes + FItems.Size() * sizeof(TItem)) CompactText();
 }
 
 void TStringList::CompactText() {

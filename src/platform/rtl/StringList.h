@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -129,7 +130,7 @@ public:
   ~TStringList() override;
 
   // Final, so that the list's own index checks read it inline.
-  int Count() const final { return int(FItems.size() - FFirst); }
+  int Count() const final { return int(FItems.Size() - FFirst); }
   // Adding lines leaves the views of the others where they are; replacing or deleting one may
   // move them all, as the bytes of lines no longer used are given back.
   std::string_view Get(int index) const override;
@@ -186,8 +187,39 @@ private:
     std::string_view Text;
     TObject* Object = nullptr;
   };
-  std::span<TItem> Items() { return {FItems.data() + FFirst, FItems.size() - FFirst}; }
-  std::span<const TItem> Items() const { return {FItems.data() + FFirst, FItems.size() - FFirst}; }
+  // The slots of the lines, grown by realloc: a slot is copied as plain bytes, and a long array,
+  // which the allocator keeps in pages of its own, grows where it lies or has its pages moved,
+  // instead of each slot being copied into fresh memory, which cost a list of short lines more
+  // than storing them.
+  class TItemArray {
+  public:
+    TItemArray() = default;
+    TItemArray(TItemArray&& other) noexcept;
+    TItemArray& operator=(TItemArray&& other) noexcept;
+    ~TItemArray();
+
+    size_t Size() const { return FSize; }
+    TItem* Data() const { return FData; }
+    // item in a new slot at the end.
+    void Append(const TItem& item) {
+      if (FSize == FCapacity) Reserve(FSize + 1);
+      new (FData + FSize++) TItem(item);
+    }
+    // count empty slots opened at index, the slots from there on moved after them.
+    void Insert(size_t index, size_t count);
+    // The count slots from index on closed, the slots after them moved down.
+    void Erase(size_t index, size_t count);
+
+  private:
+    // Room for at least size slots, at least twice the slots there were.
+    void Reserve(size_t size);
+
+    TItem* FData = nullptr;
+    size_t FSize = 0;
+    size_t FCapacity = 0;
+  };
+  std::span<TItem> Items() { return {FItems.Data() + FFirst, FItems.Size() - FFirst}; }
+  std::span<const TItem> Items() const { return {FItems.Data() + FFirst, FItems.Size() - FFirst}; }
   TItem& OpenSlot(int index);
   void CloseSlot(int index);
   std::string_view StoreText(std::string_view s);
@@ -197,7 +229,7 @@ private:
 
   // The lines in order from FFirst on. The slots before it, free, let lines be inserted and
   // deleted at the front as cheaply as at the end: the side of a line with fewer lines moves.
-  std::vector<TItem> FItems;
+  TItemArray FItems;
   size_t FFirst = 0;
   // The lines' bytes, end to end in chunks that grow with the list, so that a line costs no
   // allocation of its own. FRoom bytes from FFree on are still free in the newest chunk.

@@ -56,10 +56,12 @@ public:
   GSobjSortNTX(GSobjNTXTag& tag)
       : TgsSort(tag.KeyLength() + 1, !tag.IsDescendingStored(), tag.IsUnique()), FTag(tag) {}
 
-  // n keys over n / maximum + 1 leaves.
+  // n keys over n / maximum + 1 leaves. Never fewer than two items a page: a full page sends
+  // its last key up and keeps the others, and a level of one-item pages would send every key up
+  // again, level after level (two keys at the longest key length, two a page, would).
   void SetFill(int64_t keys) {
     const int64_t pages = keys / FTag.MaxItems() + 1;
-    FLimit = int(std::max<int64_t>(1, (keys + pages - 1) / pages));
+    FLimit = int(std::max<int64_t>(2, (keys + pages - 1) / pages));
   }
 
   void Add(size_t at, const std::string& key, int32_t record, int32_t child) {
@@ -76,9 +78,17 @@ public:
   }
 
   // Writes what every level still holds; the highest becomes the root. 0 when no key came.
+  // An interior level left one item would make a page with one child and no key: the item
+  // joins the page written before it instead, and a highest level left one item that way
+  // leaves that page the root.
   int32_t Finish() {
     int32_t root = 0;
     for (size_t at = 0; at < FLevels.size(); ++at) {
+      if (at > 0 && Count(at) == 1) {
+        if (at + 1 == FLevels.size()) return GetInt32LE(Item(at, 0));
+        JoinPageBefore(at);
+        continue;
+      }
       const TItem last = LastItem(at);
       const int32_t address = WriteLevel(at, at > 0);
       if (at + 1 == FLevels.size())
@@ -108,7 +118,8 @@ private:
   }
 
   // Writes the level's page at a new page and starts it anew; with uncount the last item
-  // stays on the page as its rightmost child only (its key goes up).
+  // stays on the page as its rightmost child only (its key goes up). The page written is kept
+  // for JoinPageBefore.
   int32_t WriteLevel(size_t at, bool uncount) {
     std::vector<uint8_t>& page = FLevels[at];
     if (uncount) {
@@ -118,13 +129,40 @@ private:
     }
     const int32_t address = FTag.File()->AllocatePage();
     FTag.File()->WritePage(address, page.data(), page.size());
+    if (FWritten.size() <= at) FWritten.resize(at + 1);
+    FWritten[at].Address = address;
+    FWritten[at].Bytes.swap(page);
     page = FTag.EmptyPage();
     return address;
   }
 
+  // Moves the one item of the interior level at behind the items of the page written before
+  // it there, which counted at most the limit less one: the key that page sent up (the last
+  // item of the level above, still on the page) counts again, and the moved item's key goes
+  // up in its place, as the separator of the page now ending with it.
+  void JoinPageBefore(size_t at) {
+    std::vector<uint8_t>& before = FWritten[at].Bytes;
+    const int count = GetUInt16LE(before.data());
+    const int32_t sentRecord = GetInt32LE(Item(at + 1, Count(at + 1) - 1) + 4);
+    PutInt32LE(before.data() + GetUInt16LE(before.data() + 2 + 2 * count) + 4, sentRecord);
+    const TItem lone = LastItem(at);
+    FTag.PutItem(before.data(), count + 1, GetInt32LE(Item(at, 0)), 0, lone.Key);
+    PutUInt16LE(before.data(), uint16_t(count + 1));
+    FTag.File()->WritePage(FWritten[at].Address, before.data(), before.size());
+    FTag.PutItem(FLevels[at + 1].data(), Count(at + 1) - 1, FWritten[at].Address, lone.Record,
+                 lone.Key);
+  }
+
+  struct TWrittenPage {
+    int32_t Address = 0;
+    std::vector<uint8_t> Bytes;
+  };
+
   GSobjNTXTag& FTag;
   int FLimit = 1;
   std::vector<std::vector<uint8_t>> FLevels;
+  // Each level's page written last, where the level's last item may still go.
+  std::vector<TWrittenPage> FWritten;
 };
 
 // ---- GSobjNTXTag ----
@@ -395,7 +433,7 @@ void GSobjNTXTag::WriteItems(int32_t page, const GSobjIndexKey& node, int from, 
 void GSobjNTXTag::WriteNode(GSobjIndexKey& node) {
   if (node.Kind == gsNodeNewRoot) node.Kind = gsNodeInterior;
   // The part split off counts one item fewer: its last key is the separator its parent keeps.
-  while (node.Count() > FMaxKeys)
+  while (node.Count() > ItemsOnPage(node))
     SplitOffLeft(node, node.Count() - node.Count() / 2,
                  [this](int32_t page, const GSobjIndexKey& part, int from, int to) {
                    WriteItems(page, part, from, to, to - from - 1);
@@ -403,6 +441,15 @@ void GSobjNTXTag::WriteNode(GSobjIndexKey& node) {
   const bool allCounted = node.IsLeaf() && OnRightmostPath(node);
   WriteItems(node.Page, node, 0, node.Count(), allCounted ? node.Count() : node.Count() - 1);
   node.LastLent = !allCounted;
+}
+
+int GSobjNTXTag::ItemsOnPage(const GSobjIndexKey& node) const {
+  // A node split at the maximum leaves each part half of it; with the longest keys half a page
+  // is one item, which a part that lends its last one would keep as its only item, a page
+  // without a key of its own. Such a node takes the page's last slot too, so that a split
+  // leaves both parts two items; nodes of shorter keys split as they always have.
+  const bool lendsLast = !node.IsLeaf() || !OnRightmostPath(node);
+  return lendsLast && FHalf < 2 ? FMaxKeys + 1 : FMaxKeys;
 }
 
 void GSobjNTXTag::LinkPast(const GSobjIndexKey& node) {

@@ -78,6 +78,8 @@ private:
   friend class GSobjSortNTX;
   void SetSizes(int keyLength);
   bool OnRightmostPath(const GSobjIndexKey& node) const;
+  // The items node may hold before WriteNode splits it, its lent last item counted.
+  int ItemsOnPage(const GSobjIndexKey& node) const;
   // The item at index of the page's offset table; one outside the page raises "corrupted".
   const uint8_t* Item(const TRawNode& node, int index) const;
   // CompareAt of an entry the page holds, not the one lent to it.

@@ -1,7 +1,7 @@
 // NTX files: keys as texts (numbers, negative numbers, dates), the update counter, the empty
 // root, the even fill of the builder, the separator a leaf borrows from its parent, a
 // three-level tree through 1,000 random edits and a reopen against the model and the checker,
-// and damaged headers and pages.
+// pages of the longest keys, two a page, and damaged headers and pages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -247,6 +247,33 @@ TEST(DBaseNtx, BuilderFillsLeavesEvenly) {
     keys += leafCount;
   }
   EXPECT_EQ(keys, 100);
+}
+
+// Long keys, four and two a page: whatever the number of keys, the builder's last page of a
+// level must not be left one item (a page with one child and no key of its own, or, with two
+// keys at two a page, a level sending its one key up again for ever).
+TEST(DBaseNtx, BuilderLeavesEveryPageAKeyOfItsOwn) {
+  for (const int keyLength : {150, 200, 239}) {
+    for (int records = 1; records <= 40; ++records) {
+      SCOPED_TRACE(std::to_string(records) + " keys of " + std::to_string(keyLength));
+      std::vector<std::vector<std::string>> rows;
+      std::vector<int> order;
+      for (int i = 0; i < records; ++i) {
+        rows.push_back({"K" + std::to_string(100 + i), "0", ""});
+        order.push_back(i + 1);
+      }
+      TDBaseTestFolder folder;
+      BuildNtx(folder, NtxRows(rows, keyLength), "NAME");
+      GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+      ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+      GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+      ASSERT_EQ(Walk(tag, true), order);
+      tag.ReleaseNodes();
+      const std::string bytes = ReadFileBytes(folder / "T.NTX");
+      ASSERT_EQ(CheckIndexTree(tag, GetInt32LE(bytes.data() + 4), true).Problems,
+                std::vector<std::string>());
+    }
+  }
 }
 
 std::string RandomNtxName(std::mt19937& random) {
@@ -498,6 +525,60 @@ TEST(DBaseNtx, KeysMovedInRunsLeaveNoPageWithoutKeys) {
       EXPECT_EQ(CheckIndexTree(tag, root, true).Problems, std::vector<std::string>());
     }
   }
+}
+
+// Keys of 200 bytes, two a page: a page of two items split in halves would leave a part one
+// item, the separator it lends its parent, and so no key of its own; the readers of the other
+// programs stop on such a page. On a tree the judge built (tests/data/dbase/judge), the lowest
+// key moves behind the highest, as an update does, round after round: the leaves and interior
+// pages split and merge, and every record stays found in the order and by its key.
+TEST(DBaseNtx, PagesOfTheLongestKeysKeepAKeyOfTheirOwn) {
+  constexpr int kRecords = 12;
+  TDBaseTestFolder folder;
+  for (const std::string extension : {"dbf", "ntx"})
+    std::filesystem::copy_file(QUELVIMO_TEST_DATA "/dbase/judge/longkey." + extension,
+                               folder / ("T." + extension));
+  std::vector<std::string> names;
+  std::vector<int> order;
+  for (int record = 1; record <= kRecords; ++record) {
+    names.push_back("N" + std::to_string(9999 + record));
+    order.push_back(record);
+  }
+  GSO_dBHandler handler(folder / "T.dbf", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.ntx"), 0);
+  handler.SetExact(true);
+  auto check = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+    ASSERT_EQ(Walk(tag, true), order);
+    std::vector<int> backward = Walk(tag, false);
+    std::reverse(backward.begin(), backward.end());
+    ASSERT_EQ(backward, order);
+    for (int record = 1; record <= kRecords; ++record) {
+      TgsVariant key;
+      key.SetString(names[size_t(record - 1)]);
+      EXPECT_EQ(tag.Seek(key), record) << names[size_t(record - 1)];
+    }
+    tag.ReleaseNodes();
+    const std::string bytes = ReadFileBytes(folder / "T.ntx");
+    const int32_t root = GetInt32LE(bytes.data() + 4);
+    EXPECT_EQ(PagesWithoutKeys(bytes, root), std::vector<int32_t>());
+    EXPECT_EQ(CheckIndexTree(tag, root, true).Problems, std::vector<std::string>());
+  };
+  for (int move = 1; move <= 3 * kRecords; ++move) {
+    const int record = order.front();
+    names[size_t(record - 1)] = "P" + std::to_string(10000 + move);
+    handler.GoToRecord(record);
+    handler.PutTextByName("NAME", names[size_t(record - 1)]);
+    handler.PutRecord(record);
+    order.erase(order.begin());
+    order.push_back(record);
+    check("move " + std::to_string(move) + ", record " + std::to_string(record));
+    if (HasFailure()) return;
+  }
+  handler.CloseIndexFiles();
+  ASSERT_EQ(handler.OpenIndexFile("T.ntx"), 0);
+  check("reopened");
 }
 
 // Two writers of one shared index: the header one writes next keeps what the other wrote there,

@@ -146,7 +146,10 @@ struct TWalk {
     const std::string where = "page " + std::to_string(page);
     if (Levels.size() <= size_t(depth)) Levels.resize(size_t(depth) + 1);
     Levels[size_t(depth)].push_back({page, node.Left, node.Right});
-    if (depth > 0 && node.Count() == 0) Out.Problems.push_back(where + " is empty");
+    if (depth > 0 && node.Count() == 0)
+      Out.Problems.push_back(where + " is empty");
+    else if (Tag.Underfilled(node))
+      Out.Problems.push_back(where + " holds no key of its own");
     if (node.IsLeaf()) {
       if (LeafDepth < 0) LeafDepth = depth;
       if (LeafDepth != depth) Out.Problems.push_back(where + ": leaf at another depth");

@@ -43,9 +43,10 @@ struct TTestIndexContent {
 // The invariants of any format's tree, read through the tag's ReadNode: key order (strict for
 // unique tags, by record for equal keys where the file says so), every separator equal to its
 // child's last key (but the last entry of interior nodes where the format keeps only a link
-// there), no empty node below the root, leaves at one depth, and headerRoot (the root address
-// the file's header holds) equal to the tag's. With linkedSiblings, every level's pages link
-// left and right to their neighbours in tree order and to none at the ends.
+// there), no empty node below the root, none the format finds underfilled (a page without a key
+// of its own, an interior page with one child), leaves at one depth, and headerRoot (the root
+// address the file's header holds) equal to the tag's. With linkedSiblings, every level's pages
+// link left and right to their neighbours in tree order and to none at the ends.
 TTestIndexContent CheckIndexTree(GSobjIndexTag& tag, int32_t headerRoot, bool rightmostSentinel,
                                  bool linkedSiblings = false);
 // The same for the test format, whose header holds the root at offset 4.

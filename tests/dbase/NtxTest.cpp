@@ -388,60 +388,6 @@ TEST(DBaseNtx, TheLeafThatBecomesTheLastKeepsTheKeyItBorrowed) {
   }
 }
 
-// The same with trees another program built (tests/data/dbase/judge), whose leaves are full,
-// as this library's never are: keys of 150 bytes, four a page. The leaf that becomes the last
-// has no room for the separator it borrowed, which goes in as any key does and splits it; in
-// the three levels, later, the parent left with that leaf alone merges into its neighbour
-// first. Every record stays in the order once and is found by its key, after every move and a
-// reopen.
-TEST(DBaseNtx, AFullLeafThatBecomesTheLastSplitsForTheKeyItBorrowed) {
-  const struct {
-    const char* Name;
-    int Records, Moved;
-  } cases[] = {{"fullleaf2", 14, 9}, {"fullleaf3", 27, 12}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TDBaseTestFolder folder;
-    for (const std::string extension : {"dbf", "ntx"})
-      std::filesystem::copy_file(QUELVIMO_TEST_DATA "/dbase/judge/" + (c.Name + ("." + extension)),
-                                 folder / ("T." + extension));
-    std::vector<std::string> names;
-    for (int i = 0; i < c.Records; ++i) names.push_back("N" + std::to_string(10000 + i));
-    std::vector<int> order;
-    for (int record = 1; record <= c.Records; ++record) order.push_back(record);
-    GSO_dBHandler handler(folder / "T.dbf", false, true, "");
-    ASSERT_EQ(handler.OpenIndexFile("T.ntx"), 0);
-    handler.SetExact(true);
-    auto check = [&](const std::string& when) {
-      SCOPED_TRACE(when);
-      GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
-      ASSERT_EQ(Walk(tag, true), order);
-      for (int record = 1; record <= c.Records; ++record) {
-        TgsVariant key;
-        key.SetString(names[size_t(record - 1)]);
-        EXPECT_EQ(tag.Seek(key), record) << names[size_t(record - 1)];
-      }
-      tag.ReleaseNodes();
-      const std::string bytes = ReadFileBytes(folder / "T.ntx");
-      const TTestIndexContent content = CheckIndexTree(tag, GetInt32LE(bytes.data() + 4), true);
-      EXPECT_EQ(content.Problems, std::vector<std::string>());
-    };
-    for (int record = c.Records; record > c.Records - c.Moved; --record) {
-      names[size_t(record - 1)] = "A" + std::to_string(10000 + record);
-      handler.GoToRecord(record);
-      handler.PutTextByName("NAME", names[size_t(record - 1)]);
-      handler.PutRecord(record);
-      order.pop_back();
-      order.insert(order.begin(), record);
-      check("record " + std::to_string(record) + " moved");
-      if (HasFailure()) return;
-    }
-    handler.CloseIndexFiles();
-    ASSERT_EQ(handler.OpenIndexFile("T.ntx"), 0);
-    check("reopened");
-  }
-}
-
 // The pages of the tree under root that count no key (the root itself may be an empty leaf).
 std::vector<int32_t> PagesWithoutKeys(const std::string& bytes, int32_t root) {
   std::vector<int32_t> empty;
@@ -456,6 +402,96 @@ std::vector<int32_t> PagesWithoutKeys(const std::string& bytes, int32_t root) {
   };
   visit(root, 0);
   return empty;
+}
+
+// A copy of a tree another program built (tests/data/dbase/judge) over NAME C(n), record r
+// holding "N" followed by 9999 + r, opened with its NTX. Move changes a record's key as an update
+// does; the test keeps Order, the records in the order their keys now have. Check walks the order
+// both ways, seeks every key and checks that every page holds a key of its own and the tree is
+// sound.
+class TJudgeNtxTree {
+public:
+  TJudgeNtxTree(const std::string& fixture, int records)
+      : FHandler(CopyTable(FFolder, fixture), false, true, "") {
+    for (int record = 1; record <= records; ++record) {
+      FNames.push_back("N" + std::to_string(9999 + record));
+      Order.push_back(record);
+    }
+    EXPECT_EQ(FHandler.OpenIndexFile("T.ntx"), 0);
+    FHandler.SetExact(true);
+  }
+
+  void Move(int record, const std::string& name) {
+    FNames[size_t(record - 1)] = name;
+    FHandler.GoToRecord(record);
+    FHandler.PutTextByName("NAME", name);
+    FHandler.PutRecord(record);
+  }
+
+  void Check(const std::string& when) {
+    SCOPED_TRACE(when);
+    GSobjIndexTag& tag = *FHandler.IndexFile(1)->TagAt(0);
+    ASSERT_EQ(Walk(tag, true), Order);
+    std::vector<int> backward = Walk(tag, false);
+    std::reverse(backward.begin(), backward.end());
+    ASSERT_EQ(backward, Order);
+    for (int record = 1; record <= int(FNames.size()); ++record) {
+      TgsVariant key;
+      key.SetString(FNames[size_t(record - 1)]);
+      EXPECT_EQ(tag.Seek(key), record) << FNames[size_t(record - 1)];
+    }
+    tag.ReleaseNodes();
+    const std::string bytes = ReadFileBytes(FFolder / "T.ntx");
+    const int32_t root = GetInt32LE(bytes.data() + 4);
+    EXPECT_EQ(PagesWithoutKeys(bytes, root), std::vector<int32_t>());
+    EXPECT_EQ(CheckIndexTree(tag, root, true).Problems, std::vector<std::string>());
+  }
+
+  void Reopen() {
+    FHandler.CloseIndexFiles();
+    ASSERT_EQ(FHandler.OpenIndexFile("T.ntx"), 0);
+  }
+
+  std::vector<int> Order;
+
+private:
+  // The fixture's table and index copied into folder as T; the table's name.
+  static std::string CopyTable(const TDBaseTestFolder& folder, const std::string& fixture) {
+    for (const std::string extension : {"dbf", "ntx"})
+      std::filesystem::copy_file(QUELVIMO_TEST_DATA "/dbase/judge/" + fixture + "." + extension,
+                                 folder / ("T." + extension));
+    return folder / "T.dbf";
+  }
+
+  TDBaseTestFolder FFolder;
+  std::vector<std::string> FNames;
+  GSO_dBHandler FHandler;
+};
+
+// The same with trees another program built (tests/data/dbase/judge), whose leaves are full,
+// as this library's never are: keys of 150 bytes, four a page. The leaf that becomes the last
+// has no room for the separator it borrowed, which goes in as any key does and splits it; in
+// the three levels, later, the parent left with that leaf alone merges into its neighbour
+// first. Every record stays in the order once and is found by its key, after every move and a
+// reopen.
+TEST(DBaseNtx, AFullLeafThatBecomesTheLastSplitsForTheKeyItBorrowed) {
+  const struct {
+    const char* Name;
+    int Records, Moved;
+  } cases[] = {{"fullleaf2", 14, 9}, {"fullleaf3", 27, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TJudgeNtxTree tree(c.Name, c.Records);
+    for (int record = c.Records; record > c.Records - c.Moved; --record) {
+      tree.Move(record, "A" + std::to_string(10000 + record));
+      tree.Order.pop_back();
+      tree.Order.insert(tree.Order.begin(), record);
+      tree.Check("record " + std::to_string(record) + " moved");
+      if (HasFailure()) return;
+    }
+    tree.Reopen();
+    tree.Check("reopened");
+  }
 }
 
 // Keys moved in runs, as when a column empty on every record gets filled in one record after
@@ -534,51 +570,17 @@ TEST(DBaseNtx, KeysMovedInRunsLeaveNoPageWithoutKeys) {
 // pages split and merge, and every record stays found in the order and by its key.
 TEST(DBaseNtx, PagesOfTheLongestKeysKeepAKeyOfTheirOwn) {
   constexpr int kRecords = 12;
-  TDBaseTestFolder folder;
-  for (const std::string extension : {"dbf", "ntx"})
-    std::filesystem::copy_file(QUELVIMO_TEST_DATA "/dbase/judge/longkey." + extension,
-                               folder / ("T." + extension));
-  std::vector<std::string> names;
-  std::vector<int> order;
-  for (int record = 1; record <= kRecords; ++record) {
-    names.push_back("N" + std::to_string(9999 + record));
-    order.push_back(record);
-  }
-  GSO_dBHandler handler(folder / "T.dbf", false, true, "");
-  ASSERT_EQ(handler.OpenIndexFile("T.ntx"), 0);
-  handler.SetExact(true);
-  auto check = [&](const std::string& when) {
-    SCOPED_TRACE(when);
-    GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
-    ASSERT_EQ(Walk(tag, true), order);
-    std::vector<int> backward = Walk(tag, false);
-    std::reverse(backward.begin(), backward.end());
-    ASSERT_EQ(backward, order);
-    for (int record = 1; record <= kRecords; ++record) {
-      TgsVariant key;
-      key.SetString(names[size_t(record - 1)]);
-      EXPECT_EQ(tag.Seek(key), record) << names[size_t(record - 1)];
-    }
-    tag.ReleaseNodes();
-    const std::string bytes = ReadFileBytes(folder / "T.ntx");
-    const int32_t root = GetInt32LE(bytes.data() + 4);
-    EXPECT_EQ(PagesWithoutKeys(bytes, root), std::vector<int32_t>());
-    EXPECT_EQ(CheckIndexTree(tag, root, true).Problems, std::vector<std::string>());
-  };
+  TJudgeNtxTree tree("longkey", kRecords);
   for (int move = 1; move <= 3 * kRecords; ++move) {
-    const int record = order.front();
-    names[size_t(record - 1)] = "P" + std::to_string(10000 + move);
-    handler.GoToRecord(record);
-    handler.PutTextByName("NAME", names[size_t(record - 1)]);
-    handler.PutRecord(record);
-    order.erase(order.begin());
-    order.push_back(record);
-    check("move " + std::to_string(move) + ", record " + std::to_string(record));
+    const int record = tree.Order.front();
+    tree.Move(record, "P" + std::to_string(10000 + move));
+    tree.Order.erase(tree.Order.begin());
+    tree.Order.push_back(record);
+    tree.Check("move " + std::to_string(move) + ", record " + std::to_string(record));
     if (HasFailure()) return;
   }
-  handler.CloseIndexFiles();
-  ASSERT_EQ(handler.OpenIndexFile("T.ntx"), 0);
-  check("reopened");
+  tree.Reopen();
+  tree.Check("reopened");
 }
 
 // Two writers of one shared index: the header one writes next keeps what the other wrote there,

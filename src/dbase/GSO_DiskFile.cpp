@@ -26,6 +26,11 @@ namespace {
 // Kept blocks of a file opened alone: 32 MiB at most a file.
 constexpr size_t kMostBlocks = (size_t(32) << 20) / GSO_DiskFile::kBlockBytes;
 constexpr size_t kNotes = GSO_DiskFile::kBlockBytes / GSO_DiskFile::kNoteStep;
+// The most bytes one write call passes. The page cache keeps the bytes of one large write in
+// large folios, and every later write of a single page or record into such a folio makes the
+// file system walk all of its blocks: an index built in 1 MiB writes took twice the system time
+// on each update after it. Pieces of 64 KiB cost a build nothing measurable.
+constexpr size_t kMostWriteBytes = size_t(64) << 10;
 
 std::unique_ptr<GSobjFileColl>& DiskFileList() {
   static std::unique_ptr<GSobjFileColl> list;
@@ -253,8 +258,8 @@ void GSO_DiskFile::WriteAt(int64_t offset, const void* buffer, size_t count) {
   if (FClosed || offset < 0) throw ETirvaneError(gsmErrorWriting, {FFileName});
   size_t done = 0;
   while (done < count) {
-    ssize_t n = pwrite(FHandle, static_cast<const char*>(buffer) + done, count - done,
-                       off_t(offset + done));
+    ssize_t n = pwrite(FHandle, static_cast<const char*>(buffer) + done,
+                       std::min(count - done, kMostWriteBytes), off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       KeepWritten(offset, buffer, done);

@@ -1103,15 +1103,27 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
       std::memcpy(table->RecordBuffer(), current.data(), length);
     }
     oldKey.Link = oldKey.RecordNo = record;
-    const TWalkStep step = FStep;
-    const int64_t walked = FWalkSteps;
-    const bool found = Seek(oldKey, record) != 0 ||
-                       (FFile->OrdersByRecord() && FindAmongEqualKeys(oldKey, record));
     GSobjIndexKeyData normalOld(oldKey), normalNew(newKey);
     NormalizeKey(normalOld, true);
     NormalizeKey(normalNew, true);
     int position = 0;
-    if (normalNew.Compare(&normalOld, position, nullptr, -1) != 0 || (FHasFor && !forPasses)) {
+    const bool moved = normalNew.Compare(&normalOld, position, nullptr, -1) != 0;
+    // No path to keep: the path a seek and an insertion would make is left as they would leave
+    // it, released, and the pages are changed as they would change them.
+    if (moved && !hadPath && !FHasFor && !FUnique && FFile->OrdersByRecord() &&
+        ReplaceInLeaves(normalOld, normalNew, record)) {
+      FStep = TWalkStep();
+      FWalkSteps = 0;
+      FPathSpan = 0;
+      FKeyChanged = true;
+      ReleaseNodes();
+      return true;
+    }
+    const TWalkStep step = FStep;
+    const int64_t walked = FWalkSteps;
+    const bool found = Seek(oldKey, record) != 0 ||
+                       (FFile->OrdersByRecord() && FindAmongEqualKeys(oldKey, record));
+    if (moved || (FHasFor && !forPasses)) {
       if (found) DeleteCurrent(*FRoot);
       FKeyChanged = true;
       add = forPasses;

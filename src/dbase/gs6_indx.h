@@ -202,6 +202,13 @@ public:
   // what reading its page there would give: a format whose nodes take an entry from their
   // parent checks it against the parent's, which may have changed without the node's page.
   virtual bool KeptNodeFits(const GSobjIndexKey& /*node*/) const { return true; }
+  // Moves record's key from oldKey to newKey (both normalized, not equal) in the pages
+  // themselves, for an update with no path to keep: a format that can tell that no node but the
+  // leaves would change does so without making nodes. False, nothing written, otherwise.
+  virtual bool ReplaceInLeaves(const TgsVariant& /*oldKey*/, const TgsVariant& /*newKey*/,
+                               int32_t /*record*/) {
+    return false;
+  }
   // Drops the node kept for page, whose bytes were just written by other means than its node.
   void ForgetKeptNode(int32_t page);
   virtual void ReadTagHeader() { FHeaderChanged = false; }
@@ -350,6 +357,9 @@ protected:
   void AddTableKeys(TgsSort& sort, bool trim);
   int32_t TableRecord(int32_t sorted) const { return FInvertRecords ? 0xFFFFFF - sorted : sorted; }
   void MarkHeaderChanged() { FHeaderChanged = true; }
+  // ReadRootPage while kept nodes are used, read once in a node generation: the header read
+  // then holds the same root until the generation moves on.
+  int32_t KeptRootPage();
   bool HeaderChanged() const { return FHeaderChanged; }
   // Enters key (a leaf's entry, its link the record, above every key left) behind the last
   // one once the deletion under way is done, as any key goes in (called from LinkPast).
@@ -388,9 +398,6 @@ private:
   void PlacePath();
   // Places the path (a fresh one) on the key of record; false when the tag holds none.
   bool PlaceOnRecordKey(const TgsVariant& key, int32_t record);
-  // ReadRootPage while kept nodes are used, read once in a node generation: the header read
-  // then holds the same root until the generation moves on.
-  int32_t KeptRootPage();
   // Whether the page's own entries of node are in the tag's order, as InOrder asks of a node;
   // they are decoded into before and entry in turn.
   bool RawInOrder(TRawNode& node, GSobjIndexKeyData& before, GSobjIndexKeyData& entry);

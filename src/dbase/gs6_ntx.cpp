@@ -413,7 +413,9 @@ void GSobjNTXTag::PutItem(uint8_t* page, int slot, int32_t child, int32_t record
   PutInt32LE(item, child);
   PutInt32LE(item + 4, record);
   std::memset(item + kNtxItemHead, ' ', size_t(FKeyLength));
-  std::memcpy(item + kNtxItemHead, key.data(), std::min(key.size(), size_t(FKeyLength)));
+  // An empty key may have no bytes at all to copy from.
+  if (!key.empty())
+    std::memcpy(item + kNtxItemHead, key.data(), std::min(key.size(), size_t(FKeyLength)));
 }
 
 void GSobjNTXTag::WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count) {
@@ -465,6 +467,116 @@ void GSobjNTXTag::LinkPast(const GSobjIndexKey& node) {
   GSobjIndexKeyData key(*parent->Key(at - 1));
   key.Link = key.RecordNo;
   AppendAfterDeletion(key);
+}
+
+bool GSobjNTXTag::ReplaceInLeaves(const TgsVariant& oldKey, const TgsVariant& newKey,
+                                  int32_t record) {
+  if (!FindLeafPlace(oldKey, record, FFrom) || !FFrom.Found ||
+      !FindLeafPlace(newKey, record, FTo) || FTo.Found)
+    return false;
+  // The deletion leaves no page to merge (a leaf that lends keeps one of its own) and no
+  // separator to move (the last key of the rightmost leaf is its parents').
+  const int fromCount = FFrom.Raw.Own, toCount = FTo.Raw.Own;
+  if (FFrom.Depth > 0 && (FFrom.Lent ? fromCount < 2 : FFrom.Position == fromCount - 1))
+    return false;
+  // The insertion splits nothing and moves no separator, as WriteNode and InsertAt would.
+  const bool same = FFrom.Page == FTo.Page;
+  const int room = FTo.Lent && FHalf < 2 ? FMaxKeys + 1 : FMaxKeys;
+  if ((FTo.Depth > 0 && !FTo.Lent && FTo.Position == toCount) ||
+      toCount + (same ? 0 : 1) + (FTo.Lent ? 1 : 0) > room)
+    return false;
+  // Both pages made before either is written: the pages read may be the file's kept ones.
+  if (same) {
+    MakeLeaf(FTo, FFrom.Position, FTo.Position, newKey, record, FPageBytes);
+  } else {
+    MakeLeaf(FFrom, FFrom.Position, -1, newKey, record, FFromBytes);
+    MakeLeaf(FTo, -1, FTo.Position, newKey, record, FPageBytes);
+    File()->WritePage(FFrom.Page, FFromBytes.data(), FFromBytes.size());
+  }
+  File()->WritePage(FTo.Page, FPageBytes.data(), FPageBytes.size());
+  return true;
+}
+
+bool GSobjNTXTag::FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlace& place) {
+  TRawNode& node = place.Raw;
+  int32_t page = KeptRootPage();
+  place.Lent = false;
+  for (int depth = 0;; ++depth) {
+    if (depth >= gsMaxIndexDepth) File()->RaiseCorrupted();
+    node.Below = depth > 0;
+    node.Rightmost = !place.Lent;
+    node.Parent = &place.Separator;
+    ReadRawNode(page, node);
+    int answer = 1;
+    if (!node.Interior) {
+      // A leaf's entries need not be in order: the halving compared the entries on both sides
+      // of the place it found, and an entry found is the record's, wherever it stands.
+      const int at = PlaceInPage(node, key, record, answer);
+      place.Page = page;
+      place.Depth = depth;
+      place.Position = at;
+      place.Found = answer == 0;
+      return true;
+    }
+    // An interior page out of order would send the key down another way than the path's.
+    int8_t order = node.Order ? *node.Order : 0;
+    if (order == 0) order = StoredOrder(node);
+    if (node.Order) *node.Order = order;
+    const int at = order < 0 ? 0 : PlaceInPage(node, key, record, answer);
+    if (order < 0 || node.Own == 0 || answer == 0) return false;
+    const uint8_t* item = Item(node, at);
+    if (at < node.Own) {
+      const uint8_t* text = item + kNtxItemHead;
+      const size_t length = StoredLength(text);
+      if (FKeyType == 'C')
+        place.Separator.SetString(std::string_view(reinterpret_cast<const char*>(text), length));
+      else
+        place.Separator.SetBinary(text, length);
+      place.Separator.RecordNo = GetInt32LE(item + 4);
+      place.Lent = true;
+    }
+    page = GetInt32LE(item);
+  }
+}
+
+int GSobjNTXTag::PlaceInPage(const TRawNode& node, const TgsVariant& key, int32_t record,
+                             int& answer) const {
+  // The keys below key are passed over by halving; among the keys equal to it the record
+  // decides, entry by entry.
+  int at = Halve(node.Own, [&](int index) { return CompareOwn(node, index, key, -1) > 0; });
+  for (answer = 1; at < node.Own; ++at) {
+    answer = CompareOwn(node, at, key, -1);
+    if (answer < 0) return at;
+    const int32_t stored = GetInt32LE(Item(node, at) + 4);
+    if (record <= stored) {
+      answer = record < stored ? -1 : 0;
+      return at;
+    }
+  }
+  answer = 1;
+  return at;
+}
+
+void GSobjNTXTag::MakeLeaf(const TLeafPlace& place, int skip, int insert, const TgsVariant& key,
+                           int32_t record, std::vector<uint8_t>& bytes) const {
+  bytes.assign(FEmptyPage.begin(), FEmptyPage.end());
+  uint8_t* page = bytes.data();
+  const size_t itemSize = size_t(FKeyLength) + kNtxItemHead;
+  int slot = 0;
+  for (int i = 0; i <= place.Raw.Own; ++i) {
+    if (i == insert) PutItem(page, slot++, 0, record, key.Bytes());
+    if (i == place.Raw.Own) break;
+    if (i == skip) continue;
+    // The item as the page holds it, but that a leaf's child is 0 and an empty key (stored with
+    // a zero byte first, or as a zero date) is blanks, as WriteNode writes them.
+    uint8_t* item = page + GetUInt16LE(page + 2 + 2 * slot++);
+    std::memcpy(item, Item(place.Raw, i), itemSize);
+    PutInt32LE(item, 0);
+    if (StoredLength(item + kNtxItemHead) == 0)
+      std::memset(item + kNtxItemHead, ' ', size_t(FKeyLength));
+  }
+  PutUInt16LE(page, uint16_t(slot));
+  if (place.Lent) PutItem(page, slot, 0, place.Separator.RecordNo, place.Separator.Bytes());
 }
 
 bool GSobjNTXTag::Underfilled(const GSobjIndexKey& node) const {

@@ -47,6 +47,10 @@ public:
   // rightmost leaf and must count the separator it borrowed, which AppendAfterDeletion enters
   // there (splitting it when full).
   void LinkPast(const GSobjIndexKey& node) override;
+  // When the old key is a leaf's that keeps a key of its own without it and the new key's leaf
+  // has room for it (neither the last key of the rightmost leaf under a parent, which its
+  // parents hold too), the one or two leaves are written as WriteNode writes them.
+  bool ReplaceInLeaves(const TgsVariant& oldKey, const TgsVariant& newKey, int32_t record) override;
   // False (nothing taken over) when the header cannot be right: signature other than 6 or 7,
   // key length outside 1-240, item size, maximum or half page not the key length's, root off
   // the page grid or outside the file, no key expression.
@@ -90,6 +94,30 @@ private:
   void WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count);
   void PutItem(uint8_t* page, int slot, int32_t child, int32_t record, std::string_view key) const;
 
+  // Where a search for key and record ends in the leaves, read from the pages alone.
+  struct TLeafPlace {
+    int32_t Page = 0;
+    int Depth = 0;
+    // The entry equal to key and record, or the one key and record go before (Own: behind all).
+    int Position = 0;
+    bool Found = false;
+    // Whether the leaf is off the rightmost path, lending as its last entry the separator its
+    // parents hold for it, as the path's nodes would hold it.
+    bool Lent = false;
+    GSobjIndexKeyData Separator;
+    TRawNode Raw;
+  };
+  // False when a page on the way has no key of its own, its keys out of order, or key and
+  // record in it: cases the framework's path handles.
+  bool FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlace& place);
+  // The first own entry of a page in order that key and record do not follow, as Search goes
+  // through a page entry by entry; answer is Search's for it (1: key and record follow all).
+  int PlaceInPage(const TRawNode& node, const TgsVariant& key, int32_t record, int& answer) const;
+  // The page of leaf place without its entry skip and with key and record before its entry
+  // insert (-1: none).
+  void MakeLeaf(const TLeafPlace& place, int skip, int insert, const TgsVariant& key,
+                int32_t record, std::vector<uint8_t>& bytes) const;
+
   int32_t FHeaderOffset;
   int FDecimals = 0;
   int FHalf = 0;
@@ -98,6 +126,9 @@ private:
   int32_t FFreePages = 0;
   // A page without keys for the sizes set, and the buffer pages are written from.
   std::vector<uint8_t> FEmptyPage, FPageBytes;
+  // The two leaves of ReplaceInLeaves and the pages made of them.
+  TLeafPlace FFrom, FTo;
+  std::vector<uint8_t> FFromBytes;
 };
 
 class GSobjNTXFile : public GSobjIndexFile {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -581,6 +582,77 @@ TEST(DBaseNtx, PagesOfTheLongestKeysKeepAKeyOfTheirOwn) {
   }
   tree.Reopen();
   tree.Check("reopened");
+}
+
+// Every page of an NTX file as the readers see it: the header whole; of the others the count,
+// the items counted and the child link that follows them; not the bytes past these.
+std::vector<std::string> ReadPages(const std::string& bytes) {
+  std::vector<std::string> pages{bytes.substr(0, kNtxPage)};
+  const size_t itemSize = size_t(GetUInt16LE(bytes.data() + 12));
+  for (size_t at = kNtxPage; at + kNtxPage <= bytes.size(); at += kNtxPage) {
+    const char* page = bytes.data() + at;
+    const int count = GetUInt16LE(page);
+    std::string read(page, 2);
+    for (int i = 0; i <= count; ++i)
+      read.append(page + GetUInt16LE(page + 2 + 2 * i), i < count ? itemSize : 4);
+    pages.push_back(read);
+  }
+  return pages;
+}
+
+// An update with no path to keep moves the key in the leaves themselves when no other page
+// changes; the pages must read as the ones the path's nodes write. Trees another program built
+// (tests/data/dbase/judge: its own item-offset tables, equal names, a descending order,
+// negative numbers, empty dates), one copy edited as a plain update is, the other with a path
+// held through each update, read the same after every one: edits within one leaf, between
+// two, of keys in interior pages, and ones that fill or empty a leaf.
+TEST(DBaseNtx, AnUpdateWithoutAPathWritesThePagesAPathWould) {
+  const std::string judge = QUELVIMO_TEST_DATA "/dbase/judge/";
+  const std::vector<std::string> names = {"Ana",  "Ana Maria", "Ant Silva", "Edu Lima",      "Bia",
+                                          "Zeca", "",          "Mar",       "Mariana Costa", " Jo"};
+  for (const std::string index : {"NTNAME", "NTNAMED", "NTAMT", "NTBD", "NTCOMP"})
+    for (const bool shared : {false, true}) {
+      SCOPED_TRACE(index + (shared ? " shared" : " alone"));
+      TDBaseTestFolder folder;
+      std::vector<std::unique_ptr<GSO_dBHandler>> tables;
+      for (const std::string copy : {"A", "B"}) {
+        std::filesystem::copy_file(judge + "NTXT.dbf", folder / (copy + ".dbf"));
+        std::filesystem::copy_file(judge + "NTXT.dbt", folder / (copy + ".dbt"));
+        std::filesystem::copy_file(judge + index + ".ntx", folder / (copy + ".ntx"));
+        tables.push_back(
+            std::make_unique<GSO_dBHandler>(folder / (copy + ".dbf"), shared, true, ""));
+        ASSERT_EQ(tables.back()->OpenIndexFile(copy + ".ntx"), 0);
+      }
+      std::mt19937 random(6332);
+      for (int round = 1; round <= 1500; ++round) {
+        const int record = int(random() % 300) + 1;
+        const std::string name = names[random() % names.size()] + std::string(random() % 2, ' ');
+        const double amount = double(int(random() % 20000) - 5000) / 100;
+        const std::string date =
+            random() % 9 == 0 ? "        " : std::to_string(19500101 + int(random() % 700000));
+        for (auto& table : tables) {
+          GSobjIndexTag& tag = *table->IndexFile(1)->TagAt(0);
+          table->GoToRecord(record);
+          if (table == tables.back()) tag.Reset(2);
+          EXPECT_EQ(tag.Root() == nullptr, table == tables.front());
+          table->PutTextByName("NAME", name);
+          table->PutNumberByName("AMOUNT", amount);
+          table->PutRawTextByName("BDATE", date);
+          table->PutRecord(record);
+          tag.ReleaseNodes();
+        }
+        const std::vector<std::string> plain = ReadPages(ReadFileBytes(folder / "A.ntx")),
+                                       held = ReadPages(ReadFileBytes(folder / "B.ntx"));
+        ASSERT_EQ(plain.size(), held.size()) << "round " << round;
+        for (size_t page = 0; page < plain.size(); ++page)
+          ASSERT_EQ(plain[page], held[page])
+              << "round " << round << ", record " << record << ", page " << page * kNtxPage;
+      }
+      GSobjIndexTag& tag = *tables.front()->IndexFile(1)->TagAt(0);
+      const std::string bytes = ReadFileBytes(folder / "A.ntx");
+      EXPECT_EQ(CheckIndexTree(tag, GetInt32LE(bytes.data() + 4), true).Problems,
+                std::vector<std::string>());
+    }
 }
 
 // Two writers of one shared index: the header one writes next keeps what the other wrote there,

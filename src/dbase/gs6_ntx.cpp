@@ -788,18 +788,29 @@ bool GSobjNTXFile::UpdateRecordKeys(int32_t record, bool append) {
   // the readers that cache pages by the counter, and lose the keys under its root.
   // The header read once in a span in which no other process writes the file holds while it
   // lasts. The nodes the last update left are used from the first check of the counter on,
-  // which the raises below then leave to this update's writes.
+  // which the raise below then leaves to this update's writes.
   const TgsKeptNodesUse keptNodesUse(*this);
   const bool shared = Disk() && Disk()->IsShared();
   const uint64_t span = HeldSpan();
   if (shared && (span == 0 || span != FHeaderSpan)) tag->ReloadSharedHeader();
   FHeaderSpan = span;
+  if (!shared) {
+    RaiseUpdateCounter();
+    return GSobjIndexFile::UpdateRecordKeys(record, append);
+  }
+  // A shared file's counter is raised once the changed pages are written, as the other programs
+  // writing these files raise it: a reader that took the counter raised before them could keep
+  // pages the update had not written yet. An update that fails part way raises it too, for
+  // the pages it did write.
+  bool changed = false;
+  try {
+    changed = GSobjIndexFile::UpdateRecordKeys(record, append);
+  } catch (...) {
+    RaiseUpdateCounter();
+    throw;
+  }
   RaiseUpdateCounter();
-  if (!GSobjIndexFile::UpdateRecordKeys(record, append)) return false;
-  // Raised again once the changed pages are written: a reader that took the first counter
-  // may have read pages the update had not written yet.
-  if (shared) RaiseUpdateCounter();
-  return true;
+  return changed;
 }
 
 void GSobjNTXFile::RaiseUpdateCounter() {

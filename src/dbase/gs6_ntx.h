@@ -147,8 +147,8 @@ public:
   // Empties the tag: header and an empty root at 1024, under the whole-file lock.
   void ClearFile();
   void Reindex() override;
-  // Raises the update counter (1 to 0x7FFF) and writes the header before any key changes, and
-  // in a shared file once more after them.
+  // Raises the update counter (1 to 0x7FFF) and writes the header: before any key changes in a
+  // file opened alone, after them in a shared file.
   bool UpdateRecordKeys(int32_t record, bool append) override;
   bool ChangedByOthers() override;
 

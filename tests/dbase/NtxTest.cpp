@@ -655,6 +655,41 @@ TEST(DBaseNtx, AnUpdateWithoutAPathWritesThePagesAPathWould) {
     }
 }
 
+// A shared file's update counter goes up once an update, after its pages, as the other programs
+// writing these files raise it; an update that fails part way (here on a damaged leaf) raises
+// it too, so that a reader does not keep pages the update may have written.
+TEST(DBaseNtx, ASharedUpdateRaisesTheCounterOnceAfterItsPages) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 200; ++i) rows.push_back({"K" + std::to_string(1000 + i), "0", ""});
+  TDBaseTestFolder folder;
+  BuildNtx(folder, NtxRows(rows), "NAME");
+  auto counter = [&] { return GetUInt16LE(ReadFileBytes(folder / "T.NTX").data() + 2); };
+  const int built = counter();
+  {
+    GSO_dBHandler handler(folder / "T.DBF", true, true, "");
+    ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+    for (int record = 1; record <= 3; ++record) {
+      handler.GoToRecord(record);
+      handler.PutTextByName("NAME", "J" + std::to_string(record));
+      handler.PutRecord(record);
+      EXPECT_EQ(counter(), built + record);
+    }
+  }
+  // The leaf of record 10's key counts more keys than a page holds.
+  std::string bytes = ReadFileBytes(folder / "T.NTX");
+  const int32_t root = GetInt32LE(bytes.data() + 4);
+  const int32_t leaf = GetInt32LE(bytes.data() + root + GetUInt16LE(bytes.data() + root + 2));
+  PutUInt16LE(bytes.data() + leaf, 0xFFFF);
+  SaveBytes(folder / "T.NTX", bytes);
+  GSO_dBHandler handler(folder / "T.DBF", true, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+  handler.GoToRecord(10);
+  handler.PutTextByName("NAME", "Z");
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { handler.PutRecord(10); }),
+            "Index file T.NTX is corrupted");
+  EXPECT_EQ(counter(), built + 4);
+}
+
 // Two writers of one shared index: the header one writes next keeps what the other wrote there,
 // the update counter going on from the other's (readers cache pages by it) and the root where
 // the other moved it (a root left behind would lose the keys under the new one).

@@ -932,6 +932,7 @@ GSobjCDXFile::GSobjCDXFile(GSO_dBHandler* table, std::string_view name, bool cre
     : GSobjIndexFile(table) {
   OpenDiskFile(name, ".cdx", create);
   FOrdersByRecord = true;
+  FNodesOutliveWrites = true;
   if (!Disk()) return;
   if (!create && Disk()->FileSize() <= gsCdxPageSize) {
     // A file too short for its directory is damaged, not new: making a directory over it
@@ -1077,8 +1078,14 @@ void GSobjCDXFile::Reindex() {
 }
 
 bool GSobjCDXFile::UpdateRecordKeys(int32_t record, bool append) {
+  // The counter is raised while the nodes this update leaves are kept, and counted as this
+  // handler's: the next update under the same lock goes on from them.
+  const TgsKeptNodesUse keptNodesUse(*this);
   const bool changed = GSobjIndexFile::UpdateRecordKeys(record, append);
-  if (changed && FDirectory) FDirectory->RaiseChangeCounter();
+  if (changed && FDirectory) {
+    FDirectory->RaiseChangeCounter();
+    CounterWritten(FDirectory->ChangeCounter());
+  }
   return changed;
 }
 

@@ -85,8 +85,9 @@ namespace {
 
 // About two paths of full nodes of the largest pages.
 constexpr size_t kMostSpareKeys = 2048;
-// The slots of a tag's kept nodes (as bits of their count): a few paths' worth; and, where
-// nodes outlive writes, about every interior node of a tree of a few hundred thousand keys.
+// The slots of a tag's kept nodes (as bits of their count): a few paths' worth; and, for a
+// format of small nodes that outlive writes, about every interior node of a tree of a few
+// hundred thousand keys.
 constexpr int kFewKeptNodesBits = 5;
 constexpr int kManyKeptNodesBits = 9;
 
@@ -364,7 +365,7 @@ GSobjIndexKey& GSobjIndexTag::LoadChild(GSobjIndexKey& node, int32_t page) {
 std::unique_ptr<GSobjIndexKey>& GSobjIndexTag::KeptSlot(int32_t page) {
   // The high bits of a multiplicative hash: pages of some formats are byte addresses.
   if (FKeptNodes.empty()) {
-    FKeptNodesBits = FFile->NodesOutliveWrites() ? kManyKeptNodesBits : kFewKeptNodesBits;
+    FKeptNodesBits = FFile->KeepsManyNodes() ? kManyKeptNodesBits : kFewKeptNodesBits;
     FKeptNodes.resize(size_t(1) << FKeptNodesBits);
   }
   return FKeptNodes[size_t((uint32_t(page) * 2654435761u) >> (32 - FKeptNodesBits))];

@@ -523,6 +523,7 @@ public:
   void SetReuseNodes(bool reuse);
   bool ReusesNodes() const { return FReuseNodes; }
   bool NodesOutliveWrites() const { return FNodesOutliveWrites; }
+  bool KeepsManyNodes() const { return FKeepsManyNodes; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Takes the end of the file as it is now for the next new page, and returns it.
@@ -603,6 +604,8 @@ protected:
   // process can write the file then drops only the node kept for it, so that the next update
   // under the same lock goes on from the nodes the last one left (see KeptNodeFits).
   bool FNodesOutliveWrites = false;
+  // Set beside it by a format whose nodes are small: each tag keeps many more of them.
+  bool FKeepsManyNodes = false;
 
 private:
   GSO_dBHandler* FTable;

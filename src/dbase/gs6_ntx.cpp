@@ -705,6 +705,7 @@ GSobjNTXFile::GSobjNTXFile(GSO_dBHandler* table, std::string_view name, bool cre
   // Equal keys in record order, as the other programs writing these files keep them.
   FOrdersByRecord = true;
   FNodesOutliveWrites = true;
+  FKeepsManyNodes = true;
   OpenDiskFile(name, ".ntx", create);
   if (!Disk() || create) {
     FPageCounter = 0;

@@ -4,6 +4,7 @@
 // the production flag, the change counter seen by a second descriptor, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -309,6 +310,56 @@ TEST(DBaseCdx, ThreeTagsSurviveRandomEditsAndAReopen) {
   }
   handler.CloseIndexFiles();
   check("edited");
+}
+
+// The nodes an update leaves are taken again by the next one under the same lock, each page
+// written dropping only its own: a tree another program built with eight tags (tests/data/
+// dbase/judge: equal names, a descending tag, negative amounts, empty dates, a FOR and a
+// unique tag), edited under one table lock by one handler, reads after every edit as the same
+// tree edited by a handler that opens the file again for each, alone and shared.
+TEST(DBaseCdx, NodesKeptFromUpdateToUpdateWriteWhatFreshOnesWould) {
+  const std::string judge = QUELVIMO_TEST_DATA "/dbase/judge/";
+  const std::vector<std::string> names = {"Ana",  "Ana Maria", "Ant Silva", "Edu Lima",      "Bia",
+                                          "Zeca", "",          "Mar",       "Mariana Costa", " Jo"};
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "alone");
+    TDBaseTestFolder folder;
+    for (const std::string copy : {"A", "B"})
+      for (const std::string extension : {".dbf", ".fpt", ".cdx"})
+        std::filesystem::copy_file(judge + "CDXT" + extension, folder / (copy + extension));
+    GSO_dBHandler kept(folder / "A.dbf", shared, true, "");
+    ASSERT_EQ(kept.OpenIndexFile("A.cdx"), 0);
+    kept.LockTable();
+    std::mt19937 random(6132);
+    for (int round = 1; round <= 300; ++round) {
+      const int record = int(random() % 300) + 1;
+      const std::string name = names[random() % names.size()] + std::string(random() % 2, ' ');
+      const double amount = double(int(random() % 20000) - 5000) / 100;
+      const std::string date =
+          random() % 9 == 0 ? "        " : std::to_string(19500101 + int(random() % 700000));
+      GSO_dBHandler fresh(folder / "B.dbf", shared, true, "");
+      ASSERT_EQ(fresh.OpenIndexFile("B.cdx"), 0);
+      for (GSO_dBHandler* table : {&kept, &fresh}) {
+        table->GoToRecord(record);
+        table->PutTextByName("NAME", name);
+        table->PutNumberByName("AMOUNT", amount);
+        table->PutRawTextByName("BDATE", date);
+        table->PutRecord(record);
+      }
+      fresh.CloseIndexFiles();
+      for (int i = 0; i < kept.IndexFile(1)->TagCount(); ++i)
+        kept.IndexFile(1)->TagAt(i)->ReleaseNodes();
+      // The change counters apart, which each handler raises from what it read.
+      std::string a = ReadFileBytes(folder / "A.cdx"), b = ReadFileBytes(folder / "B.cdx");
+      ASSERT_EQ(a.size(), b.size()) << "round " << round;
+      std::fill_n(a.begin() + 8, 4, '\0');
+      std::fill_n(b.begin() + 8, 4, '\0');
+      const auto differs = std::mismatch(a.begin(), a.end(), b.begin());
+      ASSERT_TRUE(differs.first == a.end())
+          << "round " << round << ", record " << record << ": byte " << differs.first - a.begin();
+    }
+    kept.UnlockTable();
+  }
 }
 
 // A leaf whose every key moves elsewhere leaves its parent and the chain of its neighbours:

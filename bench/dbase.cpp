@@ -443,9 +443,13 @@ int main() {
       BuildIndex<GSobjCDXFile>(ours + ".DBF", ours + ".CDX");
     else
       BuildIndex<GSobjNTXFile>(ours + ".DBF", ours + ".NTX");
+    // Each side's updates start with nothing left for the kernel to write back: what the
+    // earlier steps wrote would otherwise go to disk during whichever side runs first.
+    sync();
     j.OurUpdates = IndexedUpdates(ours + ".DBF", ours + "." + j.Name, smallCount);
     RunJudge("build", "bbuild '" + theirs + ".DBF' " + j.Driver + " '" + theirs + "'");
     const std::string extension = j.Name[0] == 'C' ? ".cdx" : ".ntx";
+    sync();
     if (!judgeUpdates.empty())
       j.Updates = RunJudge("update",
                            "'" + theirs + ".DBF' " + j.Driver + " '" + theirs + extension + "' " +

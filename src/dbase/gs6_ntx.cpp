@@ -376,22 +376,27 @@ inline int GSobjNTXTag::CompareOwn(const TRawNode& node, int index, const TgsVar
 int GSobjNTXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
                               GSobjIndexKeyData& /*scratch*/) {
   // Entry high is never compared here, so neither is the lent one after the page's own.
-  const uint8_t* sought = key.Data();
-  const size_t length = key.Length();
-  if ((key.Kind() == gsvCharacter || key.Kind() == gsvBinary) && length == size_t(FKeyLength) &&
-      AboveBlank(sought, length)) {
-    // A key of the key length without a byte up to a blank (a number's text) compares with a
-    // stored text padded with blanks, or empty with a zero byte first, as with the text
-    // trimmed. The page's item offsets were checked with its order.
+  if (ComparesWhole(key)) {
+    // The page's item offsets were checked with its order.
     return Halve(high, [&](int index) {
-      const uint8_t* text = node.Data + GetUInt16LE(node.Data + 2 + 2 * index) + kNtxItemHead;
-      int position = 0;
-      const int result = TgsVariant::CompareBytes(sought, length, text, length, true, nullptr,
-                                                  prefixResult, position);
-      return (FDescendingStored ? -result : result) > 0;
+      const uint8_t* item = node.Data + GetUInt16LE(node.Data + 2 + 2 * index);
+      return CompareWhole(item + kNtxItemHead, key, prefixResult) > 0;
     });
   }
   return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });
+}
+
+bool GSobjNTXTag::ComparesWhole(const TgsVariant& key) const {
+  return (key.Kind() == gsvCharacter || key.Kind() == gsvBinary) &&
+         key.Length() == size_t(FKeyLength) && AboveBlank(key.Data(), key.Length());
+}
+
+inline int GSobjNTXTag::CompareWhole(const uint8_t* text, const TgsVariant& key,
+                                     int prefixResult) const {
+  int position = 0;
+  const int result = TgsVariant::CompareBytes(key.Data(), key.Length(), text, key.Length(), true,
+                                              nullptr, prefixResult, position);
+  return FDescendingStored ? -result : result;
 }
 
 int8_t GSobjNTXTag::StoredOrder(TRawNode& node) {
@@ -543,9 +548,14 @@ int GSobjNTXTag::PlaceInPage(const TRawNode& node, const TgsVariant& key, int32_
                              int& answer) const {
   // The keys below key are passed over by halving; among the keys equal to it the record
   // decides, entry by entry.
-  int at = Halve(node.Own, [&](int index) { return CompareOwn(node, index, key, -1) > 0; });
+  const bool whole = ComparesWhole(key);
+  auto compare = [&](int index) {
+    return whole ? CompareWhole(Item(node, index) + kNtxItemHead, key, -1)
+                 : CompareOwn(node, index, key, -1);
+  };
+  int at = Halve(node.Own, [&](int index) { return compare(index) > 0; });
   for (answer = 1; at < node.Own; ++at) {
-    answer = CompareOwn(node, at, key, -1);
+    answer = compare(at);
     if (answer < 0) return at;
     const int32_t stored = GetInt32LE(Item(node, at) + 4);
     if (record <= stored) {
@@ -561,16 +571,43 @@ void GSobjNTXTag::MakeLeaf(const TLeafPlace& place, int skip, int insert, const 
                            int32_t record, std::vector<uint8_t>& bytes) const {
   bytes.assign(FEmptyPage.begin(), FEmptyPage.end());
   uint8_t* page = bytes.data();
+  const TRawNode& raw = place.Raw;
   const size_t itemSize = size_t(FKeyLength) + kNtxItemHead;
-  int slot = 0;
-  for (int i = 0; i <= place.Raw.Own; ++i) {
-    if (i == insert) PutItem(page, slot++, 0, record, key.Bytes());
-    if (i == place.Raw.Own) break;
-    if (i == skip) continue;
-    // The item as the page holds it, but that a leaf's child is 0 and an empty key (stored with
-    // a zero byte first, or as a zero date) is blanks, as WriteNode writes them.
-    uint8_t* item = page + GetUInt16LE(page + 2 + 2 * slot++);
-    std::memcpy(item, Item(place.Raw, i), itemSize);
+  // The new page's items follow one another from its first slot; so do those of a page whose
+  // item-offset table is the one this library writes, which go over in runs.
+  uint8_t* const items = page + GetUInt16LE(page + 2);
+  const bool inRuns = std::memcmp(raw.Data + 2, page + 2, 2 * size_t(raw.Own)) == 0;
+  const uint8_t* const from = raw.Data + GetUInt16LE(page + 2);
+  int slot = 0, next = 0;
+  auto copyUpTo = [&](int end) {
+    if (inRuns && end > next) {
+      std::memcpy(items + size_t(slot) * itemSize, from + size_t(next) * itemSize,
+                  size_t(end - next) * itemSize);
+      slot += end - next;
+    } else {
+      for (int i = next; i < end; ++i)
+        std::memcpy(items + size_t(slot++) * itemSize, Item(raw, i), itemSize);
+    }
+    next = std::max(next, end);
+  };
+  auto putNew = [&] { PutItem(page, slot++, 0, record, key.Bytes()); };
+  if (insert >= 0 && (skip < 0 || insert <= skip)) {
+    copyUpTo(insert);
+    putNew();
+  }
+  if (skip >= 0) {
+    copyUpTo(skip);
+    next = skip + 1;
+  }
+  if (insert > skip && skip >= 0) {
+    copyUpTo(insert);
+    putNew();
+  }
+  copyUpTo(raw.Own);
+  // The items as the page held them, but that a leaf's child is 0 and an empty key (stored
+  // with a zero byte first, or as a zero date) is blanks, as WriteNode writes them.
+  for (int i = 0; i < slot; ++i) {
+    uint8_t* item = items + size_t(i) * itemSize;
     PutInt32LE(item, 0);
     if (StoredLength(item + kNtxItemHead) == 0)
       std::memset(item + kNtxItemHead, ' ', size_t(FKeyLength));

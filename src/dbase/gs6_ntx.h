@@ -88,6 +88,11 @@ private:
   const uint8_t* Item(const TRawNode& node, int index) const;
   // CompareAt of an entry the page holds, not the one lent to it.
   int CompareOwn(const TRawNode& node, int index, const TgsVariant& key, int prefixResult) const;
+  // Whether key compares with a stored text as it stands (CompareWhole): a key of the key
+  // length without a byte up to a blank (a number's text) compares with a text padded with
+  // blanks, or empty with a zero byte first, as with the text trimmed.
+  bool ComparesWhole(const TgsVariant& key) const;
+  int CompareWhole(const uint8_t* text, const TgsVariant& key, int prefixResult) const;
   // The length of a stored key without its trailing blanks; 0 for an empty one.
   size_t StoredLength(const uint8_t* text) const;
   // A page of items from..to of node; count is what the page says it holds.

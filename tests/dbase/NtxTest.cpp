@@ -600,17 +600,40 @@ std::vector<std::string> ReadPages(const std::string& bytes) {
   return pages;
 }
 
+// The items of every page of an NTX file laid out in the reverse order of their offsets, as
+// the other programs' edits leave them (they move offsets, not items); the pages read the same.
+std::string ReverseItems(std::string bytes) {
+  const int slots = GetUInt16LE(bytes.data() + 18) + 1;
+  const size_t itemSize = size_t(GetUInt16LE(bytes.data() + 12));
+  for (size_t at = kNtxPage; at + kNtxPage <= bytes.size(); at += kNtxPage) {
+    char* page = bytes.data() + at;
+    std::vector<int> offsets;
+    std::vector<std::string> items;
+    for (int slot = 0; slot < slots; ++slot) {
+      offsets.push_back(GetUInt16LE(page + 2 + 2 * slot));
+      items.emplace_back(page + offsets.back(), itemSize);
+    }
+    for (int slot = 0; slot < slots; ++slot) {
+      const int offset = offsets[size_t(slots - 1 - slot)];
+      PutUInt16LE(page + 2 + 2 * slot, uint16_t(offset));
+      items[size_t(slot)].copy(page + offset, itemSize);
+    }
+  }
+  return bytes;
+}
+
 // An update with no path to keep moves the key in the leaves themselves when no other page
 // changes; the pages must read as the ones the path's nodes write. Trees another program built
 // (tests/data/dbase/judge: its own item-offset tables, equal names, a descending order,
-// negative numbers, empty dates), one copy edited as a plain update is, the other with a path
-// held through each update, read the same after every one: edits within one leaf, between
-// two, of keys in interior pages, and ones that fill or empty a leaf.
+// negative numbers, empty dates; one with its items in another order than their offsets), one
+// copy edited as a plain update is, the other with a path held through each update, read the
+// same after every one: edits within one leaf, between two, of keys in interior pages, and ones
+// that fill or empty a leaf.
 TEST(DBaseNtx, AnUpdateWithoutAPathWritesThePagesAPathWould) {
   const std::string judge = QUELVIMO_TEST_DATA "/dbase/judge/";
   const std::vector<std::string> names = {"Ana",  "Ana Maria", "Ant Silva", "Edu Lima",      "Bia",
                                           "Zeca", "",          "Mar",       "Mariana Costa", " Jo"};
-  for (const std::string index : {"NTNAME", "NTNAMED", "NTAMT", "NTBD", "NTCOMP"})
+  for (const std::string index : {"NTNAME", "NTNAMED", "NTAMT", "NTBD", "NTCOMP", "reversed"})
     for (const bool shared : {false, true}) {
       SCOPED_TRACE(index + (shared ? " shared" : " alone"));
       TDBaseTestFolder folder;
@@ -618,7 +641,9 @@ TEST(DBaseNtx, AnUpdateWithoutAPathWritesThePagesAPathWould) {
       for (const std::string copy : {"A", "B"}) {
         std::filesystem::copy_file(judge + "NTXT.dbf", folder / (copy + ".dbf"));
         std::filesystem::copy_file(judge + "NTXT.dbt", folder / (copy + ".dbt"));
-        std::filesystem::copy_file(judge + index + ".ntx", folder / (copy + ".ntx"));
+        SaveBytes(folder / (copy + ".ntx"), index == "reversed"
+                                                ? ReverseItems(ReadFileBytes(judge + "NTNAME.ntx"))
+                                                : ReadFileBytes(judge + index + ".ntx"));
         tables.push_back(
             std::make_unique<GSO_dBHandler>(folder / (copy + ".dbf"), shared, true, ""));
         ASSERT_EQ(tables.back()->OpenIndexFile(copy + ".ntx"), 0);

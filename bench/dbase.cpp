@@ -10,7 +10,8 @@
 // again on the table opened alone. Beside the xBase judge of the shared tools (the reference
 // drivers of the two families of programs whose files the library shares), when it is there: a
 // full read of the big table, 100,000 appends under one lock, an NTX and a CDX build on CODIGO
-// and 100,000 random seeks on the table shared, each timed by the judge itself; 100,000 appends
+// and 100,000 random seeks on the table shared, each timed by the judge itself (these and the
+// updates below the best of three runs each side, the two sides taking turns); 100,000 appends
 // through an open CDX and through an open NTX, ours under one table lock, the judge's (its
 // append command, a record lock each) by the wall time of its run; 100,000 updates of the
 // indexed CODIGO of a 100,000-record table through a CDX and an NTX each side built, under one
@@ -425,36 +426,54 @@ int main() {
   struct TJudged {
     const char* Name;
     const char* Driver;
-    const TFormat& Ours;
     Peer Build, Seeks, Updates;
-    double OurUpdates = 0;
-  } judged[] = {{"NTX", "DBFNTX", formats[1], {}, {}, {}},
-                {"CDX", "DBFCDX", formats[0], {}, {}, {}}};
+    double OurBuild = 0, OurSeeks = 0, OurUpdates = 0;
+  } judged[] = {{"NTX", "DBFNTX", {}, {}, {}}, {"CDX", "DBFCDX", {}, {}, {}}};
+  // Each side of a row beside the judge runs three times, the runs of the two sides taking
+  // turns, and its best run counts: one run on a machine that others share swings by a fifth
+  // either way.
   for (TJudged& j : judged) {
-    const std::string file = folder + "JUDGE_" + j.Name;
-    j.Build = RunJudge("build", "bbuild '" + big + "' " + j.Driver + " '" + file + "'");
-    j.Seeks = RunJudge("seek", "bseek '" + big + "' " + j.Driver + " '" + file + "' " +
-                                   std::to_string(smallCount) + " " + std::to_string(bigCount));
-    // Each side updates a copy of the small table through a tag it built itself.
-    const std::string ours = folder + "U" + j.Name, theirs = folder + "JU" + j.Name;
-    std::filesystem::copy_file(small, ours + ".DBF");
-    std::filesystem::copy_file(small, theirs + ".DBF");
-    if (j.Name[0] == 'C')
-      BuildIndex<GSobjCDXFile>(ours + ".DBF", ours + ".CDX");
-    else
-      BuildIndex<GSobjNTXFile>(ours + ".DBF", ours + ".NTX");
-    // Each side's updates start with nothing left for the kernel to write back: what the
-    // earlier steps wrote would otherwise go to disk during whichever side runs first.
-    sync();
-    j.OurUpdates = IndexedUpdates(ours + ".DBF", ours + "." + j.Name, smallCount);
-    RunJudge("build", "bbuild '" + theirs + ".DBF' " + j.Driver + " '" + theirs + "'");
-    const std::string extension = j.Name[0] == 'C' ? ".cdx" : ".ntx";
-    sync();
-    if (!judgeUpdates.empty())
-      j.Updates = RunJudge("update",
-                           "'" + theirs + ".DBF' " + j.Driver + " '" + theirs + extension + "' " +
-                               std::to_string(smallCount),
-                           judgeUpdates);
+    const std::string file = folder + "JUDGE_" + j.Name, ours = folder + "CODIGO." + j.Name;
+    const bool cdx = j.Name[0] == 'C';
+    const std::string extension = cdx ? ".cdx" : ".ntx";
+    for (int run = 0; run < 3; ++run) {
+      const Peer build = RunJudge("build", "bbuild '" + big + "' " + j.Driver + " '" + file + "'");
+      if (run == 0 || build.Seconds < j.Build.Seconds) j.Build = build;
+      const double ourBuild =
+          cdx ? BuildIndex<GSobjCDXFile>(big, ours) : BuildIndex<GSobjNTXFile>(big, ours);
+      if (run == 0 || ourBuild < j.OurBuild) j.OurBuild = ourBuild;
+      const Peer seeks =
+          RunJudge("seek", "bseek '" + big + "' " + j.Driver + " '" + file + "' " +
+                               std::to_string(smallCount) + " " + std::to_string(bigCount));
+      if (run == 0 || seeks.Seconds < j.Seeks.Seconds) j.Seeks = seeks;
+      int found = 0;
+      const double ourSeeks = RandomSeeks(big, ours, smallCount, bigCount, found);
+      if (run == 0 || ourSeeks < j.OurSeeks) j.OurSeeks = ourSeeks;
+      // Each side updates a fresh copy of the small table through a tag it built itself, with
+      // nothing left for the kernel to write back from the steps before.
+      const std::string mine = folder + "U" + j.Name, theirs = folder + "JU" + j.Name;
+      for (const std::string& name : {mine, theirs}) {
+        std::filesystem::remove(name + ".DBF");
+        std::filesystem::copy_file(small, name + ".DBF");
+      }
+      std::filesystem::remove(mine + "." + j.Name);
+      if (cdx)
+        BuildIndex<GSobjCDXFile>(mine + ".DBF", mine + ".CDX");
+      else
+        BuildIndex<GSobjNTXFile>(mine + ".DBF", mine + ".NTX");
+      sync();
+      const double ourUpdates = IndexedUpdates(mine + ".DBF", mine + "." + j.Name, smallCount);
+      if (run == 0 || ourUpdates < j.OurUpdates) j.OurUpdates = ourUpdates;
+      if (judgeUpdates.empty()) continue;
+      std::filesystem::remove(theirs + extension);
+      RunJudge("build", "bbuild '" + theirs + ".DBF' " + j.Driver + " '" + theirs + "'");
+      sync();
+      const Peer updates = RunJudge("update",
+                                    "'" + theirs + ".DBF' " + j.Driver + " '" + theirs + extension +
+                                        "' " + std::to_string(smallCount),
+                                    judgeUpdates);
+      if (run == 0 || updates.Seconds < j.Updates.Seconds) j.Updates = updates;
+    }
   }
 
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
@@ -500,7 +519,9 @@ int main() {
                 "left out\n",
                 JudgePath().c_str());
   } else {
-    std::printf("beside the xBase judge (its own timings; ratio > 1: the library is faster)\n");
+    std::printf(
+        "beside the xBase judge (its own timings; ratio > 1: the library is faster; builds, "
+        "shared seeks and updates the best of three runs each side)\n");
     std::printf("full read of %d records  judge %10.0f/s  handler %6.2fx\n", bigCount,
                 judgeRead.Rate(), ratio(handler, judgeRead.Rate()));
     std::printf("appends under one lock (%d)  judge %10.0f/s  library %6.2fx\n", smallCount,
@@ -517,11 +538,11 @@ int main() {
           smallCount / judgeNtxAppend, ratio(ntxAppend, smallCount / judgeNtxAppend));
     for (const TJudged& j : judged) {
       std::printf("%s build on CODIGO (%d records)  judge %6.2f s  library %6.2f s  %6.2fx\n",
-                  j.Name, bigCount, j.Build.Seconds, j.Ours.Build,
-                  ratio(j.Build.Seconds, j.Ours.Build));
+                  j.Name, bigCount, j.Build.Seconds, j.OurBuild,
+                  ratio(j.Build.Seconds, j.OurBuild));
       std::printf("  shared random seeks (%d)  judge %10.0f/s  library %10.0f/s  %6.2fx\n",
-                  smallCount, ratio(j.Seeks.Records, j.Seeks.Seconds), smallCount / j.Ours.Seeks,
-                  ratio(smallCount / j.Ours.Seeks, ratio(j.Seeks.Records, j.Seeks.Seconds)));
+                  smallCount, ratio(j.Seeks.Records, j.Seeks.Seconds), smallCount / j.OurSeeks,
+                  ratio(smallCount / j.OurSeeks, ratio(j.Seeks.Records, j.Seeks.Seconds)));
       if (j.Updates.Seconds > 0)
         std::printf(
             "  updates of the indexed CODIGO (%d of %d records, one lock)  judge %10.0f/s  "

@@ -477,21 +477,36 @@ void GSobjNTXTag::LinkPast(const GSobjIndexKey& node) {
 bool GSobjNTXTag::ReplaceInLeaves(const TgsVariant& oldKey, const TgsVariant& newKey,
                                   int32_t record) {
   if (!FindLeafPlace(oldKey, record, FFrom) || !FFrom.Found ||
-      !FindLeafPlace(newKey, record, FTo) || FTo.Found)
+      !FindLeafPlace(newKey, record, FTo) || FTo.Found || FTo.Above != 0)
     return false;
   // The deletion leaves no page to merge (a leaf that lends keeps one of its own) and no
   // separator to move (the last key of the rightmost leaf is its parents').
   const int fromCount = FFrom.Raw.Own, toCount = FTo.Raw.Own;
   if (FFrom.Depth > 0 && (FFrom.Lent ? fromCount < 2 : FFrom.Position == fromCount - 1))
     return false;
+  // A key of an interior page leaves it as the path's nodes take it out: the last key of the
+  // leaf that ends the subtree before it takes its place there, and leaves that leaf's count
+  // (to stand after it as the separator the leaf now lends). A new key bound for that leaf
+  // would meet the moved separator on its way down.
+  const bool above = FFrom.Above != 0;
+  if (above && FTo.Page == FFrom.Page) return false;
   // The insertion splits nothing and moves no separator, as WriteNode and InsertAt would.
   const bool same = FFrom.Page == FTo.Page;
   const int room = FTo.Lent && FHalf < 2 ? FMaxKeys + 1 : FMaxKeys;
   if ((FTo.Depth > 0 && !FTo.Lent && FTo.Position == toCount) ||
       toCount + (same ? 0 : 1) + (FTo.Lent ? 1 : 0) > room)
     return false;
-  // Both pages made before either is written: the pages read may be the file's kept ones.
-  if (same) {
+  // Every page made before any is written: the pages read may be the file's kept ones.
+  if (above) {
+    const uint8_t* last = Item(FFrom.Raw, fromCount - 1);
+    TakeSeparator(last, FFrom.Separator);
+    uint8_t* page = FFrom.AboveBytes.data();
+    PutItem(page, FFrom.AboveAt, FFrom.AboveChild, GetInt32LE(last + 4), FFrom.Separator.Bytes());
+    MakeLeaf(FFrom, fromCount - 1, -1, newKey, record, FFromBytes);
+    MakeLeaf(FTo, -1, FTo.Position, newKey, record, FPageBytes);
+    File()->WritePage(FFrom.Page, FFromBytes.data(), FFromBytes.size());
+    File()->WritePage(FFrom.Above, page, FFrom.AboveBytes.size());
+  } else if (same) {
     MakeLeaf(FTo, FFrom.Position, FTo.Position, newKey, record, FPageBytes);
   } else {
     MakeLeaf(FFrom, FFrom.Position, -1, newKey, record, FFromBytes);
@@ -506,6 +521,7 @@ bool GSobjNTXTag::FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlac
   TRawNode& node = place.Raw;
   int32_t page = KeptRootPage();
   place.Lent = false;
+  place.Above = 0;
   for (int depth = 0;; ++depth) {
     if (depth >= gsMaxIndexDepth) File()->RaiseCorrupted();
     node.Below = depth > 0;
@@ -521,6 +537,8 @@ bool GSobjNTXTag::FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlac
       place.Depth = depth;
       place.Position = at;
       place.Found = answer == 0;
+      // Below a key found above, every key of the leaf precedes it.
+      if (place.Above != 0) place.Found = answer == 1 && node.Own > 0;
       return true;
     }
     // An interior page out of order would send the key down another way than the path's.
@@ -528,20 +546,32 @@ bool GSobjNTXTag::FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlac
     if (order == 0) order = StoredOrder(node);
     if (node.Order) *node.Order = order;
     const int at = order < 0 ? 0 : PlaceInPage(node, key, record, answer);
-    if (order < 0 || node.Own == 0 || answer == 0) return false;
+    if (order < 0 || node.Own == 0 || (answer == 0 && place.Above != 0)) return false;
     const uint8_t* item = Item(node, at);
+    if (answer == 0) {
+      // The key is this page's own: the search goes on down to the leaf that ends the subtree
+      // before it, whose last key would take its place.
+      place.Above = page;
+      place.AboveAt = at;
+      place.AboveChild = GetInt32LE(item);
+      place.AboveBytes.assign(node.Data, node.Data + gsNtxPageSize);
+    }
     if (at < node.Own) {
-      const uint8_t* text = item + kNtxItemHead;
-      const size_t length = StoredLength(text);
-      if (FKeyType == 'C')
-        place.Separator.SetString(std::string_view(reinterpret_cast<const char*>(text), length));
-      else
-        place.Separator.SetBinary(text, length);
-      place.Separator.RecordNo = GetInt32LE(item + 4);
+      TakeSeparator(item, place.Separator);
       place.Lent = true;
     }
     page = GetInt32LE(item);
   }
+}
+
+void GSobjNTXTag::TakeSeparator(const uint8_t* item, GSobjIndexKeyData& separator) const {
+  const uint8_t* text = item + kNtxItemHead;
+  const size_t length = StoredLength(text);
+  if (FKeyType == 'C')
+    separator.SetString(std::string_view(reinterpret_cast<const char*>(text), length));
+  else
+    separator.SetBinary(text, length);
+  separator.RecordNo = GetInt32LE(item + 4);
 }
 
 int GSobjNTXTag::PlaceInPage(const TRawNode& node, const TgsVariant& key, int32_t record,

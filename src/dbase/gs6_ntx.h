@@ -111,10 +111,18 @@ private:
     bool Lent = false;
     GSobjIndexKeyData Separator;
     TRawNode Raw;
+    // The interior page that holds key and record itself (0: none), the entry's place and
+    // child there and the page's bytes; the leaf is then the one that ends the subtree before
+    // the entry.
+    int32_t Above = 0, AboveChild = 0;
+    int AboveAt = 0;
+    std::vector<uint8_t> AboveBytes;
   };
-  // False when a page on the way has no key of its own, its keys out of order, or key and
-  // record in it: cases the framework's path handles.
+  // False when a page on the way has no key of its own or its keys out of order, or when key
+  // and record stand in two interior pages: cases the framework's path handles.
   bool FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlace& place);
+  // The key and record of item, as the node's entry for it holds them.
+  void TakeSeparator(const uint8_t* item, GSobjIndexKeyData& separator) const;
   // The first own entry of a page in order that key and record do not follow, as Search goes
   // through a page entry by entry; answer is Search's for it (1: key and record follow all).
   int PlaceInPage(const TRawNode& node, const TgsVariant& key, int32_t record, int& answer) const;

@@ -342,13 +342,7 @@ void GSobjNTXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
     return;
   }
   const uint8_t* at = Item(node, index);
-  const uint8_t* text = at + kNtxItemHead;
-  const size_t length = StoredLength(text);
-  if (FKeyType == 'C')
-    key.SetString(std::string_view(reinterpret_cast<const char*>(text), length));
-  else
-    key.SetBinary(text, length);
-  key.RecordNo = GetInt32LE(at + 4);
+  TakeItem(at, key);
   key.Link = node.Interior ? GetInt32LE(at) : key.RecordNo;
 }
 
@@ -499,7 +493,7 @@ bool GSobjNTXTag::ReplaceInLeaves(const TgsVariant& oldKey, const TgsVariant& ne
   // Every page made before any is written: the pages read may be the file's kept ones.
   if (above) {
     const uint8_t* last = Item(FFrom.Raw, fromCount - 1);
-    TakeSeparator(last, FFrom.Separator);
+    TakeItem(last, FFrom.Separator);
     uint8_t* page = FFrom.AboveBytes.data();
     PutItem(page, FFrom.AboveAt, FFrom.AboveChild, GetInt32LE(last + 4), FFrom.Separator.Bytes());
     MakeLeaf(FFrom, fromCount - 1, -1, newKey, record, FFromBytes);
@@ -557,21 +551,21 @@ bool GSobjNTXTag::FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlac
       place.AboveBytes.assign(node.Data, node.Data + gsNtxPageSize);
     }
     if (at < node.Own) {
-      TakeSeparator(item, place.Separator);
+      TakeItem(item, place.Separator);
       place.Lent = true;
     }
     page = GetInt32LE(item);
   }
 }
 
-void GSobjNTXTag::TakeSeparator(const uint8_t* item, GSobjIndexKeyData& separator) const {
+void GSobjNTXTag::TakeItem(const uint8_t* item, GSobjIndexKeyData& key) const {
   const uint8_t* text = item + kNtxItemHead;
   const size_t length = StoredLength(text);
   if (FKeyType == 'C')
-    separator.SetString(std::string_view(reinterpret_cast<const char*>(text), length));
+    key.SetString(std::string_view(reinterpret_cast<const char*>(text), length));
   else
-    separator.SetBinary(text, length);
-  separator.RecordNo = GetInt32LE(item + 4);
+    key.SetBinary(text, length);
+  key.RecordNo = GetInt32LE(item + 4);
 }
 
 int GSobjNTXTag::PlaceInPage(const TRawNode& node, const TgsVariant& key, int32_t record,

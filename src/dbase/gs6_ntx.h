@@ -121,8 +121,8 @@ private:
   // False when a page on the way has no key of its own or its keys out of order, or when key
   // and record stand in two interior pages: cases the framework's path handles.
   bool FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlace& place);
-  // The key and record of item, as the node's entry for it holds them.
-  void TakeSeparator(const uint8_t* item, GSobjIndexKeyData& separator) const;
+  // The key and record of item into key, as the node's entry for it holds them.
+  void TakeItem(const uint8_t* item, GSobjIndexKeyData& key) const;
   // The first own entry of a page in order that key and record do not follow, as Search goes
   // through a page entry by entry; answer is Search's for it (1: key and record follow all).
   int PlaceInPage(const TRawNode& node, const TgsVariant& key, int32_t record, int& answer) const;

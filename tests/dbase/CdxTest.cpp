@@ -332,20 +332,11 @@ TEST(DBaseCdx, NodesKeptFromUpdateToUpdateWriteWhatFreshOnesWould) {
     kept.LockTable();
     std::mt19937 random(6132);
     for (int round = 1; round <= 300; ++round) {
-      const int record = int(random() % 300) + 1;
-      const std::string name = names[random() % names.size()] + std::string(random() % 2, ' ');
-      const double amount = double(int(random() % 20000) - 5000) / 100;
-      const std::string date =
-          random() % 9 == 0 ? "        " : std::to_string(19500101 + int(random() % 700000));
+      const TJudgeTableEdit edit(random);
       GSO_dBHandler fresh(folder / "B.dbf", shared, true, "");
       ASSERT_EQ(fresh.OpenIndexFile("B.cdx"), 0);
-      for (GSO_dBHandler* table : {&kept, &fresh}) {
-        table->GoToRecord(record);
-        table->PutTextByName("NAME", name);
-        table->PutNumberByName("AMOUNT", amount);
-        table->PutRawTextByName("BDATE", date);
-        table->PutRecord(record);
-      }
+      edit.ApplyTo(kept);
+      edit.ApplyTo(fresh);
       fresh.CloseIndexFiles();
       for (int i = 0; i < kept.IndexFile(1)->TagCount(); ++i)
         kept.IndexFile(1)->TagAt(i)->ReleaseNodes();
@@ -355,8 +346,8 @@ TEST(DBaseCdx, NodesKeptFromUpdateToUpdateWriteWhatFreshOnesWould) {
       std::fill_n(a.begin() + 8, 4, '\0');
       std::fill_n(b.begin() + 8, 4, '\0');
       const auto differs = std::mismatch(a.begin(), a.end(), b.begin());
-      ASSERT_TRUE(differs.first == a.end())
-          << "round " << round << ", record " << record << ": byte " << differs.first - a.begin();
+      ASSERT_TRUE(differs.first == a.end()) << "round " << round << ", record " << edit.Record
+                                            << ": byte " << differs.first - a.begin();
     }
     kept.UnlockTable();
   }

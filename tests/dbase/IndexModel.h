@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -82,6 +83,30 @@ struct TModel {
   }
 };
 
+// A random rewrite of one of the 300 records of the judge's tables (tests/data/dbase/judge:
+// NAME C(20), AMOUNT N(10,2), BDATE D): a name of few (equal names, an empty one, trailing and
+// leading blanks), an amount from -50 to 150, a date or, one time in nine, none.
+struct TJudgeTableEdit {
+  int Record = 0;
+  std::string Name, Date;
+  double Amount = 0;
+
+  explicit TJudgeTableEdit(std::mt19937& random) {
+    static const char* const names[] = {"Ana",  "Ana Maria", "Ant Silva", "Edu Lima",      "Bia",
+                                        "Zeca", "",          "Mar",       "Mariana Costa", " Jo"};
+    Record = int(random() % 300) + 1;
+    Name = std::string(names[random() % std::size(names)]) + std::string(random() % 2, ' ');
+    Amount = double(int(random() % 20000) - 5000) / 100;
+    Date = random() % 9 == 0 ? "        " : std::to_string(19500101 + int(random() % 700000));
+  }
+  void ApplyTo(GSO_dBHandler& table) const {
+    table.GoToRecord(Record);
+    table.PutTextByName("NAME", Name);
+    table.PutNumberByName("AMOUNT", Amount);
+    table.PutRawTextByName("BDATE", Date);
+    table.PutRecord(Record);
+  }
+};
 
 // A record of the tests' tables (NAME, AMOUNT) as the tests keep it.
 struct TRecordState {

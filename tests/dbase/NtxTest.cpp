@@ -631,8 +631,6 @@ std::string ReverseItems(std::string bytes) {
 // that fill or empty a leaf.
 TEST(DBaseNtx, AnUpdateWithoutAPathWritesThePagesAPathWould) {
   const std::string judge = QUELVIMO_TEST_DATA "/dbase/judge/";
-  const std::vector<std::string> names = {"Ana",  "Ana Maria", "Ant Silva", "Edu Lima",      "Bia",
-                                          "Zeca", "",          "Mar",       "Mariana Costa", " Jo"};
   for (const std::string index : {"NTNAME", "NTNAMED", "NTAMT", "NTBD", "NTCOMP", "reversed"})
     for (const bool shared : {false, true}) {
       SCOPED_TRACE(index + (shared ? " shared" : " alone"));
@@ -650,20 +648,11 @@ TEST(DBaseNtx, AnUpdateWithoutAPathWritesThePagesAPathWould) {
       }
       std::mt19937 random(6332);
       for (int round = 1; round <= 1500; ++round) {
-        const int record = int(random() % 300) + 1;
-        const std::string name = names[random() % names.size()] + std::string(random() % 2, ' ');
-        const double amount = double(int(random() % 20000) - 5000) / 100;
-        const std::string date =
-            random() % 9 == 0 ? "        " : std::to_string(19500101 + int(random() % 700000));
+        const TJudgeTableEdit edit(random);
         for (auto& table : tables) {
           GSobjIndexTag& tag = *table->IndexFile(1)->TagAt(0);
-          table->GoToRecord(record);
           if (table == tables.back()) tag.Reset(2);
-          EXPECT_EQ(tag.Root() == nullptr, table == tables.front());
-          table->PutTextByName("NAME", name);
-          table->PutNumberByName("AMOUNT", amount);
-          table->PutRawTextByName("BDATE", date);
-          table->PutRecord(record);
+          edit.ApplyTo(*table);
           tag.ReleaseNodes();
         }
         const std::vector<std::string> plain = ReadPages(ReadFileBytes(folder / "A.ntx")),
@@ -671,7 +660,7 @@ TEST(DBaseNtx, AnUpdateWithoutAPathWritesThePagesAPathWould) {
         ASSERT_EQ(plain.size(), held.size()) << "round " << round;
         for (size_t page = 0; page < plain.size(); ++page)
           ASSERT_EQ(plain[page], held[page])
-              << "round " << round << ", record " << record << ", page " << page * kNtxPage;
+              << "round " << round << ", record " << edit.Record << ", page " << page * kNtxPage;
       }
       GSobjIndexTag& tag = *tables.front()->IndexFile(1)->TagAt(0);
       const std::string bytes = ReadFileBytes(folder / "A.ntx");

@@ -408,7 +408,11 @@ int8_t GSobjNTXTag::StoredOrder(TRawNode& node) {
 
 void GSobjNTXTag::PutItem(uint8_t* page, int slot, int32_t child, int32_t record,
                           std::string_view key) const {
-  uint8_t* item = page + GetUInt16LE(page + 2 + 2 * slot);
+  FillItem(page + GetUInt16LE(page + 2 + 2 * slot), child, record, key);
+}
+
+void GSobjNTXTag::FillItem(uint8_t* item, int32_t child, int32_t record,
+                           std::string_view key) const {
   PutInt32LE(item, child);
   PutInt32LE(item + 4, record);
   std::memset(item + kNtxItemHead, ' ', size_t(FKeyLength));
@@ -484,12 +488,20 @@ bool GSobjNTXTag::ReplaceInLeaves(const TgsVariant& oldKey, const TgsVariant& ne
   // would meet the moved separator on its way down.
   const bool above = FFrom.Above != 0;
   if (above && FTo.Page == FFrom.Page) return false;
-  // The insertion splits nothing and moves no separator, as WriteNode and InsertAt would.
+  // The insertion moves no separator, as InsertAt would behind the last key of the rightmost
+  // leaf under a parent.
   const bool same = FFrom.Page == FTo.Page;
+  if (FTo.Depth > 0 && !FTo.Lent && FTo.Position == toCount) return false;
+  // A leaf left too full splits as WriteNode splits it: its first half goes to a new page, whose
+  // last key goes up into the parent before the leaf's entry, when the parent has room for it
+  // (and the deletion did not change the parent).
   const int room = FTo.Lent && FHalf < 2 ? FMaxKeys + 1 : FMaxKeys;
-  if ((FTo.Depth > 0 && !FTo.Lent && FTo.Position == toCount) ||
-      toCount + (same ? 0 : 1) + (FTo.Lent ? 1 : 0) > room)
-    return false;
+  if (!same && toCount + 1 + (FTo.Lent ? 1 : 0) > room) {
+    const int parentRoom = FHalf < 2 ? FMaxKeys + 1 : FMaxKeys;
+    if (above || FTo.Depth == 0 || FTo.ParentOwn + 2 > parentRoom) return false;
+    SplitInto(newKey, record);
+    return true;
+  }
   // Every page made before any is written: the pages read may be the file's kept ones.
   if (above) {
     const uint8_t* last = Item(FFrom.Raw, fromCount - 1);
@@ -509,6 +521,39 @@ bool GSobjNTXTag::ReplaceInLeaves(const TgsVariant& oldKey, const TgsVariant& ne
   }
   File()->WritePage(FTo.Page, FPageBytes.data(), FPageBytes.size());
   return true;
+}
+
+void GSobjNTXTag::SplitInto(const TgsVariant& newKey, int32_t record) {
+  MakeLeaf(FFrom, FFrom.Position, -1, newKey, record, FFromBytes);
+  const int count = GatherItems(FTo, -1, FTo.Position, newKey, record, FItems);
+  const int left = count - count / 2;
+  const size_t itemSize = size_t(FKeyLength) + kNtxItemHead;
+  const uint8_t* separator = FItems.data() + size_t(left - 1) * itemSize;
+  // The parent as it stands, its slots moved on one from the leaf's entry to take the new
+  // page's separator there (the other programs insert so too).
+  TRawNode parent;
+  parent.Below = true;
+  parent.Parent = &FTo.Separator;
+  ReadRawNode(FTo.ParentPage, parent);
+  if (parent.Own != FTo.ParentOwn) File()->RaiseCorrupted();
+  FParentBytes.assign(parent.Data, parent.Data + gsNtxPageSize);
+  uint8_t* page = FParentBytes.data();
+  const int own = FTo.ParentOwn, at = FTo.ParentAt;
+  // The first free slot's item, checked to lie in the page, takes the separator.
+  const auto free = uint16_t(Item(parent, own + 1) - parent.Data);
+  std::memmove(page + 2 + 2 * (at + 1), page + 2 + 2 * at, 2 * size_t(own + 1 - at));
+  PutUInt16LE(page + 2 + 2 * at, free);
+  PutUInt16LE(page, uint16_t(own + 1));
+  const int32_t added = File()->AllocatePage();
+  FillItem(page + free, added, GetInt32LE(separator + 4),
+           std::string_view(reinterpret_cast<const char*>(separator + kNtxItemHead),
+                            size_t(FKeyLength)));
+  File()->WritePage(FFrom.Page, FFromBytes.data(), FFromBytes.size());
+  PutItems(FItems.data(), 0, left, left - 1, FPageBytes);
+  File()->WritePage(added, FPageBytes.data(), FPageBytes.size());
+  PutItems(FItems.data(), left, count, FTo.Lent ? count - left - 1 : count - left, FPageBytes);
+  File()->WritePage(FTo.Page, FPageBytes.data(), FPageBytes.size());
+  File()->WritePage(FTo.ParentPage, page, FParentBytes.size());
 }
 
 bool GSobjNTXTag::FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlace& place) {
@@ -541,6 +586,9 @@ bool GSobjNTXTag::FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlac
     if (node.Order) *node.Order = order;
     const int at = order < 0 ? 0 : PlaceInPage(node, key, record, answer);
     if (order < 0 || node.Own == 0 || (answer == 0 && place.Above != 0)) return false;
+    place.ParentPage = page;
+    place.ParentAt = at;
+    place.ParentOwn = node.Own;
     const uint8_t* item = Item(node, at);
     if (answer == 0) {
       // The key is this page's own: the search goes on down to the leaf that ends the subtree
@@ -591,30 +639,30 @@ int GSobjNTXTag::PlaceInPage(const TRawNode& node, const TgsVariant& key, int32_
   return at;
 }
 
-void GSobjNTXTag::MakeLeaf(const TLeafPlace& place, int skip, int insert, const TgsVariant& key,
-                           int32_t record, std::vector<uint8_t>& bytes) const {
-  bytes.assign(FEmptyPage.begin(), FEmptyPage.end());
-  uint8_t* page = bytes.data();
+int GSobjNTXTag::GatherItems(const TLeafPlace& place, int skip, int insert, const TgsVariant& key,
+                             int32_t record, std::vector<uint8_t>& items) const {
   const TRawNode& raw = place.Raw;
   const size_t itemSize = size_t(FKeyLength) + kNtxItemHead;
-  // The new page's items follow one another from its first slot; so do those of a page whose
-  // item-offset table is the one this library writes, which go over in runs.
-  uint8_t* const items = page + GetUInt16LE(page + 2);
-  const bool inRuns = std::memcmp(raw.Data + 2, page + 2, 2 * size_t(raw.Own)) == 0;
-  const uint8_t* const from = raw.Data + GetUInt16LE(page + 2);
-  int slot = 0, next = 0;
+  items.resize(size_t(raw.Own + 2) * itemSize);
+  // The items of a page whose item-offset table is the one this library writes follow one
+  // another from its first slot, and go over in runs.
+  const int first = GetUInt16LE(FEmptyPage.data() + 2);
+  const bool inRuns = std::memcmp(raw.Data + 2, FEmptyPage.data() + 2, 2 * size_t(raw.Own)) == 0;
+  int count = 0, next = 0;
   auto copyUpTo = [&](int end) {
     if (inRuns && end > next) {
-      std::memcpy(items + size_t(slot) * itemSize, from + size_t(next) * itemSize,
-                  size_t(end - next) * itemSize);
-      slot += end - next;
+      std::memcpy(items.data() + size_t(count) * itemSize,
+                  raw.Data + first + size_t(next) * itemSize, size_t(end - next) * itemSize);
+      count += end - next;
     } else {
       for (int i = next; i < end; ++i)
-        std::memcpy(items + size_t(slot++) * itemSize, Item(raw, i), itemSize);
+        std::memcpy(items.data() + size_t(count++) * itemSize, Item(raw, i), itemSize);
     }
     next = std::max(next, end);
   };
-  auto putNew = [&] { PutItem(page, slot++, 0, record, key.Bytes()); };
+  auto putNew = [&] {
+    FillItem(items.data() + size_t(count++) * itemSize, 0, record, key.Bytes());
+  };
   if (insert >= 0 && (skip < 0 || insert <= skip)) {
     copyUpTo(insert);
     putNew();
@@ -630,14 +678,31 @@ void GSobjNTXTag::MakeLeaf(const TLeafPlace& place, int skip, int insert, const 
   copyUpTo(raw.Own);
   // The items as the page held them, but that a leaf's child is 0 and an empty key (stored
   // with a zero byte first, or as a zero date) is blanks, as WriteNode writes them.
-  for (int i = 0; i < slot; ++i) {
-    uint8_t* item = items + size_t(i) * itemSize;
+  for (int i = 0; i < count; ++i) {
+    uint8_t* item = items.data() + size_t(i) * itemSize;
     PutInt32LE(item, 0);
     if (StoredLength(item + kNtxItemHead) == 0)
       std::memset(item + kNtxItemHead, ' ', size_t(FKeyLength));
   }
-  PutUInt16LE(page, uint16_t(slot));
-  if (place.Lent) PutItem(page, slot, 0, place.Separator.RecordNo, place.Separator.Bytes());
+  if (place.Lent)
+    FillItem(items.data() + size_t(count++) * itemSize, 0, place.Separator.RecordNo,
+             place.Separator.Bytes());
+  return count;
+}
+
+void GSobjNTXTag::PutItems(const uint8_t* items, int from, int to, int count,
+                           std::vector<uint8_t>& bytes) const {
+  bytes.assign(FEmptyPage.begin(), FEmptyPage.end());
+  const size_t itemSize = size_t(FKeyLength) + kNtxItemHead;
+  std::memcpy(bytes.data() + GetUInt16LE(bytes.data() + 2), items + size_t(from) * itemSize,
+              size_t(to - from) * itemSize);
+  PutUInt16LE(bytes.data(), uint16_t(count));
+}
+
+void GSobjNTXTag::MakeLeaf(const TLeafPlace& place, int skip, int insert, const TgsVariant& key,
+                           int32_t record, std::vector<uint8_t>& bytes) {
+  const int count = GatherItems(place, skip, insert, key, record, FItems);
+  PutItems(FItems.data(), 0, count, place.Lent ? count - 1 : count, bytes);
 }
 
 bool GSobjNTXTag::Underfilled(const GSobjIndexKey& node) const {

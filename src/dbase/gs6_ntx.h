@@ -98,6 +98,8 @@ private:
   // A page of items from..to of node; count is what the page says it holds.
   void WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count);
   void PutItem(uint8_t* page, int slot, int32_t child, int32_t record, std::string_view key) const;
+  // The item at item: child, record and key blank-padded to the key length.
+  void FillItem(uint8_t* item, int32_t child, int32_t record, std::string_view key) const;
 
   // Where a search for key and record ends in the leaves, read from the pages alone.
   struct TLeafPlace {
@@ -117,6 +119,9 @@ private:
     int32_t Above = 0, AboveChild = 0;
     int AboveAt = 0;
     std::vector<uint8_t> AboveBytes;
+    // The leaf's parent page, the entry that leads to the leaf there and the keys it counts.
+    int32_t ParentPage = 0;
+    int ParentAt = 0, ParentOwn = 0;
   };
   // False when a page on the way has no key of its own or its keys out of order, or when key
   // and record stand in two interior pages: cases the framework's path handles.
@@ -126,10 +131,20 @@ private:
   // The first own entry of a page in order that key and record do not follow, as Search goes
   // through a page entry by entry; answer is Search's for it (1: key and record follow all).
   int PlaceInPage(const TRawNode& node, const TgsVariant& key, int32_t record, int& answer) const;
-  // The page of leaf place without its entry skip and with key and record before its entry
-  // insert (-1: none).
+  // The entries of leaf place as the path's node holds them without its entry skip and with
+  // key and record before its entry insert (-1: none): items one after another (a leaf's child
+  // 0), the separator it lends last; their count.
+  int GatherItems(const TLeafPlace& place, int skip, int insert, const TgsVariant& key,
+                  int32_t record, std::vector<uint8_t>& items) const;
+  // A page of the items from..to of items, count of them counted.
+  void PutItems(const uint8_t* items, int from, int to, int count,
+                std::vector<uint8_t>& bytes) const;
+  // The page of leaf place as GatherItems makes its entries, as WriteNode writes them.
   void MakeLeaf(const TLeafPlace& place, int skip, int insert, const TgsVariant& key,
-                int32_t record, std::vector<uint8_t>& bytes) const;
+                int32_t record, std::vector<uint8_t>& bytes);
+  // Puts key and record into the full leaf FTo, split as WriteNode splits it, the separator of
+  // the new page entered into the parent; FFrom, another leaf, loses its entry first.
+  void SplitInto(const TgsVariant& newKey, int32_t record);
 
   int32_t FHeaderOffset;
   int FDecimals = 0;
@@ -141,7 +156,7 @@ private:
   std::vector<uint8_t> FEmptyPage, FPageBytes;
   // The two leaves of ReplaceInLeaves and the pages made of them.
   TLeafPlace FFrom, FTo;
-  std::vector<uint8_t> FFromBytes;
+  std::vector<uint8_t> FFromBytes, FParentBytes, FItems;
 };
 
 class GSobjNTXFile : public GSobjIndexFile {

@@ -366,16 +366,15 @@ double GSO_dBaseFld::NumberByNumber(int number) {
 double GSO_dBaseFld::TextNumber(const GSO_FieldDescriptor& field) {
   std::string_view text(FieldBytes(field), size_t(field.Length()));
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  double value = 0;
+  if (text.empty() || DBFTextToNumber(text, value)) return value;
   // Stars are what the programs writing these tables put for a value too wide for the field;
   // they read it as 0.
   const size_t first = text.find_first_not_of(' ');
   if (first != std::string_view::npos &&
       text.find_first_not_of('*', first) == std::string_view::npos)
     return 0;
-  double value = 0;
-  if (!text.empty() && !DBFTextToNumber(text, value))
-    throw ETirvaneError(gsmInvalidNumeric, {FieldError(field, std::string(text))});
-  return value;
+  throw ETirvaneError(gsmInvalidNumeric, {FieldError(field, std::string(text))});
 }
 
 double GSO_dBaseFld::BinaryNumber(const GSO_FieldDescriptor& field) {

@@ -496,35 +496,35 @@ bool GSobjNTXTag::ReplaceInLeaves(const TgsVariant& oldKey, const TgsVariant& ne
   // last key goes up into the parent before the leaf's entry, when the parent has room for it
   // (and the deletion did not change the parent).
   const int room = FTo.Lent && FHalf < 2 ? FMaxKeys + 1 : FMaxKeys;
-  if (!same && toCount + 1 + (FTo.Lent ? 1 : 0) > room) {
-    const int parentRoom = FHalf < 2 ? FMaxKeys + 1 : FMaxKeys;
-    if (above || FTo.Depth == 0 || FTo.ParentOwn + 2 > parentRoom) return false;
+  const bool split = !same && toCount + 1 + (FTo.Lent ? 1 : 0) > room;
+  const int parentRoom = FHalf < 2 ? FMaxKeys + 1 : FMaxKeys;
+  if (split && (above || FTo.Depth == 0 || FTo.ParentOwn + 2 > parentRoom)) return false;
+  // Every page made before any is written: the pages read may be the file's kept ones.
+  if (same) {
+    MakeLeaf(FTo, FFrom.Position, FTo.Position, newKey, record, FPageBytes);
+    File()->WritePage(FTo.Page, FPageBytes.data(), FPageBytes.size());
+    return true;
+  }
+  if (above) {
+    // The leaf's last key, which leaves its count, is the separator it lends from now on and
+    // the interior page's key in place of the old one.
+    TakeItem(Item(FFrom.Raw, FFrom.Position), FFrom.Separator);
+    PutItem(FFrom.AboveBytes.data(), FFrom.AboveAt, FFrom.AboveChild, FFrom.Separator.RecordNo,
+            FFrom.Separator.Bytes());
+  }
+  MakeLeaf(FFrom, FFrom.Position, -1, newKey, record, FFromBytes);
+  if (split) {
     SplitInto(newKey, record);
     return true;
   }
-  // Every page made before any is written: the pages read may be the file's kept ones.
-  if (above) {
-    const uint8_t* last = Item(FFrom.Raw, fromCount - 1);
-    TakeItem(last, FFrom.Separator);
-    uint8_t* page = FFrom.AboveBytes.data();
-    PutItem(page, FFrom.AboveAt, FFrom.AboveChild, GetInt32LE(last + 4), FFrom.Separator.Bytes());
-    MakeLeaf(FFrom, fromCount - 1, -1, newKey, record, FFromBytes);
-    MakeLeaf(FTo, -1, FTo.Position, newKey, record, FPageBytes);
-    File()->WritePage(FFrom.Page, FFromBytes.data(), FFromBytes.size());
-    File()->WritePage(FFrom.Above, page, FFrom.AboveBytes.size());
-  } else if (same) {
-    MakeLeaf(FTo, FFrom.Position, FTo.Position, newKey, record, FPageBytes);
-  } else {
-    MakeLeaf(FFrom, FFrom.Position, -1, newKey, record, FFromBytes);
-    MakeLeaf(FTo, -1, FTo.Position, newKey, record, FPageBytes);
-    File()->WritePage(FFrom.Page, FFromBytes.data(), FFromBytes.size());
-  }
+  MakeLeaf(FTo, -1, FTo.Position, newKey, record, FPageBytes);
+  File()->WritePage(FFrom.Page, FFromBytes.data(), FFromBytes.size());
+  if (above) File()->WritePage(FFrom.Above, FFrom.AboveBytes.data(), FFrom.AboveBytes.size());
   File()->WritePage(FTo.Page, FPageBytes.data(), FPageBytes.size());
   return true;
 }
 
 void GSobjNTXTag::SplitInto(const TgsVariant& newKey, int32_t record) {
-  MakeLeaf(FFrom, FFrom.Position, -1, newKey, record, FFromBytes);
   const int count = GatherItems(FTo, -1, FTo.Position, newKey, record, FItems);
   const int left = count - count / 2;
   const size_t itemSize = size_t(FKeyLength) + kNtxItemHead;
@@ -576,8 +576,12 @@ bool GSobjNTXTag::FindLeafPlace(const TgsVariant& key, int32_t record, TLeafPlac
       place.Depth = depth;
       place.Position = at;
       place.Found = answer == 0;
-      // Below a key found above, every key of the leaf precedes it.
-      if (place.Above != 0) place.Found = answer == 1 && node.Own > 0;
+      // Below a key found above, every key of the leaf precedes it; the last of them is the
+      // one that would take its place.
+      if (place.Above != 0) {
+        place.Found = answer == 1 && node.Own > 0;
+        place.Position = at - 1;
+      }
       return true;
     }
     // An interior page out of order would send the key down another way than the path's.

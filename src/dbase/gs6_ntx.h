@@ -47,9 +47,11 @@ public:
   // rightmost leaf and must count the separator it borrowed, which AppendAfterDeletion enters
   // there (splitting it when full).
   void LinkPast(const GSobjIndexKey& node) override;
-  // When the old key is a leaf's that keeps a key of its own without it and the new key's leaf
-  // has room for it (neither the last key of the rightmost leaf under a parent, which its
-  // parents hold too), the one or two leaves are written as WriteNode writes them.
+  // When the old key leaves a leaf that keeps a key of its own without it (or an interior page,
+  // whose key the last one of the leaf ending the subtree before it replaces) and the new key
+  // goes into a leaf with room for it, or into a full one whose parent has room for the
+  // separator of its split, and neither is the last key of the rightmost leaf under a parent
+  // (which its parents hold too): the pages are written as WriteNode writes them.
   bool ReplaceInLeaves(const TgsVariant& oldKey, const TgsVariant& newKey, int32_t record) override;
   // False (nothing taken over) when the header cannot be right: signature other than 6 or 7,
   // key length outside 1-240, item size, maximum or half page not the key length's, root off
@@ -105,7 +107,8 @@ private:
   struct TLeafPlace {
     int32_t Page = 0;
     int Depth = 0;
-    // The entry equal to key and record, or the one key and record go before (Own: behind all).
+    // The entry equal to key and record, or the one key and record go before (Own: behind all);
+    // below an interior page that holds them, the leaf's last entry.
     int Position = 0;
     bool Found = false;
     // Whether the leaf is off the rightmost path, lending as its last entry the separator its
@@ -143,7 +146,8 @@ private:
   void MakeLeaf(const TLeafPlace& place, int skip, int insert, const TgsVariant& key,
                 int32_t record, std::vector<uint8_t>& bytes);
   // Puts key and record into the full leaf FTo, split as WriteNode splits it, the separator of
-  // the new page entered into the parent; FFrom, another leaf, loses its entry first.
+  // the new page entered into the parent; FFrom, another leaf whose page FFromBytes holds made,
+  // is written first.
   void SplitInto(const TgsVariant& newKey, int32_t record);
 
   int32_t FHeaderOffset;

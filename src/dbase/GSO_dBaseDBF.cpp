@@ -240,13 +240,21 @@ void GSO_dBaseDBF::ReadRecordAt(int number) {
 }
 
 void GSO_dBaseDBF::ReadRecordBytes(int number) {
-  const int64_t at = FHeaderLength + int64_t(number - 1) * FRecordLength;
-  if (ReadAt(at, FRecord.data(), size_t(FRecordLength)) < FRecordLength)
-    throw ETirvaneError(gsmErrorRead, {FileName()});
-  if (!FReadKey.empty())
-    Cipher(FReadKey, FRecord.data(), FRecord.data(), size_t(FRecordLength), false);
+  ReadBytesOf(number, FRecord.data());
   FSaved = FRecord;
   FRecordUnread = false;
+}
+
+void GSO_dBaseDBF::ReadRecordInto(int number, char* record) {
+  FlushAppends();
+  ReadBytesOf(number, record);
+}
+
+void GSO_dBaseDBF::ReadBytesOf(int number, char* record) {
+  const int64_t at = FHeaderLength + int64_t(number - 1) * FRecordLength;
+  if (ReadAt(at, record, size_t(FRecordLength)) < FRecordLength)
+    throw ETirvaneError(gsmErrorRead, {FileName()});
+  if (!FReadKey.empty()) Cipher(FReadKey, record, record, size_t(FRecordLength), false);
 }
 
 void GSO_dBaseDBF::GoToRecord(int position) {

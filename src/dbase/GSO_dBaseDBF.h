@@ -74,6 +74,9 @@ public:
   virtual void NotifyStatus(int code, int value);
   // A record number or a navigation code; 0 does nothing.
   virtual void GoToRecord(int position);
+  // Reads record number's bytes, deciphered, into record (RecordLength bytes) without moving to
+  // it: a pass over every record (an index build) reads each once and keeps none.
+  void ReadRecordInto(int number, char* record);
   virtual bool LockAppend();
   // The append lock of a shared table not locked whole, waited for (GSO_DiskFile::WaitForLock);
   // whether it was taken, to be released by UnlockTable.
@@ -180,6 +183,8 @@ private:
   void ReadDescriptors();
   void CountRecords();
   void ReadRecordAt(int number);
+  // Record number's bytes as read (deciphered) into record.
+  void ReadBytesOf(int number, char* record);
   void WriteRecordAt(int number, bool withEndMark);
   void BufferAppend();
   bool LockLevel(uint32_t offset, uint32_t length);

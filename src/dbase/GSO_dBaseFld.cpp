@@ -169,6 +169,13 @@ public:
         type = etMemo;
     }
   }
+  // Index keys of one field, the usual key, are read straight from the record.
+  void EvaluateTo(TgsVariant& target, TgsExpType& type) override {
+    if (FTable.FieldValue(FNumber, target))
+      type = target.Kind() == gsvCharacter ? etText : etNumber;
+    else
+      TgsUserDefFieldVar::EvaluateTo(target, type);
+  }
 
 private:
   GSO_dBaseFld& FTable;
@@ -360,11 +367,36 @@ double GSO_dBaseFld::NumberByNumber(int number) {
   const GSO_FieldDescriptor* field = Descriptor(number);
   if (!field) return 0;
   if (Version() == 0x30 && FldIn(field->Type(), "BGIMTY")) return BinaryNumber(*field);
-  return TextNumber(*field);
+  return TextNumber(*field, FieldBytes(*field));
 }
 
-double GSO_dBaseFld::TextNumber(const GSO_FieldDescriptor& field) {
-  std::string_view text(FieldBytes(field), size_t(field.Length()));
+bool GSO_dBaseFld::FieldValue(int number, TgsVariant& value) {
+  const GSO_FieldDescriptor* field = Descriptor(number);
+  return field && ValueOfBytes(*field, FieldBytes(*field), value);
+}
+
+bool GSO_dBaseFld::FieldValueIn(int number, const char* record, TgsVariant& value) {
+  const GSO_FieldDescriptor* field = Descriptor(number);
+  return field && ValueOfBytes(*field, record + field->Offset(), value);
+}
+
+bool GSO_dBaseFld::ValueOfBytes(const GSO_FieldDescriptor& field, const char* bytes,
+                                TgsVariant& value) {
+  switch (field.Type()) {
+    case 'C':
+      value.SetString(std::string_view(bytes, size_t(field.Length())));
+      return true;
+    case 'F':
+    case 'N':
+      value.SetFloat(TextNumber(field, bytes));
+      return true;
+    default:
+      return false;
+  }
+}
+
+double GSO_dBaseFld::TextNumber(const GSO_FieldDescriptor& field, const char* bytes) {
+  std::string_view text(bytes, size_t(field.Length()));
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   double value = 0;
   if (text.empty() || DBFTextToNumber(text, value)) return value;
@@ -563,7 +595,7 @@ uint32_t GSO_dBaseFld::MemoBlock(const GSO_FieldDescriptor& field) {
     const uint32_t block = GetUInt32LE(b.Bytes);
     return block == kFldBlankBlock ? 0 : block;
   }
-  const double block = TextNumber(field);
+  const double block = TextNumber(field, FieldBytes(field));
   if (!(block >= 0 && block <= UINT32_MAX && block == std::trunc(block)))
     throw ETirvaneError(gsmInvalidNumeric, {FieldError(field, FldTrimRight(StoredText(field)))});
   return uint32_t(block);

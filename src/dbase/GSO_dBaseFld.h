@@ -48,6 +48,10 @@ public:
   // left-aligned for C, D and L and right-aligned for the others.
   virtual std::string RawTextByName(std::string_view name);
   virtual std::string RawTextByNumber(int number);
+  // A C, F or N field's value as its expressions read it (text, number), of the current record
+  // or of record, bytes read with ReadRecordInto; false, and value untouched, for other types.
+  bool FieldValue(int number, TgsVariant& value);
+  bool FieldValueIn(int number, const char* record, TgsVariant& value);
   virtual void PutRawTextByName(std::string_view name, std::string_view text);
   virtual void PutRawTextByNumber(int number, std::string_view text);
 
@@ -115,7 +119,9 @@ private:
   void MarkChanged(const GSO_FieldDescriptor& field);
   std::string StoredText(const GSO_FieldDescriptor& field);
   std::string FieldError(const GSO_FieldDescriptor& field, const std::string& text) const;
-  double TextNumber(const GSO_FieldDescriptor& field);
+  bool ValueOfBytes(const GSO_FieldDescriptor& field, const char* bytes, TgsVariant& value);
+  // The number a text field's bytes hold.
+  double TextNumber(const GSO_FieldDescriptor& field, const char* bytes);
   double BinaryNumber(const GSO_FieldDescriptor& field);
   void PutBinaryNumber(const GSO_FieldDescriptor& field, double value);
   uint32_t MemoBlock(const GSO_FieldDescriptor& field);

@@ -143,9 +143,15 @@ bool GSobjIndexTag::DefineTag(std::string_view keyText, std::string_view forText
 
 void GSobjIndexTag::CompileKey() {
   FKeyHandler.reset();
+  FKeyField = 0;
   if (!Table()) return;
   Table()->Link().DefaultWidth = FStrDefaultWidth;
   FKeyHandler = std::make_unique<TgsExpHandler>(&Table()->Link(), FKeyText);
+  const TgsExpBaseObject* root = FKeyHandler->Root();
+  if (!root || root->Kind != nkFieldVar || root->OwnerId() != gsOwnerTableField) return;
+  const int field = Table()->FieldNumber(root->GetName());
+  const char type = Table()->FieldType(field);
+  if (type == 'C' || type == 'F' || type == 'N') FKeyField = field;
 }
 
 void GSobjIndexTag::CompileFor() {
@@ -159,9 +165,19 @@ bool GSobjIndexTag::EvaluateKey(TgsVariant& key, bool& ok) {
   ok = FKeyHandler != nullptr;
   if (!ok) return false;
   FKeyHandler->EvaluateTo(key);
+  CutToKeyLength(key);
+  return true;
+}
+
+void GSobjIndexTag::CutToKeyLength(TgsVariant& key) const {
   if (key.Kind() == gsvCharacter && FKeyLength > 0 && key.Length() > size_t(FKeyLength))
     key.SetString(key.Bytes().substr(0, size_t(FKeyLength)));
-  return true;
+}
+
+void GSobjIndexTag::RecordKey(const char* record, TgsVariant& key, bool trim) {
+  Table()->FieldValueIn(FKeyField, record, key);
+  CutToKeyLength(key);
+  NormalizeKey(key, trim);
 }
 
 bool GSobjIndexTag::EvaluateFor() {
@@ -1047,15 +1063,26 @@ void GSobjIndexTag::AddTableKeys(TgsSort& sort, bool trim) {
   table.SetCache(true);
   table.StatusReport(-1, 1, count);
   TgsVariant key;
-  bool ok = false;
-  for (int record = 1; record <= count; ++record) {
-    table.GSO_dBaseFld::GoToRecord(record);
-    if (!FHasFor || EvaluateFor()) {
-      EvaluateKey(key, ok);
-      NormalizeKey(key, trim);
+  if (FKeyField > 0 && !FHasFor) {
+    // The key is the field's bytes: no record to move to and no expression to evaluate.
+    std::vector<char> bytes(size_t(table.RecordLength()));
+    for (int record = 1; record <= count; ++record) {
+      table.ReadRecordInto(record, bytes.data());
+      RecordKey(bytes.data(), key, trim);
       sort.AddKey(key, TableRecord(record));
+      table.StatusReport(1, record, 0);
     }
-    table.StatusReport(1, record, 0);
+  } else {
+    bool ok = false;
+    for (int record = 1; record <= count; ++record) {
+      table.GSO_dBaseFld::GoToRecord(record);
+      if (!FHasFor || EvaluateFor()) {
+        EvaluateKey(key, ok);
+        NormalizeKey(key, trim);
+        sort.AddKey(key, TableRecord(record));
+      }
+      table.StatusReport(1, record, 0);
+    }
   }
   table.SetCache(cached);
   table.StatusReport(0, 0, 0);

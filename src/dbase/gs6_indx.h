@@ -355,6 +355,10 @@ protected:
   // that a descending sort keeps equal keys in record order, as insertions do; TableRecord
   // gives the record back.
   void AddTableKeys(TgsSort& sort, bool trim);
+  // The key, normalized with trim, of a key that is one field alone (KeyField), from record,
+  // bytes read with ReadRecordInto: what EvaluateKey and NormalizeKey give for that record.
+  virtual void RecordKey(const char* record, TgsVariant& key, bool trim);
+  int KeyField() const { return FKeyField; }
   int32_t TableRecord(int32_t sorted) const { return FInvertRecords ? 0xFFFFFF - sorted : sorted; }
   void MarkHeaderChanged() { FHeaderChanged = true; }
   // ReadRootPage while kept nodes are used, read once in a node generation: the header read
@@ -382,6 +386,8 @@ protected:
   bool FInvertRecords = false;
 
 private:
+  // A character key longer than the key length loses its end.
+  void CutToKeyLength(TgsVariant& key) const;
   // A numeric tag's key sought as text becomes the number; "Invalid numeric value in field %s"
   // for a text that is no number.
   void ReadSoughtNumber(TgsVariant& key) const;
@@ -460,6 +466,9 @@ private:
   int64_t FWalkSteps = 0, FWalkLimit = 0, FSyncMisses = 0;
   TWalkStep FStep;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
+  // The table's field the key is when it is one C, F or N field alone (0 otherwise): a build
+  // reads it from the records' bytes, not through the expression.
+  int FKeyField = 0;
   // Nodes left by earlier paths, by page: seeks and updates reuse them instead of reading and
   // parsing the pages again, after asking the file whether they are current. Sized at the
   // first use: a file whose nodes outlive its writes keeps more, since an update's two paths

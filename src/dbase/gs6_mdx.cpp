@@ -464,7 +464,8 @@ void GSobjMDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {
     PutDoubleLE(at, key.AsFloat());
   } else {
     std::memset(at, ' ', size_t(FKeyLength));
-    std::memcpy(at, key.Data(), std::min(key.Length(), size_t(FKeyLength)));
+    // An empty key has no buffer to copy from.
+    if (key.Length() > 0) std::memcpy(at, key.Data(), std::min(key.Length(), size_t(FKeyLength)));
   }
 }
 

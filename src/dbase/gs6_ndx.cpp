@@ -120,9 +120,12 @@ void GSobjNDXTag::SetSizes(int keyLength) {
 
 void GSobjNDXTag::NormalizeKey(TgsVariant& key, bool trim) {
   switch (FKeyType) {
-    case 'N':
-      if (key.Kind() != gsvFloat) key.SetFloat(key.AsFloat());
+    case 'N': {
+      // One zero, as a build's sort knows only one: "-0" in a field stores as 0.
+      const double value = key.AsFloat();
+      if (key.Kind() != gsvFloat || value == 0) key.SetFloat(value == 0 ? 0.0 : value);
       break;
+    }
     case 'D':
       if (key.Kind() != gsvFloat) {
         const double day = key.AsDate();

@@ -47,6 +47,25 @@ bool AboveBlank(const uint8_t* text, size_t length) {
   return true;
 }
 
+// Whether text (a numeric field's bytes) is written as the key prints its number: blanks, then
+// at most fifteen digits (exact in a double, so printed back as they stand) with the point of
+// the decimals in its place and a digit before it; key gets the text with zeros for the
+// blanks. Any other text (a sign, stars, blanks only, a point elsewhere) is read as a number.
+bool ZeroFilledNumber(std::string_view text, int decimals, char* key) {
+  const size_t size = text.size();
+  if (decimals > 0 && size_t(decimals) + 2 > size) return false;
+  const size_t point = decimals > 0 ? size - size_t(decimals) - 1 : size;
+  if (decimals > 0 && text[point] != '.') return false;
+  size_t first = 0;
+  while (first < point && text[first] == ' ') key[first++] = '0';
+  if (first == point || size - first - (decimals > 0 ? 1 : 0) > 15) return false;
+  for (size_t i = first; i < size; ++i) {
+    if (i != point && (text[i] < '0' || text[i] > '9')) return false;
+    key[i] = text[i];
+  }
+  return true;
+}
+
 }  // namespace
 
 // Writes the sorted keys bottom-up, one page buffer per level, every page filled to the same
@@ -229,6 +248,20 @@ void GSobjNTXTag::NormalizeKey(TgsVariant& key, bool trim) {
   }
   if (key.Kind() != gsvCharacter) key.SetString(key.AsString());
   if (trim) key.TrimRight();
+}
+
+void GSobjNTXTag::RecordKey(const char* record, TgsVariant& key, bool trim) {
+  if (FKeyType == 'N') {
+    const GSO_FieldDescriptor& field = Table()->Field(KeyField() - 1);
+    const std::string_view text(record + field.Offset(), size_t(field.Length()));
+    char zeroFilled[gsNtxMaxKeyLength];
+    if (text.size() == size_t(FKeyLength) && field.Decimals() == FDecimals &&
+        ZeroFilledNumber(text, FDecimals, zeroFilled)) {
+      key.SetString(std::string_view(zeroFilled, text.size()));
+      return;
+    }
+  }
+  GSobjIndexTag::RecordKey(record, key, trim);
 }
 
 bool GSobjNTXTag::DefineTag(std::string_view keyText, std::string_view forText, bool ascending,

@@ -64,6 +64,9 @@ public:
   void WriteTagHeader() override;
   // Builds the tree from the table's records 1 to count and writes the header.
   void Build();
+  // A numeric field's text that is written as its key prints the number is the key with zeros
+  // for its blanks, taken as it stands.
+  void RecordKey(const char* record, TgsVariant& key, bool trim) override;
 
   int Decimals() const { return FDecimals; }
   int MaxItems() const { return FMaxKeys; }

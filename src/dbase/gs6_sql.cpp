@@ -446,6 +446,10 @@ public:
     FVar->Evaluate(value, type);
     ResultType = type;
   }
+  void EvaluateTo(TgsVariant& target, TgsExpType& type) override {
+    FVar->EvaluateTo(target, type);
+    ResultType = type;
+  }
 
 private:
   TgsUserDefFieldVar* FVar;
@@ -565,6 +569,32 @@ std::unique_ptr<TgsFunctionReg>& SharedFunctions() {
   return registry;
 }
 
+// An expression's value as a key value; a null value leaves target alone.
+void StoreKeyValue(const Variant& value, TgsExpType& type, TgsVariant& target) {
+  if (VarIsNull(value)) return;
+  switch (type) {
+    case etText:
+      target.SetString(VarToStr(value));
+      break;
+    case etNumber:
+    case etDateTime:
+      target.SetFloat(value.AsDouble());
+      break;
+    case etDate: {
+      // The missing date and anything outside a day number store as no date.
+      double day = value.AsDouble();
+      target.SetDate(day > 0 && day < 1e8 ? int32_t(day) : 0);
+      break;
+    }
+    case etBoolean:
+      target.SetBoolean(value.AsBoolean());
+      break;
+    default:
+      type = etUnknown;
+      break;
+  }
+}
+
 template <typename Items>
 auto LowerBound(Items& items, std::string_view name) {
   return std::lower_bound(items.begin(), items.end(), name,
@@ -587,6 +617,12 @@ std::string TgsUserDefFieldVar::GetName() const { return FNameList.substr(0, FNa
 void TgsUserDefFieldVar::Evaluate(Variant& value, TgsExpType& type) {
   value = Null();
   type = etEmpty;
+}
+
+void TgsUserDefFieldVar::EvaluateTo(TgsVariant& target, TgsExpType& type) {
+  Variant value;
+  Evaluate(value, type);
+  StoreKeyValue(value, type, target);
 }
 
 void TgsUserDefFunction::Evaluate(TgsExpFunction&, Variant& value, TgsExpType& type) {
@@ -684,6 +720,12 @@ void TgsExpBaseObject::NamesOfOwner(int id, std::string& names) const {
 }
 
 void TgsExpBaseObject::Evaluate(Variant&, TgsExpType& type) { type = etUnknown; }
+
+void TgsExpBaseObject::EvaluateTo(TgsVariant& target, TgsExpType& type) {
+  Variant value;
+  Evaluate(value, type);
+  StoreKeyValue(value, type, target);
+}
 
 std::string TgsExpFunction::GetText() const {
   std::string text = GetName() + "(";
@@ -1043,30 +1085,9 @@ void TgsExpHandler::EvaluateTo(TgsVariant& target) {
     FResultType = etUnknown;
     return;
   }
-  Variant value;
-  Evaluate(value);
-  if (VarIsNull(value)) return;
-  switch (FResultType) {
-    case etText:
-      target.SetString(VarToStr(value));
-      break;
-    case etNumber:
-    case etDateTime:
-      target.SetFloat(value.AsDouble());
-      break;
-    case etDate: {
-      // The missing date and anything outside a day number store as no date.
-      double day = value.AsDouble();
-      target.SetDate(day > 0 && day < 1e8 ? int32_t(day) : 0);
-      break;
-    }
-    case etBoolean:
-      target.SetBoolean(value.AsBoolean());
-      break;
-    default:
-      FResultType = etUnknown;
-      break;
-  }
+  TgsExpType type = etUnknown;
+  FRoot->EvaluateTo(target, type);
+  FResultType = type;
 }
 
 std::string TgsExpHandler::ExpressionText() const {

@@ -62,6 +62,9 @@ public:
   bool IsAlias() const { return FAlias; }
   virtual int OwnerId() const { return gsOwnerVariable; }
   virtual void Evaluate(Variant& value, TgsExpType& type);
+  // The value as a key value (see TgsExpHandler::EvaluateTo); a value that can fill the key
+  // from where it is stored overrides this and skips the Variant in between.
+  virtual void EvaluateTo(TgsVariant& target, TgsExpType& type);
 
 private:
   friend class TgsFieldVarReg;
@@ -174,6 +177,9 @@ public:
   virtual std::string GetText() const;
   virtual void NamesOfOwner(int id, std::string& names) const;
   virtual void Evaluate(Variant& value, TgsExpType& type);
+  // Evaluate's value as a key value: a null value leaves target alone, a type no key holds
+  // comes back Unknown.
+  virtual void EvaluateTo(TgsVariant& target, TgsExpType& type);
 
   TgsNodeKind Kind = nkContainer;
   TgsExpType ResultType = etUnknown;
@@ -228,6 +234,8 @@ public:
   TgsExpType ResultType() const { return FResultType; }
   std::string ExpressionText() const;
   std::string NamesOfOwner(int id) const;
+  // The tree's root, null without a tree.
+  const TgsExpBaseObject* Root() const { return FRoot.get(); }
   TgsExpUserLink* Link() const { return FLink; }
   int OperandCount() const { return FOperandCount; }
   int MaxLength() const { return FMaxLength; }

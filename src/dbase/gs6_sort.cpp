@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +33,24 @@ uint64_t GetBigEndian(const uint8_t* from, int bytes) {
   uint64_t value = 0;
   for (int i = 0; i < bytes; ++i) value = value << 8 | from[i];
   return value;
+}
+
+// How many leading bytes a and b (n bytes each) have in common, compared eight at a time: keys
+// that come in order share most of their head with the key before.
+size_t SharedHead(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) {
+      const uint64_t differ = x ^ y;
+      return i + size_t((std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                    : std::countl_zero(differ)) /
+                        8);
+    }
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
 }
 
 // Plain byte order, a proper prefix first.
@@ -159,7 +178,9 @@ TgsSort::TgsSort(int maxKeyLength, bool ascending, bool unique)
       FRunMemory(std::make_unique<TgsRunMemory>()) {
   if (maxKeyLength < 1 || maxKeyLength > gsMaxSortKeyLength)
     throw ETirvaneError(gsmSortKeyLength, {gsMaxSortKeyLength, maxKeyLength});
-  FScratch.reserve(size_t(maxKeyLength) + 4);
+  // Room for the longest key of any kind (a float takes 8 bytes) and its record.
+  FScratch.resize(gsMaxSortKeyLength + 4);
+  FOrderedLast.resize(gsMaxSortKeyLength + 4);
   FHints.resize(size_t(maxKeyLength) + 4);
   FPath.resize(size_t(maxKeyLength) + 4);
   FPathBytes.resize(size_t(maxKeyLength) + 4);
@@ -206,13 +227,14 @@ void TgsSort::AddKey(const TgsVariant& key, int32_t record) {
   if (key.Length() > size_t(FMaxKeyLength))
     throw ETirvaneError(gsmSortKeyLength, {FMaxKeyLength, int(key.Length())});
   uint8_t marker = 0;
-  FScratch.clear();
+  uint8_t* bytes = FScratch.data();
+  size_t length = 0;
   switch (key.Kind()) {
     case gsvCharacter: {
       marker = kMarkerCharacter;
-      size_t length = key.Length();
+      length = key.Length();
       while (length > 0 && key.Data()[length - 1] == ' ') --length;
-      FScratch.assign(key.Data(), key.Data() + length);
+      if (length > 0) std::memcpy(bytes, key.Data(), length);
       break;
     }
     case gsvFloat: {
@@ -224,43 +246,45 @@ void TgsSort::AddKey(const TgsVariant& key, int32_t record) {
       uint64_t bits;
       std::memcpy(&bits, &value, 8);
       bits = bits >> 63 ? ~bits : bits | uint64_t(1) << 63;
-      FScratch.resize(8);
-      PutBigEndian(FScratch.data(), bits, 8);
+      PutBigEndian(bytes, bits, 8);
+      length = 8;
       break;
     }
     case gsvDate:
       marker = kMarkerDate;
-      FScratch.resize(4);
-      PutBigEndian(FScratch.data(), uint32_t(key.AsDate()), 4);
+      PutBigEndian(bytes, uint32_t(key.AsDate()), 4);
+      length = 4;
       break;
     case gsvBinary:
       marker = kMarkerBinary;
-      FScratch.assign(key.Data(), key.Data() + key.Length());
+      length = key.Length();
+      if (length > 0) std::memcpy(bytes, key.Data(), length);
       break;
     default:
       throw ETirvaneError(gsmCannotSort, {});
   }
-  const size_t length = FScratch.size();
-  FScratch.resize(length + 4);
-  PutBigEndian(FScratch.data() + length, uint32_t(record), 4);
+  PutBigEndian(bytes + length, uint32_t(record), 4);
+  FScratchLength = length + 4;
   ++FKeyCount;
   if (FInOrder && AddInOrder(marker)) return;
   // One new node per byte at most, and one more for every inline byte peeled on the way.
-  Reserve(2 * FScratch.size());
-  Insert(FScratch.data(), FScratch.size(), marker);
+  Reserve(2 * FScratchLength);
+  Insert(bytes, FScratchLength, marker);
 }
 
 // False for the first key that does not follow the last one added in order: it and every key
 // after it go into the tree. A pair added again is dropped, as the tree keeps it once.
 bool TgsSort::AddInOrder(uint8_t marker) {
-  const std::string_view key(reinterpret_cast<const char*>(FScratch.data()), FScratch.size());
+  const uint8_t* key = FScratch.data();
+  const uint8_t* last = FOrderedLast.data();
+  const size_t length = FScratchLength;
   size_t shared = 0;
   if (FOrdered) {
-    const size_t most = std::min(key.size(), FOrderedLast.size());
-    while (shared < most && FOrderedLast[shared] == key[shared]) ++shared;
-    if (shared == key.size() && shared == FOrderedLast.size()) return true;
-    const bool follows = shared < most ? Before(uint8_t(FOrderedLast[shared]), uint8_t(key[shared]))
-                                       : (key.size() > FOrderedLast.size()) == FAscending;
+    const size_t most = std::min(length, FOrderedLastLength);
+    shared = SharedHead(last, key, most);
+    if (shared == length && shared == FOrderedLastLength) return true;
+    const bool follows = shared < most ? Before(last[shared], key[shared])
+                                       : (length > FOrderedLastLength) == FAscending;
     if (!follows) {
       EndOrderedRun();
       return false;
@@ -268,8 +292,10 @@ bool TgsSort::AddInOrder(uint8_t marker) {
   } else {
     FOrdered = std::make_unique<TgsPageCollection>(*FRunMemory);
   }
-  FOrdered->Add(marker, key, shared);
-  FOrderedLast.assign(key);
+  FOrdered->Add(marker, std::string_view(reinterpret_cast<const char*>(key), length), shared);
+  // The key just added becomes the last one; the next key is built over the one before.
+  std::swap(FScratch, FOrderedLast);
+  FOrderedLastLength = length;
   return true;
 }
 
@@ -475,8 +501,10 @@ bool TgsSort::NextKey(TgsVariant& key, int32_t& record) {
     const bool repeated = FUnique && FHasLast && FLastKey.compare(0, std::string::npos,
                                                                   bytes, 0, length) == 0;
     if (!repeated) {
-      FLastKey.assign(bytes, 0, length);
-      FHasLast = true;
+      if (FUnique) {
+        FLastKey.assign(bytes, 0, length);
+        FHasLast = true;
+      }
       const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
       switch (best->Marker) {
         case kMarkerCharacter:

@@ -75,17 +75,21 @@ private:
   std::vector<std::unique_ptr<TgsPageCollection>> FRuns;
   // The run of the keys added in order so far, and the last of them; none once one was not.
   std::unique_ptr<TgsPageCollection> FOrdered;
-  std::string FOrderedLast;
+  std::vector<uint8_t> FOrderedLast;
+  size_t FOrderedLastLength = 0;
   bool FInOrder = true;
   size_t FLeaves = 0;
   std::vector<int> FWinners;
   int FRunnerUp = -1;
+  // The key being added, as bytes in order and its record, of FScratchLength bytes.
   std::vector<uint8_t> FScratch;
+  size_t FScratchLength = 0;
   std::vector<THint> FHints;
   // The last key added and the node each of its bytes reached (0 for bytes held inline).
   std::vector<uint32_t> FPath;
   std::vector<uint8_t> FPathBytes;
   size_t FPathLength = 0;
+  // A unique sort's last key given out: the same key after it is skipped.
   std::string FLastKey;
   bool FHasLast = false;
 };

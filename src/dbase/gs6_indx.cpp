@@ -1104,36 +1104,31 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
   const bool forPasses = FHasFor ? EvaluateFor() : true;
   GSobjIndexKeyData newKey;
   bool ok = false;
-  EvaluateKey(newKey, ok);
-  newKey.Link = newKey.RecordNo = record;
   const bool hadPath = FRoot != nullptr;
   // Appends one after the other under one lock go on from the path the last one left, read
   // again only when another process could have changed the file since.
   const uint64_t span = FFile->HeldSpan();
   bool add = false;
   if (append) {
+    EvaluateKey(newKey, ok);
     if (forPasses) {
       if (!FRoot || span == 0 || span != FPathSpan) Reset(2);
       add = true;
     }
   } else {
-    GSobjIndexKeyData oldKey;
-    {
-      const size_t length = size_t(table->RecordLength());
-      std::string current(table->RecordBuffer(), length);
-      std::memcpy(table->RecordBuffer(), table->SavedRecord(), length);
-      try {
-        EvaluateKey(oldKey, ok);
-      } catch (...) {
-        std::memcpy(table->RecordBuffer(), current.data(), length);
-        throw;
-      }
-      std::memcpy(table->RecordBuffer(), current.data(), length);
+    GSobjIndexKeyData oldKey, normalOld, normalNew;
+    if (FKeyField > 0) {
+      // A key that is one field is read where it stands in the record as it was and as it is.
+      RecordKey(table->SavedRecord(), normalOld, true);
+      RecordKey(table->RecordBuffer(), normalNew, true);
+    } else {
+      EvaluateKey(newKey, ok);
+      EvaluateOldKey(oldKey);
+      normalOld.Assign(oldKey);
+      normalNew.Assign(newKey);
+      NormalizeKey(normalOld, true);
+      NormalizeKey(normalNew, true);
     }
-    oldKey.Link = oldKey.RecordNo = record;
-    GSobjIndexKeyData normalOld(oldKey), normalNew(newKey);
-    NormalizeKey(normalOld, true);
-    NormalizeKey(normalNew, true);
     int position = 0;
     const bool moved = normalNew.Compare(&normalOld, position, nullptr, -1) != 0;
     // No path to keep: the path a seek and an insertion would make is left as they would leave
@@ -1147,6 +1142,11 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
       ReleaseNodes();
       return true;
     }
+    if (FKeyField > 0) {
+      EvaluateKey(newKey, ok);
+      EvaluateOldKey(oldKey);
+    }
+    oldKey.Link = oldKey.RecordNo = record;
     const TWalkStep step = FStep;
     const int64_t walked = FWalkSteps;
     const bool found = Seek(oldKey, record) != 0 ||
@@ -1162,6 +1162,7 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     }
   }
   if (add) {
+    newKey.Link = newKey.RecordNo = record;
     AddKey(newKey);
     FKeyChanged = true;
   }
@@ -1175,6 +1176,21 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     WriteChangedNodes();
   }
   return FKeyChanged;
+}
+
+void GSobjIndexTag::EvaluateOldKey(TgsVariant& key) {
+  GSO_dBHandler& table = *Table();
+  const size_t length = size_t(table.RecordLength());
+  std::string current(table.RecordBuffer(), length);
+  std::memcpy(table.RecordBuffer(), table.SavedRecord(), length);
+  bool ok = false;
+  try {
+    EvaluateKey(key, ok);
+  } catch (...) {
+    std::memcpy(table.RecordBuffer(), current.data(), length);
+    throw;
+  }
+  std::memcpy(table.RecordBuffer(), current.data(), length);
 }
 
 void GSobjIndexTag::PrepareAppend(int32_t record) {

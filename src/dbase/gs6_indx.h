@@ -386,6 +386,8 @@ protected:
   bool FInvertRecords = false;
 
 private:
+  // The key of the record as it was read (the saved record), not as it is now.
+  void EvaluateOldKey(TgsVariant& key);
   // A character key longer than the key length loses its end.
   void CutToKeyLength(TgsVariant& key) const;
   // A numeric tag's key sought as text becomes the number; "Invalid numeric value in field %s"

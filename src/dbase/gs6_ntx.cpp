@@ -718,8 +718,11 @@ int GSobjNTXTag::GatherItems(const TLeafPlace& place, int skip, int insert, cons
   for (int i = 0; i < count; ++i) {
     uint8_t* item = items.data() + size_t(i) * itemSize;
     PutInt32LE(item, 0);
-    if (StoredLength(item + kNtxItemHead) == 0)
-      std::memset(item + kNtxItemHead, ' ', size_t(FKeyLength));
+    // Only a key that starts with a zero byte, a blank or (a date) a zero can be empty.
+    uint8_t* text = item + kNtxItemHead;
+    if ((text[0] == 0 || text[0] == ' ' || (FKeyType == 'D' && text[0] == '0')) &&
+        StoredLength(text) == 0)
+      std::memset(text, ' ', size_t(FKeyLength));
   }
   if (place.Lent)
     FillItem(items.data() + size_t(count++) * itemSize, 0, place.Separator.RecordNo,

@@ -50,13 +50,9 @@ bool FldTypeFits(char type, char expected) {
 
 // The value right-aligned in no fixed width with decimals after ".", as N and F fields keep it.
 std::string FldFixed(double value, int decimals) {
-  // Every numeric write of a record formats here: to_chars rounds as printf does, without its
-  // locale and format parsing. The buffer holds the largest double with the most decimals a
-  // field header can give (255).
-  char text[320 + 256];
-  const auto written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  return std::string(text, written.ptr);
+  // Every numeric write of a record formats here, without printf's locale and format parsing.
+  char text[gsFixedTextRoom];
+  return std::string(text, FixedText(value, decimals, text));
 }
 
 

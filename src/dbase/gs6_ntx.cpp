@@ -217,22 +217,9 @@ void GSobjNTXTag::NormalizeKey(TgsVariant& key, bool trim) {
     return;
   }
   if (FKeyType == 'N') {
-    const double value = key.AsFloat(), magnitude = std::fabs(value);
-    char digits[400];
-    char* end = digits;
-    if (magnitude < 1E15 && magnitude == std::floor(magnitude) && FDecimals >= 0 &&
-        FDecimals < 300) {
-      // A whole number, the usual key, printed as one: the text the fixed form gives, cheaper.
-      end = std::to_chars(digits, digits + sizeof digits, uint64_t(magnitude)).ptr;
-      if (FDecimals > 0) {
-        *end++ = '.';
-        end = std::fill_n(end, FDecimals, '0');
-      }
-    } else {
-      const auto [stop, error] = std::to_chars(digits, digits + sizeof digits, magnitude,
-                                               std::chars_format::fixed, FDecimals);
-      if (error == std::errc()) end = stop;
-    }
+    const double value = key.AsFloat();
+    char digits[gsFixedTextRoom];
+    char* const end = FixedText(std::fabs(value), FDecimals, digits);
     // Zeros in front up to the key length, and a text too wide cut as the builder cuts it, so
     // that maintenance finds the key; made in place, as every seek makes one.
     const size_t width = size_t(FKeyLength), length = size_t(end - digits);

@@ -4,6 +4,7 @@
 #include "dbase/gs6_tool.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -333,6 +334,22 @@ bool TgsHugeSet::Contains(int64_t n) const {
   const size_t pageIndex = size_t(n / PageNumbers);
   if (pageIndex >= FPages.size()) return false;
   return (FPages[pageIndex][(n / 8) % PageBytes] >> (n % 8)) & 1;
+}
+
+char* FixedText(double value, int decimals, char* text) {
+  char* const end = text + gsFixedTextRoom;
+  // A whole number, the usual value of a field or key, printed as the integer it is: the text the
+  // fixed form gives, cheaper. A negative zero keeps its sign through the fixed form.
+  if (std::fabs(value) < 1E15 && value == std::trunc(value) &&
+      !(value == 0 && std::signbit(value))) {
+    char* at = std::to_chars(text, end, int64_t(value)).ptr;
+    if (decimals > 0) {
+      *at++ = '.';
+      at = std::fill_n(at, decimals, '0');
+    }
+    return at;
+  }
+  return std::to_chars(text, end, value, std::chars_format::fixed, decimals).ptr;
 }
 
 bool DBFTextToNumber(std::string_view text, double& value) {

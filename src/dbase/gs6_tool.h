@@ -190,3 +190,9 @@ private:
 // A number as tables store it and seeks and VAL give it, with a "." whatever the platform's
 // number settings; false for a text that is no finite number.
 bool DBFTextToNumber(std::string_view text, double& value);
+
+// Room for the text of any finite double with the most decimals a field can give (255).
+inline constexpr size_t gsFixedTextRoom = 576;
+// Writes value with decimals decimals (0 to 255) as printf's "%.*f" writes it ("inf" and "nan"
+// too) at text (gsFixedTextRoom bytes); the end of the text.
+char* FixedText(double value, int decimals, char* text);

@@ -1,7 +1,10 @@
 // The shared tools of the dBase library: wildcard match, Julian days, value comparison, the
-// record-number set, the cipher and the numbered messages.
+// record-number set, numbers printed as fields hold them, the cipher and the numbered messages.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +183,37 @@ TEST(DBaseTools, HugeSet) {
   EXPECT_EQ(set.PageCount(), 2u);
   EXPECT_FALSE(set.Contains(200000));
   EXPECT_EQ(set.Highest(), -1);
+}
+
+// Whole numbers take a shorter way than the others: both print what printf prints.
+TEST(DBaseTools, FixedTextIsWhatPrintfWrites) {
+  const std::pair<double, int> cases[] = {{0, 0},
+                                          {-0.0, 0},
+                                          {-0.0, 2},
+                                          {12, 0},
+                                          {-12, 2},
+                                          {1e15 - 1, 3},
+                                          {1e15, 0},
+                                          {-1e16, 1},
+                                          {0.5, 0},
+                                          {2.5, 0},
+                                          {2.675, 2},
+                                          {-0.004, 2},
+                                          {123.456, 1},
+                                          {1e300, 2},
+                                          {5e-324, 255},
+                                          {7, 255},
+                                          {-999999.5, 0},
+                                          {4503599627370497.0, 0},
+                                          {std::numeric_limits<double>::infinity(), 2},
+                                          {std::nan(""), 0}};
+  for (const auto& [value, decimals] : cases) {
+    char text[gsFixedTextRoom];
+    const std::string ours(text, FixedText(value, decimals, text));
+    std::vector<char> expected(gsFixedTextRoom + 1);
+    std::snprintf(expected.data(), expected.size(), "%.*f", decimals, value);
+    EXPECT_EQ(ours, std::string(expected.data())) << value << " with " << decimals << " decimals";
+  }
 }
 
 TEST(DBaseTools, Cipher) {

@@ -83,6 +83,7 @@ GSO_dBHandler::GSO_dBHandler(std::string_view fileName, bool shared, bool readWr
 GSO_dBHandler::~GSO_dBHandler() {
   FTag = nullptr;
   for (auto& file : FIndexes) file.reset();
+  FIndexes.clear();
 }
 
 int GSO_dBHandler::OpenIndexFile(std::string_view name) {
@@ -97,13 +98,11 @@ int GSO_dBHandler::OpenIndexFile(std::string_view name) {
       throw ETirvaneError(gsmIndexCorrupted, {ExtractFileName(full)});
     throw ETirvaneError(gsmFileNotFound, {full});
   }
-  for (auto& slot : FIndexes) {
-    if (slot) continue;
-    slot = std::move(file);
-    SetLockProtocol(LockProtocol());
-    return 0;
-  }
-  throw ETirvaneError(Format(kTooManyIndexFiles, {full, gsMaxIndexFiles}));
+  if (FIndexes.size() >= size_t(gsMaxIndexFiles))
+    throw ETirvaneError(Format(kTooManyIndexFiles, {full, gsMaxIndexFiles}));
+  FIndexes.push_back(std::move(file));
+  SetLockProtocol(LockProtocol());
+  return 0;
 }
 
 int GSO_dBHandler::OpenIndexList(std::string_view list, std::string_view tagName) {
@@ -124,17 +123,15 @@ int GSO_dBHandler::OpenIndexList(std::string_view list, std::string_view tagName
 void GSO_dBHandler::CloseIndexFiles() {
   FTag = nullptr;
   SetCache(true);
-  for (auto& file : FIndexes) {
-    if (!file) continue;
-    std::unique_ptr<GSobjIndexFile> closing = std::move(file);
-    closing->Close();
-  }
+  const std::vector<std::unique_ptr<GSobjIndexFile>> closing = std::move(FIndexes);
+  FIndexes.clear();
+  for (const auto& file : closing) file->Close();
   SetLockProtocol(LockProtocol());
 }
 
 GSobjIndexTag* GSO_dBHandler::TagByNumber(int n) const {
   for (const auto& file : FIndexes) {
-    if (!file || n <= 0) continue;
+    if (n <= 0) continue;
     if (n <= file->TagCount()) return file->TagAt(n - 1);
     n -= file->TagCount();
   }
@@ -143,13 +140,13 @@ GSobjIndexTag* GSO_dBHandler::TagByNumber(int n) const {
 
 int GSO_dBHandler::IndexFileNumber(std::string_view name) const {
   int found = 0;
-  for (int i = 0; i < gsMaxIndexFiles; ++i)
-    if (FIndexes[i] && FIndexes[i]->NameMatches(name)) found = i + 1;
+  for (size_t i = 0; i < FIndexes.size(); ++i)
+    if (FIndexes[i]->NameMatches(name)) found = int(i) + 1;
   return found;
 }
 
 GSobjIndexFile* GSO_dBHandler::IndexFile(int slot) const {
-  return slot >= 1 && slot <= gsMaxIndexFiles ? FIndexes[slot - 1].get() : nullptr;
+  return slot >= 1 && size_t(slot) <= FIndexes.size() ? FIndexes[size_t(slot) - 1].get() : nullptr;
 }
 
 void GSO_dBHandler::SelectTag(std::string_view name, bool keepPosition) {
@@ -157,7 +154,7 @@ void GSO_dBHandler::SelectTag(std::string_view name, bool keepPosition) {
   GSobjIndexTag* tag = nullptr;
   if (!wanted.empty()) {
     for (auto& file : FIndexes)
-      if (file && !tag) tag = file->FindTag(wanted);
+      if (!tag) tag = file->FindTag(wanted);
     if (!tag) throw ETirvaneError(gsmCannotFindTag, {std::string(name)});
   }
   if (FTag) FTag->SetRange(nullptr, true, nullptr, true, false);
@@ -176,23 +173,22 @@ void GSO_dBHandler::SelectTag(std::string_view name, bool keepPosition) {
 }
 
 void GSO_dBHandler::LockIndexes() {
-  std::vector<GSobjIndexFile*> locked;
+  size_t locked = 0;
   try {
-    for (auto& file : FIndexes) {
-      if (!file) continue;
-      file->LockIndex();
-      locked.push_back(file.get());
-    }
+    for (; locked < FIndexes.size(); ++locked) FIndexes[locked]->LockIndex();
   } catch (const ETirvaneError&) {
-    for (GSobjIndexFile* file : locked)
-      if (file->Disk() && file->Disk()->IsShared()) file->Unlock();
+    // The files before the one that refused its lock are locked.
+    for (size_t i = 0; i < locked; ++i) {
+      GSobjIndexFile& file = *FIndexes[i];
+      if (file.Disk() && file.Disk()->IsShared()) file.Unlock();
+    }
     throw ETirvaneError(gsmCannotLockIndexes, {FileName()});
   }
 }
 
 void GSO_dBHandler::UnlockIndexes() {
   for (auto& file : FIndexes)
-    if (file && file->Disk() && file->Disk()->IsShared()) file->Unlock();
+    if (file->Disk() && file->Disk()->IsShared()) file->Unlock();
 }
 
 void GSO_dBHandler::AppendRecord() {
@@ -211,8 +207,7 @@ void GSO_dBHandler::AppendRecord() {
     // table and every index as they were.
     TakeUnreadRecord();
     if (appendLocked) ReadHeader();
-    for (auto& file : FIndexes)
-      if (file) file->PrepareAppend(RecordCount() + 1);
+    for (auto& file : FIndexes) file->PrepareAppend(RecordCount() + 1);
     GSO_dBaseFld::AppendRecord();
   } catch (...) {
     UnlockIndexes();
@@ -242,13 +237,11 @@ void GSO_dBHandler::NotifyStatus(int code, int value) {
       const bool passes = FFilter->ResultType() == etBoolean && result.AsBoolean();
       FFilterSet.Change(RecordNumber(), passes ? TgsHugeSet::Set : TgsHugeSet::Clear);
     }
-    for (auto& file : FIndexes)
-      if (file) file->UpdateRecordKeys(RecordNumber(), value == 0);
+    for (auto& file : FIndexes) file->UpdateRecordKeys(RecordNumber(), value == 0);
     FOutOfView = (FTag && FTag->CurrentRecord() != RecordNumber()) ||
                  (FilterActive() && !FFilterSet.Contains(RecordNumber()));
   } else if (code == gsStatusFlushed) {
     for (auto& file : FIndexes) {
-      if (!file) continue;
       for (int i = 0; i < file->TagCount(); ++i) file->TagAt(i)->ReleaseNodes();
       if (file->Disk()) file->Disk()->Flush();
     }
@@ -315,20 +308,19 @@ void GSO_dBHandler::Rename(std::string_view newName) {
   const std::string oldBase = BaseName(FileName());
   GSO_dBaseFld::Rename(newName);
   for (auto& file : FIndexes)
-    if (file && file->Disk() && SameText(BaseName(file->Disk()->FileName()), oldBase))
+    if (file->Disk() && SameText(BaseName(file->Disk()->FileName()), oldBase))
       file->RenameFile(ChangeFileExt(FileName(), ""));
 }
 
 void GSO_dBHandler::SetLockProtocol(TgsLokProtocol protocol) {
   GSO_dBaseFld::SetLockProtocol(protocol);
-  for (auto& file : FIndexes)
-    if (file) file->SetLockProtocol(LocksInForce());
+  for (auto& file : FIndexes) file->SetLockProtocol(LocksInForce());
 }
 
 bool GSO_dBHandler::ClipperKind() const {
   if (GSO_dBaseFld::ClipperKind()) return true;
   for (const auto& file : FIndexes)
-    if (file && file->ClipperKind()) return true;
+    if (file->ClipperKind()) return true;
   return false;
 }
 
@@ -503,7 +495,7 @@ bool GSO_dBHandler::FindKey(std::string_view key) {
 int GSO_dBHandler::FindKeyInTag(std::string_view tagName, std::string_view key) {
   GSobjIndexTag* tag = nullptr;
   for (auto& file : FIndexes)
-    if (file && !tag) tag = file->FindTag(UpperCase(Trim(tagName)));
+    if (!tag) tag = file->FindTag(UpperCase(Trim(tagName)));
   if (!tag) return -1;
   const bool clip = LocksInForce() == TgsLokProtocol::ClipLock;
   if (clip) LockIndexes();
@@ -534,7 +526,7 @@ GSobjIndexTag* GSO_dBHandler::TagForFields(const std::string& fields) {
   };
   if (FTag && matches(FTag)) return FTag;
   for (auto& file : FIndexes)
-    for (int i = 0; file && i < file->TagCount(); ++i)
+    for (int i = 0; i < file->TagCount(); ++i)
       if (!file->TagAt(i)->HasFor() && matches(file->TagAt(i))) return file->TagAt(i);
   return nullptr;
 }
@@ -637,13 +629,13 @@ void GSO_dBHandler::SetPassword(std::string_view newKey) {
   if (IsEncrypted() ? ReadKey() == newKey : newKey.empty()) return;
   const std::string oldKey = ReadKey();
   for (auto& file : FIndexes)
-    for (int i = 0; file && i < file->TagCount(); ++i) file->TagAt(i)->ReleaseNodes();
+    for (int i = 0; i < file->TagCount(); ++i) file->TagAt(i)->ReleaseNodes();
   Flush();
   std::vector<std::string> files = {FileName()};
   if (HasMemo()) files.push_back(GSobjMemo::MemoFileName(FileName(), Version()));
   std::vector<std::string> indexes;
   for (auto& file : FIndexes)
-    if (file && file->Disk()) indexes.push_back(file->Disk()->FileName());
+    if (file->Disk()) indexes.push_back(file->Disk()->FileName());
   files.insert(files.end(), indexes.begin(), indexes.end());
   std::vector<std::string> copies;
   try {

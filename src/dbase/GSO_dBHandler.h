@@ -131,7 +131,9 @@ private:
   void BuildFilter();
   void TryLockIndexes();
 
-  std::unique_ptr<GSobjIndexFile> FIndexes[gsMaxIndexFiles];
+  // The open index files in the order they were opened (slot i + 1 is file i): every record
+  // write goes through them all.
+  std::vector<std::unique_ptr<GSobjIndexFile>> FIndexes;
   GSobjIndexTag* FTag = nullptr;
   bool FExact = false, FNear = false, FUseDeleted = true;
   bool FFound = false, FPositioned = false, FOutOfView = false;

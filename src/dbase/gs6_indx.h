@@ -355,8 +355,9 @@ protected:
   // that a descending sort keeps equal keys in record order, as insertions do; TableRecord
   // gives the record back.
   void AddTableKeys(TgsSort& sort, bool trim);
-  // The key, normalized with trim, of a key that is one field alone (KeyField), from record,
-  // bytes read with ReadRecordInto: what EvaluateKey and NormalizeKey give for that record.
+  // The key, normalized with trim, of a key that is one field alone (KeyField), from record, a
+  // record's bytes (read with ReadRecordInto, or the table's saved or current record): what
+  // EvaluateKey and NormalizeKey give for that record.
   virtual void RecordKey(const char* record, TgsVariant& key, bool trim);
   int KeyField() const { return FKeyField; }
   int32_t TableRecord(int32_t sorted) const { return FInvertRecords ? 0xFFFFFF - sorted : sorted; }

@@ -1180,6 +1180,12 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
 
 void GSobjIndexTag::EvaluateOldKey(TgsVariant& key) {
   GSO_dBHandler& table = *Table();
+  if (FKeyField > 0) {
+    // A key that is one field is read where it stands in the record as it was.
+    table.FieldValueIn(FKeyField, table.SavedRecord(), key);
+    CutToKeyLength(key);
+    return;
+  }
   const size_t length = size_t(table.RecordLength());
   std::string current(table.RecordBuffer(), length);
   std::memcpy(table.RecordBuffer(), table.SavedRecord(), length);

@@ -8,7 +8,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,24 +32,6 @@ uint64_t GetBigEndian(const uint8_t* from, int bytes) {
   uint64_t value = 0;
   for (int i = 0; i < bytes; ++i) value = value << 8 | from[i];
   return value;
-}
-
-// How many leading bytes a and b (n bytes each) have in common, compared eight at a time: keys
-// that come in order share most of their head with the key before.
-size_t SharedHead(const uint8_t* a, const uint8_t* b, size_t n) {
-  size_t i = 0;
-  for (uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) {
-      const uint64_t differ = x ^ y;
-      return i + size_t((std::endian::native == std::endian::little ? std::countr_zero(differ)
-                                                                    : std::countl_zero(differ)) /
-                        8);
-    }
-  }
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
 }
 
 // Plain byte order, a proper prefix first.
@@ -281,7 +262,10 @@ bool TgsSort::AddInOrder(uint8_t marker) {
   size_t shared = 0;
   if (FOrdered) {
     const size_t most = std::min(length, FOrderedLastLength);
-    shared = SharedHead(last, key, most);
+    // Keys that come in order share most of their head with the key before.
+    int position = 0;
+    const int order = TgsVariant::CompareBytes(last, most, key, most, false, nullptr, 0, position);
+    shared = order == 0 ? most : size_t(position) - 1;
     if (shared == length && shared == FOrderedLastLength) return true;
     const bool follows = shared < most ? Before(last[shared], key[shared])
                                        : (length > FOrderedLastLength) == FAscending;
